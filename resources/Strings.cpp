@@ -1,0 +1,45 @@
+#include "resources/Strings.h"
+
+#include <QHash>
+
+namespace {
+
+struct Entry
+{
+    int id;
+    const char *text; // UTF-8
+};
+
+// Each subsystem keeps its texts in its own fragment; together they are one
+// table. An id appears once in all fragments (checked by the string test).
+constexpr Entry kTable[] = {
+#include "resources/strings/app.inc"
+#include "resources/strings/srcp.inc"
+#include "resources/strings/trackplan.inc"
+#include "resources/strings/trackview.inc"
+#include "resources/strings/dialogs.inc"
+#include "resources/strings/loco.inc"
+#include "resources/strings/bars.inc"
+#include "resources/strings/filedialog.inc"
+};
+
+} // namespace
+
+QString ResString(int id)
+{
+    static const QHash<int, QString> table = [] {
+        QHash<int, QString> h;
+        for (const Entry &e : kTable)
+            h.insert(e.id, QString::fromUtf8(e.text));
+        return h;
+    }();
+    return table.value(id);
+}
+
+QList<int> ResStringIds()
+{
+    QList<int> ids;
+    for (const Entry &e : kTable)
+        ids.append(e.id);
+    return ids;
+}

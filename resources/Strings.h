@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The string table: every user-visible text of the program, once, by its
+// resource number. Texts that carry printf-style fields ("%d", "%s") are
+// filled with ResFormat; "%s" takes UTF-8 (pass QString::toUtf8().constData()).
+
+#include <QList>
+
+// The text with number id; an empty string for an unknown number.
+QString ResString(int id);
+
+// Every id in table order, duplicates included (for the table's own test).
+QList<int> ResStringIds();
+
+template <typename... Args>
+QString ResFormat(int id, Args... args)
+{
+    return QString::asprintf(ResString(id).toUtf8().constData(), args...);
+}

@@ -1,0 +1,162 @@
+#include "trackplan/CArchive.h"
+
+#include <QIODevice>
+#include <array>
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F; the rest of the page equals Latin-1.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char ToByte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace
+
+QByteArray ToWindows1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        out.append(ToByte(c.unicode()));
+    return out;
+}
+
+QString FromWindows1252(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        out.append(QChar(u >= 0x80 && u <= 0x9F ? kHighControls[u - 0x80] : char16_t(u)));
+    }
+    return out;
+}
+
+CArchiveReader::CArchiveReader(QIODevice *device)
+    : m_device(device)
+{
+}
+
+bool CArchiveReader::ReadRaw(char *data, qint64 n)
+{
+    if (!m_ok)
+        return false;
+    if (m_device->read(data, n) != n)
+        m_ok = false;
+    return m_ok;
+}
+
+qint64 CArchiveReader::Remaining() const
+{
+    if (m_device->isSequential())
+        return -1;
+    return m_device->size() - m_device->pos();
+}
+
+uint8_t CArchiveReader::ReadU8()
+{
+    unsigned char b = 0;
+    return ReadRaw(reinterpret_cast<char *>(&b), 1) ? b : 0;
+}
+
+uint16_t CArchiveReader::ReadU16()
+{
+    unsigned char b[2] = {};
+    if (!ReadRaw(reinterpret_cast<char *>(b), 2))
+        return 0;
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint32_t CArchiveReader::ReadU32()
+{
+    unsigned char b[4] = {};
+    if (!ReadRaw(reinterpret_cast<char *>(b), 4))
+        return 0;
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+QByteArray CArchiveReader::ReadBytes(qint64 n)
+{
+    const qint64 left = Remaining();
+    if (!m_ok || n < 0 || (left >= 0 && n > left)) {
+        m_ok = false;
+        return {};
+    }
+    QByteArray bytes = m_device->read(n);
+    if (bytes.size() != n) {
+        m_ok = false;
+        return {};
+    }
+    return bytes;
+}
+
+QString CArchiveReader::ReadString()
+{
+    qint64 length = ReadU8();
+    if (length == 0xFF) {
+        length = ReadU16();
+        if (length == 0xFFFF)
+            length = ReadU32();
+    }
+    return m_ok ? FromWindows1252(ReadBytes(length)) : QString();
+}
+
+CArchiveWriter::CArchiveWriter(QIODevice *device)
+    : m_device(device)
+{
+}
+
+void CArchiveWriter::WriteBytes(const QByteArray &bytes)
+{
+    if (m_ok && m_device->write(bytes) != bytes.size())
+        m_ok = false;
+}
+
+void CArchiveWriter::WriteU8(uint8_t v)
+{
+    WriteBytes(QByteArray(1, static_cast<char>(v)));
+}
+
+void CArchiveWriter::WriteU16(uint16_t v)
+{
+    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    WriteBytes(QByteArray(b, 2));
+}
+
+void CArchiveWriter::WriteU32(uint32_t v)
+{
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    WriteBytes(QByteArray(b, 4));
+}
+
+void CArchiveWriter::WriteString(const QString &text)
+{
+    const QByteArray bytes = ToWindows1252(text);
+    const auto length = static_cast<quint64>(bytes.size());
+    if (length < 0xFF) {
+        WriteU8(static_cast<uint8_t>(length));
+    } else if (length < 0xFFFE) {
+        WriteU8(0xFF);
+        WriteU16(static_cast<uint16_t>(length));
+    } else {
+        WriteU8(0xFF);
+        WriteU16(0xFFFF);
+        WriteU32(static_cast<uint32_t>(length));
+    }
+    WriteBytes(bytes);
+}
