@@ -2,12 +2,34 @@
 
 #include <QMdiSubWindow>
 
+class CView;
+
 // The frame around every document view: an MDI child that cannot be
-// maximised by its caption button. Its view may limit its size.
+// maximised by its caption button. It shows the document's title (with the
+// window number when a document has several windows) and its modified mark,
+// and lets the view limit the frame's size.
 class CChildFrame : public QMdiSubWindow
 {
     Q_OBJECT
 
 public:
     explicit CChildFrame(QWidget *parent = nullptr);
+
+    // Takes ownership of the view's widget.
+    void SetView(CView *view);
+    CView *View() const { return m_view; }
+    // Forgets the view so the frame closes without asking its document.
+    void DetachView() { m_view = nullptr; }
+    void UpdateTitle();
+    void ApplySizeLimit();
+
+signals:
+    // Emitted once the frame has agreed to close; the view is still alive.
+    void Closed(CChildFrame *frame);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    CView *m_view = nullptr;
 };

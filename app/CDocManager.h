@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CChildFrame;
+class CDocTemplate;
+class CDocument;
+class CView;
+class QMdiArea;
+
+// The registered document types and the open documents' windows: opens files
+// by extension, creates new documents, makes a frame with a view for each,
+// and closes them again.
+class CDocManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CDocManager(QObject *parent = nullptr);
+    ~CDocManager() override;
+
+    // Templates in registration order; that order is also the order in which
+    // reports reach the views.
+    CDocTemplate *AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
+    std::vector<CDocTemplate *> Templates() const;
+    // The first template whose filter extension equals ext (".gpl").
+    CDocTemplate *TemplateForExtension(const QString &ext) const;
+
+    // Where new frames go; without an area documents are made without views.
+    void SetMdiArea(QMdiArea *area) { m_mdiArea = area; }
+    QMdiArea *MdiArea() const { return m_mdiArea; }
+
+    // Creates a new document of the type and shows it; null when the
+    // document's OnNewDocument declined (a dialog was cancelled).
+    CDocument *NewDocument(CDocTemplate *docTemplate);
+    // Opens a file with the template of its extension, or activates the
+    // document already open on it; null (after a message) on failure.
+    CDocument *OpenDocumentFile(const QString &path);
+    // A further window on an open document (57648).
+    CChildFrame *CreateFrame(CDocument *document);
+
+    // Asks every modified document whether to save it; false when the user
+    // cancelled one.
+    bool SaveAllModified();
+    // Closes every window and document without asking.
+    void CloseAllDocuments();
+    // Closes a document's windows and deletes it, without asking.
+    void CloseDocument(CDocument *document);
+
+    std::vector<CDocument *> Documents() const;
+    // Every view of every document, templates in registration order.
+    std::vector<CView *> AllViews() const;
+    CView *ActiveView() const;
+    CDocument *ActiveDocument() const;
+
+signals:
+    // A document took a path (opened or saved under a new name).
+    void RecentFileAdded(const QString &path);
+    void DocumentOpened(CDocument *document);
+    void DocumentClosing(CDocument *document);
+
+private:
+    CDocument *Adopt(std::unique_ptr<CDocument> document);
+    void OnFrameClosed(CChildFrame *frame);
+    void Activate(CDocument *document);
+
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    QMdiArea *m_mdiArea = nullptr;
+};

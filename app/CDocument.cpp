@@ -1,0 +1,138 @@
+#include "app/CDocument.h"
+
+#include "app/CDocTemplate.h"
+#include "app/CView.h"
+#include "app/MessageBox.h"
+#include "resources/Strings.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+CDocument::CDocument(CDocTemplate *docTemplate)
+    : m_template(docTemplate)
+{
+}
+
+CDocument::~CDocument() = default;
+
+void CDocument::SetPathName(const QString &path)
+{
+    m_pathName = path;
+    const QString fileName = QFileInfo(path).fileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    SetTitle(dot < 0 ? fileName : fileName.left(dot));
+    emit PathAdded(path);
+}
+
+void CDocument::SetTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit TitleChanged(title);
+}
+
+void CDocument::SetModifiedFlag(bool modified)
+{
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    emit ModifiedChanged(modified);
+}
+
+void CDocument::AddView(CView *view)
+{
+    if (!m_views.contains(view))
+        m_views.append(view);
+}
+
+void CDocument::RemoveView(CView *view)
+{
+    m_views.removeAll(view);
+}
+
+void CDocument::UpdateAllViews(CView *sender)
+{
+    for (CView *view : std::as_const(m_views)) {
+        if (view != sender)
+            view->OnUpdate();
+    }
+}
+
+bool CDocument::OnNewDocument()
+{
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const QString &path)
+{
+    switch (LoadFromFile(path)) {
+    case LoadResult::Ok:
+        SetModifiedFlag(false);
+        return true;
+    case LoadResult::CannotOpen:
+        ShowMessageBox(DialogParent(), ResString(61697).arg(path));
+        return false;
+    case LoadResult::BadFormat:
+        ShowMessageBox(DialogParent(), ResString(61728));
+        return false;
+    }
+    return false;
+}
+
+bool CDocument::OnSaveDocument(const QString &path)
+{
+    if (!SaveToFile(path)) {
+        ShowMessageBox(DialogParent(), ResString(61698).arg(path));
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    switch (ShowMessageBox(DialogParent(), ResString(61699).arg(GetTitle()), QMessageBox::Question,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return DoFileSave();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDocument::DoFileSave()
+{
+    const QFileInfo info(m_pathName);
+    if (m_pathName.isEmpty() || (info.exists() && !info.isWritable()))
+        return DoSave(QString());
+    return DoSave(m_pathName);
+}
+
+bool CDocument::DoSave(const QString &path)
+{
+    const QString target = path.isEmpty() ? PromptSaveAsPath() : path;
+    if (target.isEmpty() || !OnSaveDocument(target))
+        return false;
+    SetPathName(target);
+    return true;
+}
+
+QString CDocument::PromptSaveAsPath()
+{
+    const QString ext = m_template->GetDocString(CDocTemplate::filterExt);
+    const QString filter = m_template->GetDocString(CDocTemplate::filterName) + QStringLiteral(";;")
+                           + ResString(61442);
+    const QString initial = m_pathName.isEmpty() ? m_title + ext : m_pathName;
+    return QFileDialog::getSaveFileName(DialogParent(), QString(), initial, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+QWidget *CDocument::DialogParent() const
+{
+    return m_views.isEmpty() ? nullptr : m_views.first()->Widget();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/CCmdUI.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class CDocTemplate;
+class CView;
+class QWidget;
+
+// A document: its file path, title, modified flag and the views showing it.
+// Documents are created and owned by their CDocTemplate.
+class CDocument : public QObject, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    enum class LoadResult { Ok, CannotOpen, BadFormat };
+
+    explicit CDocument(CDocTemplate *docTemplate);
+    ~CDocument() override;
+
+    CDocTemplate *GetDocTemplate() const { return m_template; }
+
+    const QString &GetPathName() const { return m_pathName; }
+    // Takes the path and sets the title to the file name without its
+    // extension (everything before the last "."), then announces the path
+    // for the recent-file list.
+    void SetPathName(const QString &path);
+
+    const QString &GetTitle() const { return m_title; }
+    void SetTitle(const QString &title);
+
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true);
+
+    const QList<CView *> &Views() const { return m_views; }
+    void AddView(CView *view);
+    void RemoveView(CView *view);
+    // Tells every view but sender that the document changed as a whole.
+    void UpdateAllViews(CView *sender = nullptr);
+
+    // Life cycle, run by the template. Return false to abandon the document.
+    // A new document: the default does nothing more and succeeds.
+    virtual bool OnNewDocument();
+    // Reads the file; on failure shows the standard message and returns false.
+    virtual bool OnOpenDocument(const QString &path);
+    // Writes the file; on failure shows the standard message and returns false.
+    virtual bool OnSaveDocument(const QString &path);
+    // Asked before the last view closes; false keeps the document open.
+    // The default asks whether to save a modified document.
+    virtual bool SaveModified();
+    // Just before the template deletes the document.
+    virtual void OnCloseDocument() {}
+
+    // Save (57603): to the current path, or through Save As without one.
+    bool DoFileSave();
+    // Save As (57604) when path is empty: asks for a path first. On success the
+    // document takes the path.
+    virtual bool DoSave(const QString &path);
+
+signals:
+    void TitleChanged(const QString &title);
+    void ModifiedChanged(bool modified);
+    void PathAdded(const QString &path); // for the recent-file list
+
+protected:
+    // The document's file format. Write through QSaveFile so a failed save
+    // never replaces the previous file.
+    virtual LoadResult LoadFromFile(const QString &path) = 0;
+    virtual bool SaveToFile(const QString &path) = 0;
+    // Asks the user for a file name to save under; empty when cancelled.
+    virtual QString PromptSaveAsPath();
+    // Parent for message boxes and dialogs: the first view, if any.
+    QWidget *DialogParent() const;
+
+private:
+    CDocTemplate *m_template;
+    QString m_pathName;
+    QString m_title;
+    bool m_modified = false;
+    QList<CView *> m_views;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/CCmdUI.h"
+
+#include <QSize>
+
+class CDocument;
+class QWidget;
+struct SrcpReport;
+
+// A view shows one document inside a CChildFrame. The widget classes of the
+// document types implement it (the view is the widget; Widget() returns this).
+// The frame owns the widget; the document only keeps a list of its views.
+class CView : public CCmdTarget
+{
+public:
+    ~CView() override = default;
+
+    virtual QWidget *Widget() = 0;
+    virtual CDocument *GetDocument() const = 0;
+
+    // Called once, after the view sits in its frame and its document is loaded.
+    virtual void OnInitialUpdate() {}
+    // The document changed as a whole (its settings were edited, say).
+    virtual void OnUpdate() {}
+    // A report from the server. Delivered queued, in the order the dispatcher
+    // posted them, only while the view exists.
+    virtual void OnSrcpReport(const SrcpReport &report) = 0;
+    // The largest size the frame's client area may take; invalid for no limit.
+    virtual QSize MaximumClientSize() const { return {}; }
+};

@@ -1,0 +1,213 @@
+#include "app/CChildFrame.h"
+#include "app/CDocManager.h"
+#include "app/CDocTemplate.h"
+#include "app/CDocument.h"
+#include "app/CView.h"
+#include "app/MessageBox.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A tiny document type: the file holds one line of text, "bad" is unreadable.
+class TextDoc : public CDocument
+{
+public:
+    using CDocument::CDocument;
+    QByteArray text;
+    bool declineNew = false;
+    int closed = 0;
+
+    bool OnNewDocument() override { return !declineNew; }
+
+protected:
+    LoadResult LoadFromFile(const QString &path) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return LoadResult::CannotOpen;
+        text = file.readAll();
+        return text == "bad" ? LoadResult::BadFormat : LoadResult::Ok;
+    }
+    bool SaveToFile(const QString &path) override
+    {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    }
+};
+
+class TextView : public QLabel, public CView
+{
+public:
+    explicit TextView(CDocument *doc)
+        : m_doc(doc)
+    {
+    }
+    QWidget *Widget() override { return this; }
+    CDocument *GetDocument() const override { return m_doc; }
+    void OnSrcpReport(const SrcpReport &) override {}
+
+private:
+    CDocument *m_doc;
+};
+
+class TestDocView : public QObject
+{
+    Q_OBJECT
+
+    QMdiArea area;
+    CDocManager manager;
+    CDocTemplate *plans = nullptr;
+    CDocTemplate *locos = nullptr;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+private slots:
+    void initTestCase()
+    {
+        manager.SetMdiArea(&area);
+        auto makeDoc = [](CDocTemplate *t) { return std::make_unique<TextDoc>(t); };
+        auto makeView = [](CDocument *d) { return new TextView(d); };
+        plans = manager.AddDocTemplate(std::make_unique<CDocTemplate>(102, makeDoc, makeView));
+        locos = manager.AddDocTemplate(std::make_unique<CDocTemplate>(179, makeDoc, makeView));
+        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
+            messages.append(text);
+            return answer;
+        });
+    }
+
+    void cleanup()
+    {
+        manager.CloseAllDocuments();
+        messages.clear();
+    }
+
+    void typeStringsAndExtensions()
+    {
+        QCOMPARE(plans->GetDocString(CDocTemplate::filterExt), QStringLiteral(".gpl"));
+        QCOMPARE(locos->GetDocString(CDocTemplate::filterName), QStringLiteral("Loks/Züge (*.lok)"));
+        QCOMPARE(manager.TemplateForExtension(QStringLiteral(".LOK")), locos);
+    }
+
+    void openTakesTitleWithoutExtensionAndReusesOpenDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bahnhof.v2.gpl"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("hello");
+        file.close();
+        QSignalSpy recent(&manager, &CDocManager::RecentFileAdded);
+        CDocument *doc = manager.OpenDocumentFile(path);
+        QVERIFY(doc);
+        QCOMPARE(doc->GetTitle(), QStringLiteral("bahnhof.v2"));
+        QCOMPARE(doc->GetDocTemplate(), plans);
+        QCOMPARE(recent.count(), 1);
+        QCOMPARE(manager.OpenDocumentFile(path), doc);
+        QCOMPARE(manager.Documents().size(), size_t(1));
+    }
+
+    void failedOpenLeavesNoDocument_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unreadable") << QStringLiteral("a.gpl") << QByteArray("bad")
+                                    << QStringLiteral("Unerwartetes Dateiformat.");
+        QTest::newRow("missing") << QStringLiteral("missing.gpl") << QByteArray() << QString();
+        QTest::newRow("unknown type") << QStringLiteral("a.txt") << QByteArray("x") << QString();
+    }
+
+    void failedOpenLeavesNoDocument()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        if (!content.isEmpty()) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QVERIFY(!manager.OpenDocumentFile(dir.filePath(name)));
+        QVERIFY(manager.Documents().empty());
+        QCOMPARE(messages.size(), 1);
+        if (!message.isEmpty())
+            QCOMPARE(messages.first(), message);
+    }
+
+    void viewsInRegistrationOrderAndSecondWindowNumbered()
+    {
+        CDocument *loco = manager.NewDocument(locos);
+        CDocument *plan = manager.NewDocument(plans);
+        QVERIFY(loco && plan);
+        plan->SetTitle(QStringLiteral("Plan"));
+        CChildFrame *second = manager.CreateFrame(plan);
+        const auto views = manager.AllViews();
+        QCOMPARE(views.size(), size_t(3));
+        QCOMPARE(views[0]->GetDocument(), plan);
+        QCOMPARE(views[2]->GetDocument(), loco);
+        QCOMPARE(second->windowTitle(), QStringLiteral("Plan:2[*]"));
+        second->close();
+        QCOMPARE(plan->Views().size(), 1);
+    }
+
+    void declinedNewCreatesNothing()
+    {
+        CDocTemplate declining(102, [](CDocTemplate *t) {
+            auto doc = std::make_unique<TextDoc>(t);
+            doc->declineNew = true;
+            return doc;
+        }, [](CDocument *d) { return new TextView(d); });
+        QVERIFY(!manager.NewDocument(&declining));
+        QVERIFY(declining.Documents().empty());
+    }
+
+    void closingModifiedDocumentAsks_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::newRow("cancel keeps it") << int(QMessageBox::Cancel) << true;
+        QTest::newRow("no discards") << int(QMessageBox::No) << false;
+    }
+
+    void closingModifiedDocumentAsks()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, stillOpen);
+        CDocument *doc = manager.NewDocument(plans);
+        doc->SetTitle(QStringLiteral("Neu"));
+        doc->SetModifiedFlag();
+        answer = QMessageBox::StandardButton(button);
+        auto *frame = qobject_cast<CChildFrame *>(doc->Views().first()->Widget()->parentWidget());
+        frame->close();
+        QCOMPARE(messages, QStringList{QStringLiteral("Änderungen in Neu speichern?")});
+        QTRY_COMPARE(manager.Documents().size(), size_t(stillOpen ? 1 : 0));
+        answer = QMessageBox::Ok;
+    }
+
+    void saveWritesAndClearsModified()
+    {
+        QTemporaryDir dir;
+        CDocument *doc = manager.NewDocument(plans);
+        static_cast<TextDoc *>(doc)->text = "content";
+        doc->SetModifiedFlag();
+        const QString path = dir.filePath(QStringLiteral("neu.gpl"));
+        QVERIFY(doc->DoSave(path));
+        QVERIFY(!doc->IsModified());
+        QCOMPARE(doc->GetTitle(), QStringLiteral("neu"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("content"));
+        QVERIFY(!doc->DoSave(dir.filePath(QStringLiteral("no/such/dir/x.gpl"))));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(doc->GetPathName(), path);
+    }
+};
+
+QTEST_MAIN(TestDocView)
+#include "test_docview.moc"
