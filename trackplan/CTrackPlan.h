@@ -1,0 +1,240 @@
+#pragma once
+
+#include "trackplan/CFeedbackBlockList.h"
+#include "trackplan/CTrackElement.h"
+#include "trackplan/CTrackSelection.h"
+#include "trackplan/CTurnoutLink.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ISrcpSink;
+class ITrackPlanObserver;
+
+// Edit modes of a plan (bit values); every plan starts in operation mode.
+enum EditModeValue : uint16_t
+{
+    ModeOperation = 1,
+    ModeTrackEditor = 2,
+    ModeDigitalEditor = 4,
+    ModeBlocks = 8,
+    ModeRoutes = 16,
+};
+
+// The model of one track plan: a grid of Columns x Rows elements (every cell
+// holds an element, kind 0 when empty), the turnout links, the feedback
+// blocks, the selection and the edit mode.
+//
+// Nothing here shows anything. Repaints, structural changes, overview
+// entries and "document modified" are announced to the observers
+// (ITrackPlanObserver); commands go to the sink (null: nothing is sent);
+// the one message of the plan (an existing link) goes to the message sink.
+//
+// Positions are (column, row), 0-based; a QPoint carries x = column,
+// y = row. Pixel points are plan coordinates (scrolling already removed).
+// Operations that take a position from input do nothing outside the grid.
+// Element positions (GetPosition) are kept current by every operation.
+class CTrackPlan
+{
+public:
+    static constexpr int TileWidth = CTrackElement::Width;
+    static constexpr int TileHeight = CTrackElement::Height;
+    // Largest number of columns or rows (the file stores them as words).
+    static constexpr int MaxSide = 0xFFFF;
+    // Largest number of cells a plan is created or resized to.
+    static constexpr qint64 MaxCells = 4'000'000;
+
+    CTrackPlan();
+    ~CTrackPlan();
+    CTrackPlan(const CTrackPlan &) = delete;
+    CTrackPlan &operator=(const CTrackPlan &) = delete;
+
+    // --- wiring -------------------------------------------------------
+    void AddObserver(ITrackPlanObserver *observer);
+    void RemoveObserver(ITrackPlanObserver *observer);
+    void SetSink(ISrcpSink *sink) { m_sink = sink; }
+    ISrcpSink *Sink() const { return m_sink; }
+    using MessageSink = std::function<void(const QString &)>;
+    void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+    // Shows an accessory's settings sheet with copies of its settings and
+    // writes them back on OK; returns whether OK was chosen. Set by the UI.
+    using PropertiesEditor = std::function<bool(CTrackPlan &, CTrackElement &)>;
+    void SetPropertiesEditor(PropertiesEditor editor) { m_propertiesEditor = std::move(editor); }
+
+    // --- grid ---------------------------------------------------------
+    int Columns() const { return m_columns; }
+    int Rows() const { return m_rows; }
+    static bool IsValidSize(int columns, int rows);
+    bool Contains(int column, int row) const;
+    // The element of a cell; null outside the grid.
+    CTrackElement *ElementAt(int column, int row) const;
+    // The cell under a pixel point (may lie outside the grid).
+    static QPoint CellAt(const QPoint &point);
+
+    // Clear, then columns x rows empty tiles; PlanChanged. Returns false
+    // (and changes nothing) when IsValidSize fails.
+    bool NewPlan(int columns, int rows);
+    // Deletes blocks, links and elements (through DeleteElement); 0 x 0.
+    void Clear();
+    // Deletes the element of the cell, puts `element` there, selects it.
+    // Announces nothing to the overview and does not mark modified.
+    CTrackElement *Place(int column, int row, std::unique_ptr<CTrackElement> element);
+    // Gives every element its position (kept current anyway; cheap check).
+    void UpdatePositions();
+    std::optional<QPoint> FindElement(const CTrackElement *element) const;
+
+    // --- selection and mode -------------------------------------------
+    CTrackSelection &Selection() { return m_selection; }
+    const CTrackSelection &Selection() const { return m_selection; }
+    void SelectCell(int column, int row, bool on);
+    void SelectAt(const QPoint &point, bool on);
+    void ClearSelection() { m_selection.Clear(); }
+    // The one selected element in single mode, else null.
+    CTrackElement *GetSingleSelection() const;
+    // Position of the most recently selected element.
+    std::optional<QPoint> GetLastSelectedPosition() const;
+    uint16_t EditMode() const { return m_editMode; }
+    // Stores the mode; 1 and 2 put the selection into single mode, the
+    // others into multiple mode. PlanChanged.
+    void SetEditMode(uint16_t mode);
+    void InvalidateCell(int column, int row) const;
+    void InvalidateElement(const CTrackElement *element) const;
+
+    // --- editing entry points (the view's actions) --------------------
+    // Track editor click: selects the cell; an empty cell and a tool 1..7
+    // places that kind (selected, AddElementItem, Modified); a non-empty
+    // cell and tool 0 runs EraseAt and selects the cell again. Returns
+    // whether the plan changed.
+    bool ClickTool(int column, int row, int tool);
+    // Enter/Space: RemoveElementItem of the old tile, a new tile of the tool
+    // (empty for 0) placed whatever was there, AddElementItem, Modified.
+    bool ReplaceAt(int column, int row, int tool);
+    // "Löschen": RemoveElementItem, an empty tile in its place, Modified.
+    bool EraseAt(int column, int row);
+    // Double click in the track editor: selects the cell and rotates its
+    // tile; Modified when rotated.
+    bool RotateAt(const QPoint &point);
+    bool RotateCell(int column, int row);
+
+    // Row and column operations; PlanChanged and Modified. Gap closing: with
+    // `autoClose` (the TrackAutoClose setting) an inner insertion puts a
+    // straight where the neighbours on both sides carry track towards the
+    // new cell. Indexes outside 0..Rows (insert) or 0..Rows-1 (delete) and
+    // insertions beyond MaxSide do nothing and return false.
+    bool InsertRow(int index, bool autoClose);
+    bool InsertColumn(int index, bool autoClose);
+    bool DeleteRow(int index);
+    bool DeleteColumn(int index);
+    // Removes empty outer rows and columns (bottom, right, top, left);
+    // returns whether anything was removed. An empty plan ends 0 x 0.
+    // Announces PlanChanged, but not Modified (see Resize...).
+    bool Optimize();
+    // The size dialog's OK: append or delete columns at the right, then rows
+    // at the bottom, until the plan has that size. PlanChanged, Modified.
+    // Returns false and changes nothing when IsValidSize fails.
+    bool ResizeTo(int columns, int rows);
+    // The size dialog's "Optimieren": Optimize, then with `border` an empty
+    // row/column on all four sides (top, left, bottom, right), also when
+    // nothing was removed. PlanChanged, Modified (always).
+    void ResizeOptimize(bool border);
+
+    // --- accessories ----------------------------------------------------
+    // First element, rows top to bottom, columns left to right, whose
+    // DecoderNumber(0) (or, three-way turnout, (1)) is `address`.
+    CTrackElement *FindByNumber(int address) const;
+    // Whether an element other than `except` uses the address (turnouts and
+    // signals index 0, three-way turnouts 0 or 1; manual ones never).
+    bool IsAddressUsed(int address, const CTrackElement *except) const;
+    // The accessory's settings sheet (the PropertiesEditor): a three-way
+    // turnout ignores reports while it is open; a confirmed signal becomes
+    // non-manual; afterwards, confirmed or not, the stored position is
+    // re-sent and the cell repainted. Confirmed: UpdateElementItem and
+    // Modified. Returns whether confirmed; false when no editor is set.
+    bool EditElementProperties(CTrackElement *element);
+    // SwitchNext of one element through the plan's sink, cell repainted.
+    bool SwitchElement(CTrackElement *element);
+
+    // --- operation mode ---------------------------------------------------
+    // A click in operation mode: the first link (in list order) that has the
+    // tile switches both its tiles (first, then second) and returns false;
+    // otherwise the tile's SwitchNext, repainted when it returns true.
+    // Returns whether the document is to be marked modified (the view does
+    // that; no Modified is announced here).
+    bool OperateAt(const QPoint &point);
+    bool OperateCell(int column, int row);
+    // Accessory report: every element, row by row; changed cells repainted.
+    void OnSwitchInfo(int address, int port, int value);
+    // Feedback report: accessories with that NumberFB advance (when active),
+    // then the block with that number shows the occupancy.
+    void OnFeedback(int contact, bool active);
+    // One get-feedback request per block number.
+    void PollFeedbackBlocks() const;
+
+    // --- links ------------------------------------------------------------
+    // Exactly two tiles selected, each a turnout or three-way turnout.
+    bool CanLink() const;
+    // Links the two selected tiles (first = first selected). An existing
+    // link between them (either order) shows message 112 instead. Modified
+    // in both cases, as the menu command marks the document regardless.
+    // Returns whether a link was created.
+    bool CreateLink();
+    // Removes every link between the two selected tiles; Modified.
+    // Returns the number removed.
+    int DeleteLink();
+    // RemoveLinkItem, then removes the link. No Modified (callers decide).
+    void RemoveLinkAt(int index);
+    // Appends a link (used by the reader and tests); AddLinkItem.
+    void AddLink(CTrackElement *first, CTrackElement *second);
+    int GetLinkCount() const { return int(m_links.size()); }
+    const CTurnoutLink &GetLink(int index) const { return m_links[size_t(index)]; }
+    const std::vector<CTurnoutLink> &Links() const { return m_links; }
+
+    // --- feedback blocks ------------------------------------------------
+    CFeedbackBlockList &FeedbackBlocks() { return m_blocks; }
+    const CFeedbackBlockList &FeedbackBlocks() const { return m_blocks; }
+    // "Rückmelder einrichten" after its dialog's OK: a block of the selected
+    // tiles in reverse selection order; Modified.
+    CFeedbackBlock *CreateFeedbackBlock(uint16_t number, const QString &name);
+
+    // --- for the observers' helpers --------------------------------------
+    template <typename F> void Notify(F &&call) const
+    {
+        for (ITrackPlanObserver *observer : m_observers)
+            call(*observer);
+    }
+
+private:
+    friend class CTrackPlanFile;
+
+    using Row = std::vector<std::unique_ptr<CTrackElement>>;
+
+    // Unhooks an element from selection, blocks and links; does not free it.
+    void Unhook(const CTrackElement *element);
+    void UpdateRowPositions(int fromRow);
+    void UpdateColumnPositions(int fromColumn);
+    bool IsRowEmpty(int row) const;
+    bool IsColumnEmpty(int column) const;
+    bool RemoveRow(int index);
+    bool RemoveColumn(int index);
+    bool TwoSelected(CTrackElement *&first, CTrackElement *&second) const;
+    void MarkModified() const;
+    void ShowMessage(const QString &text) const;
+
+    QList<ITrackPlanObserver *> m_observers;
+    ISrcpSink *m_sink = nullptr;
+    MessageSink m_messageSink;
+    PropertiesEditor m_propertiesEditor;
+
+    uint16_t m_editMode = ModeOperation;
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<Row> m_grid; // m_grid[row][column]
+    std::vector<CTurnoutLink> m_links;
+    CTrackSelection m_selection;
+    CFeedbackBlockList m_blocks;
+};

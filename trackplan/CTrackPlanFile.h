@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class CTrackPlan;
+class QIODevice;
+
+// The .gpl file (signature "ZK%d-GPL", version 2 written, versions 1 and 2
+// read) and the choice of the XML export by a ".xml" file name. Nothing here
+// shows anything: failures come back as an error text for the caller to
+// show.
+class CTrackPlanFile
+{
+public:
+    static constexpr int Version = 2;
+
+    // Reads a plan into `plan`. The plan is cleared and filled only when the
+    // whole file was read; on failure it is left as it was and `error` says
+    // why. Accessories apply their start-up positions while the file is
+    // read, sending through the plan's sink (none when it has no sink).
+    // Links and block tiles at positions outside the grid are skipped; a
+    // tile listed twice in a block is kept once.
+    static bool Read(QIODevice &device, CTrackPlan &plan, QString *error = nullptr);
+    // Writes the binary form (version 2).
+    static bool Write(const CTrackPlan &plan, QIODevice &device, QString *error = nullptr);
+
+    static bool Load(const QString &path, CTrackPlan &plan, QString *error = nullptr);
+    // Writes XML when the name ends in ".xml" (case-sensitive), else the
+    // binary form, through a temporary file that replaces `path` only when
+    // everything was written: a failed save leaves the old file untouched.
+    static bool Save(const CTrackPlan &plan, const QString &path, QString *error = nullptr);
+    // Whether the text from the last "." of the name is exactly ".xml".
+    static bool IsXmlFileName(const QString &path);
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class CTrackElement;
+class CFeedbackBlock;
+
+// Whoever shows a plan or lists its contents watches it through this
+// interface: the views repaint, the document sets its modified flag, the
+// overview window adds and removes its entries. Every call happens on the
+// thread that changed the plan, after the change (the Remove... calls: just
+// before the removal, while the object is still valid). Pointers are valid
+// only during the call. Default implementations do nothing.
+class ITrackPlanObserver
+{
+public:
+    virtual ~ITrackPlanObserver() = default;
+
+    // One cell needs repainting (position, selection, state or picture).
+    virtual void CellChanged(int /*column*/, int /*row*/) {}
+    // Size or structure changed (rows or columns inserted or deleted, a new
+    // plan, a plan read, an edit mode change): repaint everything and
+    // recompute sizes.
+    virtual void PlanChanged() {}
+    // An editing operation that marks the document modified ran (also the
+    // few that mark it without changing the content).
+    virtual void Modified() {}
+
+    // Overview entries. Element calls come for every kind; the overview
+    // acts on turnouts, three-way turnouts and signals only.
+    virtual void AddElementItem(const CTrackElement & /*element*/) {}
+    virtual void RemoveElementItem(const CTrackElement & /*element*/) {}
+    virtual void UpdateElementItem(const CTrackElement & /*element*/) {}
+    // After a link was appended at `index`.
+    virtual void AddLinkItem(int /*index*/) {}
+    // Before the link at `index` is removed (it is still in the list).
+    virtual void RemoveLinkItem(int /*index*/) {}
+    virtual void AddBlockItem(const CFeedbackBlock & /*block*/) {}
+    // After a block's number or name changed; the old ones find the entry.
+    virtual void RenameBlockItem(const CFeedbackBlock & /*block*/, uint16_t /*oldNumber*/,
+                                 const QString & /*oldName*/)
+    {}
+    // Before the block is deleted.
+    virtual void RemoveBlockItem(const CFeedbackBlock & /*block*/) {}
+};
