@@ -18,14 +18,15 @@ struct SrcpGLInfo
     int32_t speed = 0;
     int32_t vmax = 0;
     uint8_t f0 = 0;
-    int32_t count = 0;                 // at most 8
+    int32_t count = 0;                  // at most 8
     std::array<uint8_t, 8> functions{}; // F1..F8; only the first count are set
 
     friend bool operator==(const SrcpGLInfo &, const SrcpGLInfo &) = default;
 };
 
 // Kinds of recognised "INFO " lines, as delivered to the views.
-enum class SrcpKind : int {
+enum class SrcpKind : int
+{
     LocoState = 0,
     AccessoryState = 1,
     FeedbackState = 2,

@@ -1,0 +1,61 @@
+#include "srcp/CSrcpConnection.h"
+
+#include <QMutexLocker>
+
+CSrcpConnection::CSrcpConnection(QObject *parent)
+    : QObject(parent)
+{}
+
+CSrcpConnection::~CSrcpConnection() = default;
+
+CSrcpSocket &CSrcpConnection::Socket(Port port)
+{
+    switch (port) {
+    case Port::Feedback:
+        return m_feedbackSocket;
+    case Port::Info:
+        return m_infoSocket;
+    case Port::Command:
+        break;
+    }
+    return m_commandSocket;
+}
+
+int CSrcpConnection::OpenPort(Port port, const QString &host, quint32 portNumber)
+{
+    return Socket(port).OpenPort(host, portNumber, this);
+}
+
+void CSrcpConnection::CloseAll()
+{
+    m_infoSocket.Close();
+    m_feedbackSocket.Close();
+    m_commandSocket.Close();
+}
+
+void CSrcpConnection::SendLine(const QString &line)
+{
+    m_commandSocket.SendLine(line);
+}
+
+bool CSrcpConnection::DequeueLine(QString &line)
+{
+    const QMutexLocker locker(&m_queueLock);
+    if (m_queue.empty()) {
+        line.clear();
+        return false;
+    }
+    line = std::move(m_queue.front());
+    m_queue.pop_front();
+    return true;
+}
+
+void CSrcpConnection::QueueLine(const QString &line)
+{
+    {
+        const QMutexLocker locker(&m_queueLock);
+        m_queue.push_back(line);
+    }
+    emit LineQueued();
+    emit LineReceived(line);
+}

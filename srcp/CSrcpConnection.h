@@ -1,0 +1,69 @@
+#pragma once
+
+#include "srcp/CSrcpSocket.h"
+#include "srcp/ISrcpSink.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <deque>
+
+// The connection to one SRCP server: the command, feedback and info sockets
+// and the reply queue that all three fill. Commands leave only through the
+// command socket. Lives on the GUI thread.
+//
+// For every received line, in this order: the line is appended to the queue,
+// LineQueued is emitted, then LineReceived. Lines from the three ports are
+// queued in the order their reads are handled; within one port in stream
+// order. The queue has no limit and is emptied only by DequeueLine.
+class CSrcpConnection : public QObject, public ISrcpSink
+{
+    Q_OBJECT
+
+public:
+    enum class Port
+    {
+        Command,
+        Feedback,
+        Info
+    };
+
+    explicit CSrcpConnection(QObject *parent = nullptr);
+    ~CSrcpConnection() override;
+
+    CSrcpSocket &Socket(Port port);
+    CSrcpSocket &CommandSocket() { return m_commandSocket; }
+    CSrcpSocket &FeedbackSocket() { return m_feedbackSocket; }
+    CSrcpSocket &InfoSocket() { return m_infoSocket; }
+
+    // Opens one port on this connection; see CSrcpSocket::OpenPort. Returns 0
+    // or a POSIX errno value.
+    int OpenPort(Port port, const QString &host, quint32 portNumber);
+
+    // Closes the info, the feedback and the command socket, in that order.
+    void CloseAll();
+
+    // Sends on the command socket; lost silently while it is closed.
+    void SendLine(const QString &line) override;
+
+    // Moves the oldest queued line into line and returns true; with an empty
+    // queue, empties line and returns false.
+    bool DequeueLine(QString &line);
+
+signals:
+    // Once per queued line. Carries nothing: the receiver drains the queue,
+    // so connect it with Qt::QueuedConnection.
+    void LineQueued();
+    // Once per received line, for the log's feedback list.
+    void LineReceived(const QString &line);
+
+private:
+    friend class CSrcpSocket;
+    void QueueLine(const QString &line);
+
+    QMutex m_queueLock;
+    std::deque<QString> m_queue;
+    CSrcpSocket m_commandSocket;
+    CSrcpSocket m_feedbackSocket;
+    CSrcpSocket m_infoSocket;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+#include <chrono>
+
+class CSrcpConnection;
+class QEventLoop;
+
+// One TCP connection to a port of the SRCP server. Lives on the GUI thread;
+// every call returns on that thread.
+//
+// Received bytes are read in chunks of at most 4096, taken as 8-bit
+// Windows-1252 text and split at line feeds (LF only: a CR before the LF stays
+// part of the line, empty lines are kept). Each complete line is handed to
+// the connection given to OpenPort, which queues, announces and logs it.
+// Text after the last LF waits for the next read; it belongs to one stream
+// only and is discarded when the socket is closed or opened again.
+//
+// A read error or the end of the stream closes the socket silently; it stays
+// closed until OpenPort is called again.
+class CSrcpSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The time a connect may take before it fails with ETIMEDOUT.
+    static constexpr std::chrono::seconds kDefaultConnectTimeout{2000};
+
+    explicit CSrcpSocket(QObject *parent = nullptr);
+    ~CSrcpSocket() override;
+
+    // Sends one line: the text in Windows-1252, followed by one LF unless it
+    // already contains one (no CR is sent). Written and flushed at once; when
+    // the socket cannot take more, waits like OpenPort (repaints, no user
+    // input) until the bytes are handed over. True when the whole text was
+    // handed to the socket layer; false, with nothing on the wire, when the
+    // socket is not connected, or when it fails while waiting.
+    virtual bool SendLine(const QString &text);
+
+    // Closes any earlier connection, then connects to host (a name or a dotted
+    // address) at the low 16 bits of port. Waits in a local event loop that
+    // repaints but ignores user input, with a wait cursor when a
+    // QGuiApplication exists, until connected, failed or timed out. Returns 0
+    // on success, else a POSIX errno value: EINVAL for a host that cannot be
+    // resolved, ECONNREFUSED, ETIMEDOUT, ENETUNREACH, ... (ErrnoFor), and
+    // EINPROGRESS when called again while a connect or a blocking send of
+    // this socket is still waiting. Received lines go to connection; while
+    // that is null they are discarded.
+    virtual int OpenPort(const QString &host, quint32 port, CSrcpConnection *connection);
+
+    // Closes the socket; does nothing when it is not open. A connect that is
+    // waiting ends with ECONNABORTED.
+    void Close();
+
+    bool IsOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+
+    void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+
+    // The errno value that stands for a Qt socket error.
+    static int ErrnoFor(QAbstractSocket::SocketError error);
+
+private:
+    void OnReadyRead();
+    void OnLost();
+    void TakeBytes(const char *data, qsizetype size, quint64 generation);
+    bool WaitUntilWritten();
+
+    QTcpSocket m_socket;
+    CSrcpConnection *m_connection = nullptr;
+    QByteArray m_pending;
+    std::chrono::milliseconds m_connectTimeout = kDefaultConnectTimeout;
+    QEventLoop *m_connectLoop = nullptr;
+    int m_connectResult = 0;
+    bool m_bBlocking = false;
+    bool m_bReading = false;
+    // Counts closes and opens, so that a read in progress notices that the
+    // stream it was splitting has gone.
+    quint64 m_generation = 0;
+};

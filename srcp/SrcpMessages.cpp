@@ -1,0 +1,184 @@
+#include "srcp/SrcpMessages.h"
+
+#include <QStringList>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool IsSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f';
+}
+
+// Reads a decimal number: leading white space skipped, an optional sign,
+// digits up to the first non-digit; no digits give 0. A digit run too long
+// for 32 bits wraps modulo 2^32 (two's complement), so the low bits that the
+// packed values keep are always the low bits of the number as written.
+int32_t ReadDecimal(QStringView text, qsizetype pos = 0)
+{
+    qsizetype i = std::min(pos, text.size());
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = value * 10u + uint32_t(text[i].unicode() - u'0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+// A text field must stay one field of one line, whatever a document holds.
+QString OneLine(const QString &field)
+{
+    QString out = field;
+    out.removeIf([](QChar c) { return c == u'\n' || c == u'\r'; });
+    return out;
+}
+
+std::optional<SrcpReport> ParseGL(QStringView line)
+{
+    const auto fields = line.split(u' ');
+    if (fields.size() < 9)
+        return std::nullopt;
+    SrcpGLInfo info;
+    info.address = ReadDecimal(fields[3]);
+    info.direction = ReadDecimal(fields[4]);
+    info.speed = ReadDecimal(fields[5]);
+    info.vmax = ReadDecimal(fields[6]);
+    info.f0 = static_cast<uint8_t>(ReadDecimal(fields[7]));
+    info.count = std::clamp(ReadDecimal(fields[8]), 0, 8);
+    // Function values the reply announces but does not carry are never read:
+    // such a reply is incomplete and ignored as a whole.
+    if (fields.size() < 9 + info.count)
+        return std::nullopt;
+    for (int i = 0; i < info.count; ++i)
+        info.functions[size_t(i)] = static_cast<uint8_t>(ReadDecimal(fields[9 + i]));
+    return SrcpReport{SrcpKind::LocoState, 0, info};
+}
+
+std::optional<SrcpReport> ParseGA(QStringView line)
+{
+    const qsizetype afterAddress = line.indexOf(u' ', std::min<qsizetype>(10, line.size()));
+    if (afterAddress < 0)
+        return std::nullopt;
+    const qsizetype afterPort = line.indexOf(u' ', afterAddress + 1);
+    if (afterPort < 0)
+        return std::nullopt;
+    const auto address = uint32_t(ReadDecimal(line, 10));
+    const auto port = uint32_t(ReadDecimal(line, afterAddress + 1));
+    const auto action = uint32_t(ReadDecimal(line, afterPort + 1));
+    return SrcpReport{
+        SrcpKind::AccessoryState, (address & 0xFFFF) << 16 | (port & 0xFF) << 8 | (action & 0xFF), {}};
+}
+
+std::optional<SrcpReport> ParseFB(QStringView line)
+{
+    const auto fields = line.split(u' ');
+    if (fields.size() != 5)
+        return std::nullopt;
+    const auto address = uint32_t(ReadDecimal(fields[3]));
+    const auto value = uint32_t(ReadDecimal(fields[4]));
+    return SrcpReport{SrcpKind::FeedbackState, (address & 0xFFFF) << 16 | (value & 0xFF), {}};
+}
+
+SrcpReport ParsePower(QStringView line)
+{
+    return SrcpReport{SrcpKind::PowerState, line.mid(11, 2) == u"ON" ? 1u : 0u, {}};
+}
+
+} // namespace
+
+namespace Srcp {
+
+char AccessoryProtocol(int decoderType)
+{
+    switch (decoderType) {
+    case 0:
+        return 'M';
+    case 1:
+        return 'N';
+    default:
+        return 'P';
+    }
+}
+
+QString FormatSetGA(char protocol, int address, int port)
+{
+    return u"SET GA "_s + QChar::fromLatin1(protocol) + u' ' + QString::number(address) + u' ' +
+           QString::number(port) + u" 1 50"_s;
+}
+
+QString FormatSetGL(const QString &protocol, int address, int direction, int speed, int vmax, int f0,
+                    int count, const std::array<int, 8> &functions)
+{
+    QString line = u"SET GL "_s + OneLine(protocol);
+    for (int value : {address, direction, speed, vmax, f0, count})
+        line += u' ' + QString::number(value);
+    const int sent = std::clamp(count, 0, int(functions.size()));
+    for (int i = 0; i < sent; ++i)
+        line += u' ' + QString::number(functions[size_t(i)]);
+    return line;
+}
+
+QString FormatGetGL(const QString &protocol, int address)
+{
+    return u"GET GL "_s + OneLine(protocol) + u' ' + QString::number(address);
+}
+
+QString FormatSetPower(bool on)
+{
+    return on ? u"SET POWER ON"_s : u"SET POWER OFF"_s;
+}
+
+QString FormatGetPower()
+{
+    return u"GET POWER"_s;
+}
+
+QString FormatGetFB(int number)
+{
+    return u"GET FB PS "_s + QString::number(number);
+}
+
+QString CleanLine(const QString &line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && IsSpace(line[end - 1]))
+        --end;
+    QString out;
+    out.reserve(end);
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = line[i] == u'\t' ? QChar(u' ') : line[i];
+        if (c == u' ' && !out.isEmpty() && out.back() == u' ')
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+std::optional<SrcpReport> ParseReport(const QString &cleanedLine)
+{
+    const QStringView line(cleanedLine);
+    if (!line.startsWith(u"INFO "))
+        return std::nullopt;
+    const QStringView kind = line.mid(5);
+    if (kind.startsWith(u"GL "))
+        return ParseGL(line);
+    if (kind.startsWith(u"GA "))
+        return ParseGA(line);
+    if (kind.startsWith(u"FB "))
+        return ParseFB(line);
+    if (kind.startsWith(u"POWER "))
+        return ParsePower(line);
+    return std::nullopt;
+}
+
+} // namespace Srcp
