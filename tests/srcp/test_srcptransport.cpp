@@ -1,0 +1,387 @@
+#include "srcp/CSrcpConnection.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using Port = CSrcpConnection::Port;
+
+namespace {
+
+// A loopback server that records what its peers send.
+class PeerServer : public QObject
+{
+public:
+    PeerServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *peer = m_server.nextPendingConnection()) {
+                m_peers.append(peer);
+                connect(peer, &QTcpSocket::readyRead, this, [this, peer] { m_received += peer->readAll(); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    qsizetype peerCount() const { return m_peers.size(); }
+    QTcpSocket *lastPeer() const { return m_peers.isEmpty() ? nullptr : m_peers.last(); }
+    const QByteArray &received() const { return m_received; }
+
+    void write(const QByteArray &bytes)
+    {
+        lastPeer()->write(bytes);
+        lastPeer()->flush();
+    }
+
+private:
+    QTcpServer m_server;
+    QList<QTcpSocket *> m_peers;
+    QByteArray m_received;
+};
+
+QStringList Drain(CSrcpConnection &connection)
+{
+    QStringList lines;
+    QString line;
+    while (connection.DequeueLine(line))
+        lines.append(line);
+    return lines;
+}
+
+} // namespace
+
+class TestSrcpTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framing_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("writes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one line") << QList<QByteArray>{"INFO POWER ON\n"} << QStringList{u"INFO POWER ON"_s};
+        QTest::newRow("split over two reads") << QList<QByteArray>{"INFO POWER OFF\nINFO GA M 1", "2 1 1\n"}
+                                              << QStringList{u"INFO POWER OFF"_s, u"INFO GA M 12 1 1"_s};
+        QTest::newRow("split in three")
+            << QList<QByteArray>{"A\nIN", "FO FB S88", " 7 1\n"} << QStringList{u"A"_s, u"INFO FB S88 7 1"_s};
+        QTest::newRow("several in one write")
+            << QList<QByteArray>{"one\ntwo\nthree\n"} << QStringList{u"one"_s, u"two"_s, u"three"_s};
+        QTest::newRow("CR kept") << QList<QByteArray>{"INFO POWER ON\r\n"}
+                                 << QStringList{u"INFO POWER ON\r"_s};
+        QTest::newRow("lone CR is no line end") << QList<QByteArray>{"a\rb\n"} << QStringList{u"a\rb"_s};
+        QTest::newRow("empty lines") << QList<QByteArray>{"\n\nx\n\n"}
+                                     << QStringList{QString(), QString(), u"x"_s, QString()};
+        QTest::newRow("unfinished tail stays pending")
+            << QList<QByteArray>{"done\nnot yet"} << QStringList{u"done"_s};
+        QTest::newRow("binary garbage")
+            << QList<QByteArray>{QByteArray("\0\x01\xff\x80\x7f", 5) + "\n"}
+            << QStringList{QString::fromUtf16(u"\u0000\u0001\u00ff\u20ac\u007f", 5)};
+    }
+    void framing()
+    {
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(QStringList, lines);
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy queued(&connection, &CSrcpConnection::LineQueued);
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+
+        QByteArray sent;
+        for (const QByteArray &chunk : writes) {
+            server.write(chunk);
+            sent += chunk;
+            QTRY_COMPARE(received.count(), sent.count('\n'));
+        }
+        QCOMPARE(queued.count(), lines.size());
+        QStringList logged;
+        for (const auto &args : received)
+            logged.append(args.at(0).toString());
+        QCOMPARE(logged, lines);
+        QCOMPARE(Drain(connection), lines);
+
+        QString line = u"stale"_s;
+        QVERIFY(!connection.DequeueLine(line));
+        QVERIFY(line.isEmpty());
+    }
+
+    void sendLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("LF appended") << u"SET POWER ON"_s << QByteArray("SET POWER ON\n");
+        QTest::newRow("no CR") << u"GET POWER"_s << QByteArray("GET POWER\n");
+        QTest::newRow("LF inside kept, none added")
+            << u"GET POWER\nGET FB PS 1"_s << QByteArray("GET POWER\nGET FB PS 1");
+        QTest::newRow("Windows-1252") << u"SET GL \u20ac\u00e4 1"_s << QByteArray("SET GL \x80\xe4 1\n");
+        QTest::newRow("empty") << QString() << QByteArray("\n");
+    }
+    void sendLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, wire);
+        PeerServer server;
+        CSrcpSocket socket;
+        QCOMPARE(socket.OpenPort(u"localhost"_s, server.port(), nullptr), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(socket.SendLine(text));
+        QTRY_COMPARE(server.received(), wire);
+    }
+
+    void sinkSendsOnCommandPortOnly()
+    {
+        PeerServer command;
+        PeerServer feedback;
+        CSrcpConnection connection;
+        QCOMPARE(connection.OpenPort(Port::Command, u"127.0.0.1"_s, command.port()), 0);
+        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, feedback.port()), 0);
+        ISrcpSink &sink = connection;
+        sink.SendLine(u"GET FB PS 3"_s);
+        QTRY_COMPARE(command.received(), QByteArray("GET FB PS 3\n"));
+        QVERIFY(feedback.received().isEmpty());
+    }
+
+    void sendWhileClosed()
+    {
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        connection.SendLine(u"SET POWER ON"_s); // never opened
+        QVERIFY(!connection.CommandSocket().SendLine(u"SET POWER ON"_s));
+
+        QCOMPARE(connection.OpenPort(Port::Command, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        connection.CloseAll();
+        QVERIFY(!connection.CommandSocket().IsOpen());
+        QVERIFY(!connection.CommandSocket().SendLine(u"SET POWER OFF"_s));
+        connection.SendLine(u"GET POWER"_s);
+        QTRY_COMPARE(server.lastPeer()->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(server.received().isEmpty());
+        QCOMPARE(received.count(), 0);
+        connection.CloseAll(); // closing closed sockets does nothing
+    }
+
+    void openErrors_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("error");
+        QTest::newRow("unresolvable host") << u"no-such-host.invalid"_s << EINVAL;
+        QTest::newRow("refused") << u"127.0.0.1"_s << ECONNREFUSED;
+        QTest::newRow("refused by name") << u"localhost"_s << ECONNREFUSED;
+    }
+    void openErrors()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, error);
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        CSrcpConnection connection;
+        QCOMPARE(connection.OpenPort(Port::Command, host, closedPort), error);
+        QVERIFY(!connection.CommandSocket().IsOpen());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!connection.CommandSocket().SendLine(u"GET POWER"_s));
+    }
+
+    void portUsesLow16Bits()
+    {
+        PeerServer server;
+        CSrcpSocket socket;
+        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, 0x10000u + server.port(), nullptr), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+    }
+
+    void waitingConnect()
+    {
+        PeerServer server;
+        CSrcpSocket socket;
+        int nested = -1;
+        bool cursorShown = false;
+        QTimer::singleShot(0, this, [&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            cursorShown = cursor && cursor->shape() == Qt::WaitCursor;
+            nested = socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr);
+        });
+        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
+        QCOMPARE(nested, EINPROGRESS);
+        QVERIFY(cursorShown);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(socket.IsOpen());
+    }
+
+    void closeWhileConnecting()
+    {
+        PeerServer server;
+        CSrcpSocket socket;
+        QTimer::singleShot(0, this, [&] { socket.Close(); });
+        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), ECONNABORTED);
+        QVERIFY(!socket.IsOpen());
+    }
+
+    void connectTimeout()
+    {
+        // A listening socket whose accept queue is full drops further SYNs,
+        // so the next connect gets no answer at all.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+        QCOMPARE(::listen(listener, 0), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+        const quint16 port = ntohs(address.sin_port);
+        std::vector<std::unique_ptr<QTcpSocket>> fillers;
+        for (int i = 0; i < 3; ++i) {
+            fillers.push_back(std::make_unique<QTcpSocket>());
+            fillers.back()->connectToHost(QHostAddress::LocalHost, port);
+            fillers.back()->waitForConnected(500);
+        }
+
+        CSrcpSocket socket;
+        socket.SetConnectTimeout(std::chrono::milliseconds(500));
+        const int result = socket.OpenPort(u"127.0.0.1"_s, port, nullptr);
+        ::close(listener);
+        if (result == 0)
+            QSKIP("this kernel accepted a connection beyond the full accept queue");
+        QCOMPARE(result, ETIMEDOUT);
+        QVERIFY(!socket.IsOpen());
+    }
+
+    void serverClosesMidLine()
+    {
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        server.write("INFO POWER ON\nINFO GA M 1");
+        server.lastPeer()->disconnectFromHost();
+        QTRY_VERIFY(!connection.InfoSocket().IsOpen());
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(Drain(connection), QStringList{u"INFO POWER ON"_s});
+
+        // The unfinished text belonged to the old stream.
+        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 2);
+        server.write("2 1 1\nINFO POWER OFF\n");
+        QTRY_COMPARE(received.count(), 3);
+        QCOMPARE(Drain(connection), (QStringList{u"2 1 1"_s, u"INFO POWER OFF"_s}));
+    }
+
+    void reopenDiscardsPendingText()
+    {
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        server.write("first\nhalf a li");
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 2);
+        server.write("ne\n");
+        QTRY_COMPARE(received.count(), 2);
+        QCOMPARE(Drain(connection), (QStringList{u"first"_s, u"ne"_s}));
+    }
+
+    void closeFromSlotStopsTheRead()
+    {
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        connect(&connection, &CSrcpConnection::LineReceived, this,
+                [&] { connection.FeedbackSocket().Close(); });
+        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        server.write("a\nb\nc\n");
+        QTRY_COMPARE(received.count(), 1);
+        QTRY_COMPARE(server.lastPeer()->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(Drain(connection), QStringList{u"a"_s});
+    }
+
+    void veryLongLine()
+    {
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, server.port()), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        constexpr qsizetype kSize = 10 * 1024 * 1024;
+        server.write(QByteArray(kSize, 'x') + "\nINFO POWER ON\n");
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
+        const QStringList lines = Drain(connection);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].size(), kSize);
+        QCOMPARE(lines[1], u"INFO POWER ON"_s);
+    }
+
+    void blockingSendKeepsOrder()
+    {
+        PeerServer server;
+        CSrcpSocket socket;
+        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        // Larger than the socket buffers, so the send has to wait for the
+        // reader; a line sent meanwhile goes out after it.
+        const QString big(16 * 1024 * 1024, u'g');
+        bool nested = false;
+        QTimer::singleShot(0, this, [&] { nested = socket.SendLine(u"after"_s); });
+        QVERIFY(socket.SendLine(big));
+        QVERIFY2(nested, "the send returned without waiting for the reader");
+        QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), big.size() + 7, 30000);
+        QVERIFY(server.received().endsWith("g\nafter\n"));
+    }
+
+    void queueOrderAcrossPorts()
+    {
+        PeerServer command;
+        PeerServer feedback;
+        PeerServer info;
+        CSrcpConnection connection;
+        QSignalSpy queued(&connection, &CSrcpConnection::LineQueued);
+        QCOMPARE(connection.OpenPort(Port::Command, u"127.0.0.1"_s, command.port()), 0);
+        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, feedback.port()), 0);
+        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, info.port()), 0);
+        QTRY_VERIFY(command.peerCount() == 1 && feedback.peerCount() == 1 && info.peerCount() == 1);
+
+        const std::pair<PeerServer *, QByteArray> writes[] = {{&info, "i1\n"},
+                                                              {&feedback, "f1\nf2\n"},
+                                                              {&command, "c1\n"},
+                                                              {&info, "i2\n"},
+                                                              {&feedback, "f3\n"}};
+        int expected = 0;
+        for (const auto &[server, bytes] : writes) {
+            server->write(bytes);
+            expected += int(bytes.count('\n'));
+            QTRY_COMPARE(queued.count(), expected);
+        }
+        QCOMPARE(Drain(connection), (QStringList{u"i1"_s, u"f1"_s, u"f2"_s, u"c1"_s, u"i2"_s, u"f3"_s}));
+
+        connection.CloseAll();
+        QVERIFY(!connection.InfoSocket().IsOpen());
+        QVERIFY(!connection.FeedbackSocket().IsOpen());
+        QVERIFY(!connection.CommandSocket().IsOpen());
+        for (PeerServer *server : {&command, &feedback, &info})
+            QTRY_COMPARE(server->lastPeer()->state(), QAbstractSocket::UnconnectedState);
+    }
+};
+
+QTEST_MAIN(TestSrcpTransport)
+#include "test_srcptransport.moc"
