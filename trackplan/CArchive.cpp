@@ -1,16 +1,16 @@
 #include "trackplan/CArchive.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <array>
 
 namespace {
 
 // Code points of the bytes 0x80..0x9F; the rest of the page equals Latin-1.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char ToByte(char16_t c)
@@ -48,8 +48,7 @@ QString FromWindows1252(const QByteArray &bytes)
 
 CArchiveReader::CArchiveReader(QIODevice *device)
     : m_device(device)
-{
-}
+{}
 
 bool CArchiveReader::ReadRaw(char *data, qint64 n)
 {
@@ -96,10 +95,17 @@ QByteArray CArchiveReader::ReadBytes(qint64 n)
         m_ok = false;
         return {};
     }
-    QByteArray bytes = m_device->read(n);
-    if (bytes.size() != n) {
-        m_ok = false;
-        return {};
+    // A stream that cannot tell its size is read in slices, so the buffer
+    // grows only with bytes that really arrived.
+    constexpr qint64 kSlice = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() < n) {
+        const QByteArray slice = m_device->read(std::min(kSlice, n - bytes.size()));
+        if (slice.isEmpty()) {
+            m_ok = false;
+            return {};
+        }
+        bytes.append(slice);
     }
     return bytes;
 }
@@ -117,8 +123,7 @@ QString CArchiveReader::ReadString()
 
 CArchiveWriter::CArchiveWriter(QIODevice *device)
     : m_device(device)
-{
-}
+{}
 
 void CArchiveWriter::WriteBytes(const QByteArray &bytes)
 {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CTrackPlan;
@@ -49,7 +50,15 @@ public:
     // All blocks, ascending by number.
     std::vector<CFeedbackBlock *> Blocks() const;
 
+    // Removes the elements from every block (the plan is deleting them).
+    void RemoveElements(const std::unordered_set<const CTrackElement *> &elements);
+
 private:
+    friend class CTrackPlanFile;
+    // Files a block read from a file without announcing it; replaces one
+    // with the same number.
+    void Adopt(std::unique_ptr<CFeedbackBlock> block);
+    static QList<CTrackElement *> WithoutDuplicates(const QList<CTrackElement *> &tiles);
     CTrackPlan &m_plan;
     std::map<uint16_t, std::unique_ptr<CFeedbackBlock>> m_blocks;
 };

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class ISrcpSink;
@@ -204,7 +205,9 @@ public:
     // --- for the observers' helpers --------------------------------------
     template <typename F> void Notify(F &&call) const
     {
-        for (ITrackPlanObserver *observer : m_observers)
+        // A copy: an observer may remove itself while being told.
+        const QList<ITrackPlanObserver *> observers = m_observers;
+        for (ITrackPlanObserver *observer : observers)
             call(*observer);
     }
 
@@ -212,16 +215,30 @@ private:
     friend class CTrackPlanFile;
 
     using Row = std::vector<std::unique_ptr<CTrackElement>>;
+    using ElementSet = std::unordered_set<const CTrackElement *>;
 
-    // Unhooks an element from selection, blocks and links; does not free it.
+    // Unhook: takes elements out of the selection, the blocks and the links
+    // (RemoveLinkItem for each link); does not free them.
     void Unhook(const CTrackElement *element);
+    void Unhook(const ElementSet &elements);
     void UpdateRowPositions(int fromRow);
     void UpdateColumnPositions(int fromColumn);
     bool IsRowEmpty(int row) const;
     bool IsColumnEmpty(int column) const;
-    bool RemoveRow(int index);
-    bool RemoveColumn(int index);
+    bool InsertRowQuietly(int index, bool autoClose);
+    bool InsertColumnQuietly(int index, bool autoClose);
+    // Remove `count` rows or columns from `index` on (unhooked and freed).
+    void RemoveRows(int index, int count);
+    void RemoveColumns(int index, int count);
+    void AppendColumns(int count);
+    void AppendRows(int count);
+    bool OptimizeQuietly();
+    void StructureChanged() const;
     bool TwoSelected(CTrackElement *&first, CTrackElement *&second) const;
+    static bool UsesAddress(const CTrackElement &element, int address);
+    // The accessories in row order, rebuilt after the grid changed.
+    const std::vector<CTrackElement *> &Accessories() const;
+    void GridChanged() { m_accessoriesValid = false; }
     void MarkModified() const;
     void ShowMessage(const QString &text) const;
 
@@ -237,4 +254,6 @@ private:
     std::vector<CTurnoutLink> m_links;
     CTrackSelection m_selection;
     CFeedbackBlockList m_blocks;
+    mutable std::vector<CTrackElement *> m_accessories;
+    mutable bool m_accessoriesValid = false;
 };

@@ -1,0 +1,535 @@
+#include "trackplan/CTrackElement.h"
+
+#include "srcp/ISrcpSink.h"
+#include "srcp/SrcpMessages.h"
+#include "trackplan/CArchive.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<int, 2> kStraightEdges = {12, 3};
+constexpr std::array<int, 4> kCurveEdges = {6, 5, 9, 10};
+constexpr std::array<int, 8> kTurnoutEdges = {13, 11, 14, 7, 14, 7, 13, 11};
+constexpr std::array<int, 4> kEndEdges = {8, 2, 4, 1};
+constexpr std::array<int, 4> kSignalEdges = {12, 12, 3, 3};
+constexpr std::array<int, 4> kCrossingEdges = {11, 14, 7, 13};
+
+template <size_t N> int EdgesAt(const std::array<int, N> &table, uint16_t direction)
+{
+    return direction < N ? table[direction] : 0;
+}
+
+void SendSetGA(ISrcpSink *sink, int decoderType, int address, int port)
+{
+    if (sink)
+        sink->SendLine(Srcp::FormatSetGA(Srcp::AccessoryProtocol(decoderType), address, port));
+}
+
+// Stored fields after Direction, in file and XML order.
+template <typename T> struct FieldDef
+{
+    const char *Name;
+    int T::*Member;
+};
+
+constexpr FieldDef<CTrackTurnout> kTurnoutFields[] = {
+    {"Switch", &CTrackTurnout::Switch},           {"Number", &CTrackTurnout::Number},
+    {"XChange", &CTrackTurnout::XChange},         {"Default", &CTrackTurnout::Default},
+    {"Manual", &CTrackTurnout::Manual},           {"NumberFB", &CTrackTurnout::NumberFB},
+    {"DecoderType", &CTrackTurnout::DecoderType},
+};
+
+constexpr FieldDef<CTrackSignal> kSignalFields[] = {
+    {"Switch", &CTrackSignal::Switch},           {"Number", &CTrackSignal::Number},
+    {"XChange", &CTrackSignal::XChange},         {"Default", &CTrackSignal::Default},
+    {"Manual", &CTrackSignal::Manual},           {"NumberFB", &CTrackSignal::NumberFB},
+    {"DecoderType", &CTrackSignal::DecoderType},
+};
+
+constexpr FieldDef<CTrack3WayTurnout> k3WayFields[] = {
+    {"Switch", &CTrack3WayTurnout::Switch},
+    {"Number1", &CTrack3WayTurnout::Number1},
+    {"Number2", &CTrack3WayTurnout::Number2},
+    {"XChange1", &CTrack3WayTurnout::XChange1},
+    {"XChange2", &CTrack3WayTurnout::XChange2},
+    {"Default", &CTrack3WayTurnout::Default},
+    {"Manual", &CTrack3WayTurnout::Manual},
+    {"NumberFB", &CTrack3WayTurnout::NumberFB},
+    {"DecoderType1", &CTrack3WayTurnout::DecoderType1},
+    {"DecoderType2", &CTrack3WayTurnout::DecoderType2},
+};
+
+// Records of version 1 end after Manual.
+constexpr int kTwoWayVersion1Fields = 6;
+constexpr int k3WayVersion1Fields = 8;
+
+template <typename T, size_t N> const FieldDef<T> *FieldAt(const FieldDef<T> (&table)[N], int index)
+{
+    return index >= 1 && size_t(index) <= N ? &table[size_t(index) - 1] : nullptr;
+}
+
+template <typename T, size_t N> const char *FieldNameIn(const FieldDef<T> (&table)[N], const T &e, int index)
+{
+    const auto *f = FieldAt(table, index);
+    return f ? f->Name : e.CTrackElement::FieldName(index);
+}
+
+template <typename T, size_t N> int FieldValueIn(const FieldDef<T> (&table)[N], const T &e, int index)
+{
+    const auto *f = FieldAt(table, index);
+    return f ? e.*(f->Member) : e.CTrackElement::FieldValue(index);
+}
+
+template <typename T, size_t N>
+void SetFieldValueIn(const FieldDef<T> (&table)[N], T &e, int index, int value)
+{
+    if (const auto *f = FieldAt(table, index))
+        e.*(f->Member) = value;
+    else
+        e.CTrackElement::SetFieldValue(index, value);
+}
+
+template <typename T, size_t N> bool IsNumberFBIn(const FieldDef<T> (&table)[N], int index)
+{
+    const auto *f = FieldAt(table, index);
+    return f && f->Member == &T::NumberFB;
+}
+
+// Turnout and signal behave alike; they differ in kind, shape and pictures.
+template <typename T> bool TwoWaySwitchNext(const T &e, ISrcpSink *sink)
+{
+    if (e.Manual)
+        return true;
+    const int next = e.Switch == 0 ? 1 : 0;
+    SendSetGA(sink, e.DecoderType, e.Number, next ^ e.XChange);
+    return true;
+}
+
+template <typename T> bool TwoWaySwitchInfo(T &e, int address, int port, int value)
+{
+    if (value == 0 || address != e.Number)
+        return false;
+    const int position = port ^ e.XChange;
+    if (position == e.Switch)
+        return false;
+    e.Switch = position;
+    return true;
+}
+
+template <typename T> bool AccessoryFeedback(T &e, int contact, bool active, ISrcpSink *sink)
+{
+    if (!active || e.NumberFB == -1 || contact != e.NumberFB)
+        return false;
+    e.SwitchNext(sink);
+    return true;
+}
+
+template <typename T> void ReSend(T &e, ISrcpSink *sink)
+{
+    --e.Switch;
+    e.SwitchNext(sink);
+    ++e.Switch;
+}
+
+template <typename T> void StartupPosition(T &e, int positions, ISrcpSink *sink)
+{
+    if (e.Default >= 0 && e.Default < positions) {
+        e.Switch = e.Default - 1;
+        e.SwitchNext(sink);
+        e.Switch = e.Default;
+    } else if (e.Default == positions + 1) {
+        ReSend(e, sink);
+    }
+}
+
+} // namespace
+
+bool CTrackElement::IsAccessory() const
+{
+    const int kind = GetKind();
+    return kind == KindTurnout || kind == Kind3WayTurnout || kind == KindSignal;
+}
+
+void CTrackElement::SetDirection(int direction)
+{
+    const int count = DirectionCount();
+    m_direction = count > 0 ? uint16_t(((direction % count) + count) % count) : 0;
+}
+
+bool CTrackElement::Rotate()
+{
+    SetDirection(m_direction + 1);
+    return true;
+}
+
+void CTrackElement::SetOccupied(bool on)
+{
+    m_state = on ? (m_state | StateOccupied) : (m_state & ~StateOccupied);
+}
+
+void CTrackElement::SetMarked(bool on)
+{
+    m_state = on ? (m_state | StateMarked) : (m_state & ~StateMarked);
+}
+
+void CTrackElement::CycleState()
+{
+    m_state = (m_state + 1) % 4;
+}
+
+void CTrackElement::SetPosition(int column, int row)
+{
+    m_column = column;
+    m_row = row;
+}
+
+bool CTrackElement::SwitchNext(ISrcpSink *)
+{
+    return false;
+}
+
+bool CTrackElement::OnSwitchInfo(int, int, int, ISrcpSink *)
+{
+    return false;
+}
+
+bool CTrackElement::OnFeedback(int, bool, ISrcpSink *)
+{
+    return false;
+}
+
+bool CTrackElement::GetDecoderNumber(int, int &) const
+{
+    return false;
+}
+
+int CTrackElement::DecoderNumber(int index) const
+{
+    int address = -1;
+    GetDecoderNumber(index, address);
+    return address;
+}
+
+void CTrackElement::ApplyStartupPosition(ISrcpSink *) {}
+
+void CTrackElement::ReSendPosition(ISrcpSink *) {}
+
+const char *CTrackElement::FieldName(int index) const
+{
+    return index == 0 ? "Direction" : "";
+}
+
+int CTrackElement::FieldValue(int index) const
+{
+    return index == 0 ? m_direction : 0;
+}
+
+void CTrackElement::SetFieldValue(int index, int value)
+{
+    if (index == 0)
+        SetDirection(value);
+}
+
+QList<CTrackElement::Field> CTrackElement::Fields() const
+{
+    QList<Field> fields;
+    for (int i = 0; i < FieldCount(); ++i)
+        fields.append({FieldName(i), FieldValue(i)});
+    return fields;
+}
+
+void CTrackElement::ReadRecord(CArchiveReader &archive, int version)
+{
+    const int present = version <= 1 ? Version1FieldCount() : FieldCount();
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (i < present) {
+            const uint16_t word = archive.ReadU16();
+            SetFieldValue(i, IsSignedField(i) && word == 0xFFFF ? -1 : int(word));
+        } else {
+            // Old records lack NumberFB and the decoder types: no contact,
+            // protocol chosen by the server.
+            SetFieldValue(i, IsSignedField(i) ? -1 : 2);
+        }
+    }
+}
+
+void CTrackElement::WriteRecord(CArchiveWriter &archive) const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        archive.WriteU16(uint16_t(FieldValue(i)));
+}
+
+int CTrackStraight::GetConnections() const
+{
+    return EdgesAt(kStraightEdges, GetDirection());
+}
+
+int CTrackCurve::GetConnections() const
+{
+    return EdgesAt(kCurveEdges, GetDirection());
+}
+
+int CTrackEnd::GetConnections() const
+{
+    return EdgesAt(kEndEdges, GetDirection());
+}
+
+int CTrackCrossing::GetConnections() const
+{
+    return EdgesAt(kCrossingEdges, GetDirection());
+}
+
+// --- turnout ---------------------------------------------------------------
+
+int CTrackTurnout::GetConnections() const
+{
+    return EdgesAt(kTurnoutEdges, GetDirection());
+}
+
+bool CTrackTurnout::SwitchNext(ISrcpSink *sink)
+{
+    return TwoWaySwitchNext(*this, sink);
+}
+
+bool CTrackTurnout::OnSwitchInfo(int address, int port, int value, ISrcpSink *)
+{
+    return TwoWaySwitchInfo(*this, address, port, value);
+}
+
+bool CTrackTurnout::OnFeedback(int contact, bool active, ISrcpSink *sink)
+{
+    return AccessoryFeedback(*this, contact, active, sink);
+}
+
+bool CTrackTurnout::GetDecoderNumber(int index, int &address) const
+{
+    address = !Manual && index == 0 ? Number : -1;
+    return false;
+}
+
+void CTrackTurnout::ApplyStartupPosition(ISrcpSink *sink)
+{
+    StartupPosition(*this, 2, sink);
+}
+
+void CTrackTurnout::ReSendPosition(ISrcpSink *sink)
+{
+    ReSend(*this, sink);
+}
+
+int CTrackTurnout::FieldCount() const
+{
+    return 1 + int(std::size(kTurnoutFields));
+}
+
+const char *CTrackTurnout::FieldName(int index) const
+{
+    return FieldNameIn(kTurnoutFields, *this, index);
+}
+
+int CTrackTurnout::FieldValue(int index) const
+{
+    return FieldValueIn(kTurnoutFields, *this, index);
+}
+
+void CTrackTurnout::SetFieldValue(int index, int value)
+{
+    SetFieldValueIn(kTurnoutFields, *this, index, value);
+}
+
+int CTrackTurnout::Version1FieldCount() const
+{
+    return kTwoWayVersion1Fields;
+}
+
+bool CTrackTurnout::IsSignedField(int index) const
+{
+    return IsNumberFBIn(kTurnoutFields, index);
+}
+
+// --- signal ----------------------------------------------------------------
+
+int CTrackSignal::GetConnections() const
+{
+    return EdgesAt(kSignalEdges, GetDirection());
+}
+
+bool CTrackSignal::SwitchNext(ISrcpSink *sink)
+{
+    return TwoWaySwitchNext(*this, sink);
+}
+
+bool CTrackSignal::OnSwitchInfo(int address, int port, int value, ISrcpSink *)
+{
+    return TwoWaySwitchInfo(*this, address, port, value);
+}
+
+bool CTrackSignal::OnFeedback(int contact, bool active, ISrcpSink *sink)
+{
+    return AccessoryFeedback(*this, contact, active, sink);
+}
+
+bool CTrackSignal::GetDecoderNumber(int index, int &address) const
+{
+    address = !Manual && index == 0 ? Number : -1;
+    return false;
+}
+
+void CTrackSignal::ApplyStartupPosition(ISrcpSink *sink)
+{
+    StartupPosition(*this, 2, sink);
+}
+
+void CTrackSignal::ReSendPosition(ISrcpSink *sink)
+{
+    ReSend(*this, sink);
+}
+
+int CTrackSignal::FieldCount() const
+{
+    return 1 + int(std::size(kSignalFields));
+}
+
+const char *CTrackSignal::FieldName(int index) const
+{
+    return FieldNameIn(kSignalFields, *this, index);
+}
+
+int CTrackSignal::FieldValue(int index) const
+{
+    return FieldValueIn(kSignalFields, *this, index);
+}
+
+void CTrackSignal::SetFieldValue(int index, int value)
+{
+    SetFieldValueIn(kSignalFields, *this, index, value);
+}
+
+int CTrackSignal::Version1FieldCount() const
+{
+    return kTwoWayVersion1Fields;
+}
+
+bool CTrackSignal::IsSignedField(int index) const
+{
+    return IsNumberFBIn(kSignalFields, index);
+}
+
+// --- three-way turnout -------------------------------------------------------
+
+bool CTrack3WayTurnout::SwitchNext(ISrcpSink *sink)
+{
+    if (Manual)
+        return true;
+    const int next = Switch + 1 > 2 ? 0 : Switch + 1;
+    SendSetGA(sink, DecoderType1, Number1, (next == 1 ? 0 : 1) ^ XChange1);
+    SendSetGA(sink, DecoderType2, Number2, (next == 2 ? 0 : 1) ^ XChange2);
+    return true;
+}
+
+bool CTrack3WayTurnout::OnSwitchInfo(int address, int port, int value, ISrcpSink *sink)
+{
+    if (SettingsOpen || value == 0)
+        return false;
+    // A hand-operated turnout follows the report but never sends.
+    ISrcpSink *out = Manual ? nullptr : sink;
+    bool result = false;
+    if (address == Number1) {
+        if (port == XChange1) {
+            Switch = 1;
+            SendSetGA(out, DecoderType2, Number2, 1 ^ XChange2);
+        } else if (Switch == 1) {
+            Switch = 0;
+        }
+        result = true;
+    }
+    if (address == Number2) {
+        if (port == XChange2) {
+            Switch = 2;
+            SendSetGA(out, DecoderType1, Number1, 1 ^ XChange1);
+        } else if (Switch == 2) {
+            Switch = 0;
+        }
+        result = true;
+    }
+    return result;
+}
+
+bool CTrack3WayTurnout::OnFeedback(int contact, bool active, ISrcpSink *sink)
+{
+    return AccessoryFeedback(*this, contact, active, sink);
+}
+
+bool CTrack3WayTurnout::GetDecoderNumber(int index, int &address) const
+{
+    if (Manual)
+        address = -1;
+    else if (index == 0)
+        address = Number1;
+    else if (index == 1)
+        address = Number2;
+    return false;
+}
+
+void CTrack3WayTurnout::ApplyStartupPosition(ISrcpSink *sink)
+{
+    StartupPosition(*this, 3, sink);
+}
+
+void CTrack3WayTurnout::ReSendPosition(ISrcpSink *sink)
+{
+    ReSend(*this, sink);
+}
+
+int CTrack3WayTurnout::FieldCount() const
+{
+    return 1 + int(std::size(k3WayFields));
+}
+
+const char *CTrack3WayTurnout::FieldName(int index) const
+{
+    return FieldNameIn(k3WayFields, *this, index);
+}
+
+int CTrack3WayTurnout::FieldValue(int index) const
+{
+    return FieldValueIn(k3WayFields, *this, index);
+}
+
+void CTrack3WayTurnout::SetFieldValue(int index, int value)
+{
+    SetFieldValueIn(k3WayFields, *this, index, value);
+}
+
+int CTrack3WayTurnout::Version1FieldCount() const
+{
+    return k3WayVersion1Fields;
+}
+
+bool CTrack3WayTurnout::IsSignedField(int index) const
+{
+    return IsNumberFBIn(k3WayFields, index);
+}
+
+std::unique_ptr<CTrackElement> CreateTrackElement(int kind)
+{
+    switch (kind) {
+    case KindStraight:
+        return std::make_unique<CTrackStraight>();
+    case KindCurve:
+        return std::make_unique<CTrackCurve>();
+    case KindTurnout:
+        return std::make_unique<CTrackTurnout>();
+    case Kind3WayTurnout:
+        return std::make_unique<CTrack3WayTurnout>();
+    case KindEnd:
+        return std::make_unique<CTrackEnd>();
+    case KindSignal:
+        return std::make_unique<CTrackSignal>();
+    case KindCrossing:
+        return std::make_unique<CTrackCrossing>();
+    default:
+        return std::make_unique<CTrackElement>();
+    }
+}

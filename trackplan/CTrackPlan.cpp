@@ -1,0 +1,696 @@
+#include "trackplan/CTrackPlan.h"
+
+#include "resources/Strings.h"
+#include "srcp/ISrcpSink.h"
+#include "srcp/SrcpMessages.h"
+#include "trackplan/ITrackPlanObserver.h"
+
+namespace {
+
+constexpr int kMessageLinkExists = 112;
+
+bool IsLinkable(const CTrackElement *element)
+{
+    return element && (element->GetKind() == KindTurnout || element->GetKind() == Kind3WayTurnout);
+}
+
+std::unique_ptr<CTrackElement> CreateWithDirection(int kind, int direction)
+{
+    auto element = CreateTrackElement(kind);
+    element->SetDirection(direction);
+    return element;
+}
+
+} // namespace
+
+CTrackPlan::CTrackPlan()
+    : m_selection(*this)
+    , m_blocks(*this)
+{}
+
+CTrackPlan::~CTrackPlan() = default;
+
+void CTrackPlan::AddObserver(ITrackPlanObserver *observer)
+{
+    if (observer && !m_observers.contains(observer))
+        m_observers.append(observer);
+}
+
+void CTrackPlan::RemoveObserver(ITrackPlanObserver *observer)
+{
+    m_observers.removeAll(observer);
+}
+
+void CTrackPlan::MarkModified() const
+{
+    Notify([](ITrackPlanObserver &o) { o.Modified(); });
+}
+
+void CTrackPlan::StructureChanged() const
+{
+    Notify([](ITrackPlanObserver &o) { o.PlanChanged(); });
+}
+
+void CTrackPlan::ShowMessage(const QString &text) const
+{
+    if (m_messageSink)
+        m_messageSink(text);
+}
+
+// --- grid ----------------------------------------------------------------------
+
+bool CTrackPlan::IsValidSize(int columns, int rows)
+{
+    return columns >= 1 && rows >= 1 && columns <= MaxSide && rows <= MaxSide &&
+           qint64(columns) * rows <= MaxCells;
+}
+
+bool CTrackPlan::Contains(int column, int row) const
+{
+    return column >= 0 && row >= 0 && column < m_columns && row < m_rows;
+}
+
+CTrackElement *CTrackPlan::ElementAt(int column, int row) const
+{
+    return Contains(column, row) ? m_grid[size_t(row)][size_t(column)].get() : nullptr;
+}
+
+QPoint CTrackPlan::CellAt(const QPoint &point)
+{
+    // Rounds towards minus infinity so points left of or above the plan
+    // never land in column or row 0.
+    const auto cell = [](int v, int size) { return v >= 0 ? v / size : (v + 1) / size - 1; };
+    return {cell(point.x(), TileWidth), cell(point.y(), TileHeight)};
+}
+
+bool CTrackPlan::NewPlan(int columns, int rows)
+{
+    if (!IsValidSize(columns, rows))
+        return false;
+    Clear();
+    m_grid.resize(size_t(rows));
+    for (Row &row : m_grid) {
+        row.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(CreateTrackElement(KindEmpty));
+    }
+    m_rows = rows;
+    m_columns = columns;
+    UpdateRowPositions(0);
+    StructureChanged();
+    return true;
+}
+
+void CTrackPlan::Clear()
+{
+    while (m_selection.GetCount() > 0)
+        m_selection.Remove(m_selection.GetAt(0));
+    m_blocks.RemoveAll();
+    m_links.clear();
+    m_grid.clear();
+    m_rows = 0;
+    m_columns = 0;
+    GridChanged();
+    StructureChanged();
+}
+
+CTrackElement *CTrackPlan::Place(int column, int row, std::unique_ptr<CTrackElement> element)
+{
+    if (!Contains(column, row) || !element)
+        return nullptr;
+    std::unique_ptr<CTrackElement> &cell = m_grid[size_t(row)][size_t(column)];
+    Unhook(cell.get());
+    cell = std::move(element);
+    cell->SetPosition(column, row);
+    GridChanged();
+    InvalidateCell(column, row);
+    m_selection.Select(cell.get(), true);
+    return cell.get();
+}
+
+void CTrackPlan::UpdatePositions()
+{
+    UpdateRowPositions(0);
+}
+
+void CTrackPlan::UpdateRowPositions(int fromRow)
+{
+    for (size_t r = size_t(std::max(fromRow, 0)); r < m_grid.size(); ++r) {
+        for (size_t c = 0; c < m_grid[r].size(); ++c)
+            m_grid[r][c]->SetPosition(int(c), int(r));
+    }
+}
+
+void CTrackPlan::UpdateColumnPositions(int fromColumn)
+{
+    for (size_t r = 0; r < m_grid.size(); ++r) {
+        for (size_t c = size_t(std::max(fromColumn, 0)); c < m_grid[r].size(); ++c)
+            m_grid[r][c]->SetPosition(int(c), int(r));
+    }
+}
+
+std::optional<QPoint> CTrackPlan::FindElement(const CTrackElement *element) const
+{
+    if (!element)
+        return std::nullopt;
+    const QPoint p = element->GetPosition();
+    if (ElementAt(p.x(), p.y()) == element)
+        return p;
+    return std::nullopt;
+}
+
+void CTrackPlan::Unhook(const CTrackElement *element)
+{
+    if (!element)
+        return;
+    m_selection.Remove(element);
+    m_blocks.RemoveElement(element);
+    for (size_t i = 0; i < m_links.size();) {
+        if (m_links[i].Refers(element))
+            RemoveLinkAt(int(i));
+        else
+            ++i;
+    }
+}
+
+void CTrackPlan::Unhook(const ElementSet &elements)
+{
+    for (CTrackElement *selected : QList<CTrackElement *>(m_selection.Elements())) {
+        if (elements.contains(selected))
+            m_selection.Remove(selected);
+    }
+    m_blocks.RemoveElements(elements);
+    for (size_t i = 0; i < m_links.size();) {
+        if (elements.contains(m_links[i].First) || elements.contains(m_links[i].Second))
+            RemoveLinkAt(int(i));
+        else
+            ++i;
+    }
+}
+
+// --- selection and mode ------------------------------------------------------------
+
+void CTrackPlan::SelectCell(int column, int row, bool on)
+{
+    m_selection.Select(ElementAt(column, row), on);
+}
+
+void CTrackPlan::SelectAt(const QPoint &point, bool on)
+{
+    const QPoint cell = CellAt(point);
+    SelectCell(cell.x(), cell.y(), on);
+}
+
+CTrackElement *CTrackPlan::GetSingleSelection() const
+{
+    return m_selection.IsMultiple() ? nullptr : m_selection.GetAt(0);
+}
+
+std::optional<QPoint> CTrackPlan::GetLastSelectedPosition() const
+{
+    if (const CTrackElement *last = m_selection.Last())
+        return last->GetPosition();
+    return std::nullopt;
+}
+
+void CTrackPlan::SetEditMode(uint16_t mode)
+{
+    m_editMode = mode;
+    m_selection.SetMultiple(mode != ModeOperation && mode != ModeTrackEditor);
+    StructureChanged();
+}
+
+void CTrackPlan::InvalidateCell(int column, int row) const
+{
+    Notify([&](ITrackPlanObserver &o) { o.CellChanged(column, row); });
+}
+
+void CTrackPlan::InvalidateElement(const CTrackElement *element) const
+{
+    if (element)
+        InvalidateCell(element->GetColumn(), element->GetRow());
+}
+
+// --- editing entry points --------------------------------------------------------------
+
+bool CTrackPlan::ClickTool(int column, int row, int tool)
+{
+    if (!Contains(column, row))
+        return false;
+    SelectCell(column, row, true);
+    const CTrackElement *current = ElementAt(column, row);
+    if (current->GetKind() == KindEmpty && tool >= KindStraight && tool <= KindCrossing) {
+        CTrackElement *placed = Place(column, row, CreateTrackElement(tool));
+        SelectCell(column, row, true);
+        Notify([&](ITrackPlanObserver &o) { o.AddElementItem(*placed); });
+        MarkModified();
+        return true;
+    }
+    if (current->GetKind() != KindEmpty && tool == KindEmpty) {
+        EraseAt(column, row);
+        SelectCell(column, row, true);
+        return true;
+    }
+    return false;
+}
+
+bool CTrackPlan::ReplaceAt(int column, int row, int tool)
+{
+    const CTrackElement *old = ElementAt(column, row);
+    if (!old)
+        return false;
+    Notify([&](ITrackPlanObserver &o) { o.RemoveElementItem(*old); });
+    CTrackElement *placed = Place(column, row, CreateTrackElement(tool));
+    Notify([&](ITrackPlanObserver &o) { o.AddElementItem(*placed); });
+    MarkModified();
+    return true;
+}
+
+bool CTrackPlan::EraseAt(int column, int row)
+{
+    const CTrackElement *old = ElementAt(column, row);
+    if (!old)
+        return false;
+    Notify([&](ITrackPlanObserver &o) { o.RemoveElementItem(*old); });
+    Place(column, row, CreateTrackElement(KindEmpty));
+    MarkModified();
+    return true;
+}
+
+bool CTrackPlan::RotateAt(const QPoint &point)
+{
+    const QPoint cell = CellAt(point);
+    return RotateCell(cell.x(), cell.y());
+}
+
+bool CTrackPlan::RotateCell(int column, int row)
+{
+    CTrackElement *element = ElementAt(column, row);
+    if (!element)
+        return false;
+    SelectCell(column, row, true);
+    if (!element->Rotate())
+        return false;
+    InvalidateCell(column, row);
+    MarkModified();
+    return true;
+}
+
+// --- rows and columns ------------------------------------------------------------------
+
+bool CTrackPlan::InsertRowQuietly(int index, bool autoClose)
+{
+    if (index < 0 || index > m_rows || m_rows >= MaxSide)
+        return false;
+    const bool inner = autoClose && index > 0 && index < m_rows;
+    Row row;
+    row.reserve(size_t(m_columns));
+    for (int c = 0; c < m_columns; ++c) {
+        const bool close = inner && (ElementAt(c, index - 1)->GetConnections() & EdgeBottom) &&
+                           (ElementAt(c, index)->GetConnections() & EdgeTop);
+        row.push_back(close ? CreateWithDirection(KindStraight, 1) : CreateTrackElement(KindEmpty));
+    }
+    m_grid.insert(m_grid.begin() + index, std::move(row));
+    ++m_rows;
+    UpdateRowPositions(index);
+    GridChanged();
+    return true;
+}
+
+bool CTrackPlan::InsertColumnQuietly(int index, bool autoClose)
+{
+    if (index < 0 || index > m_columns || m_columns >= MaxSide)
+        return false;
+    for (int r = 0; r < m_rows; ++r) {
+        Row &row = m_grid[size_t(r)];
+        const bool close = autoClose && index > 0 && index < m_columns &&
+                           (row[size_t(index) - 1]->GetConnections() & EdgeRight) &&
+                           (row[size_t(index)]->GetConnections() & EdgeLeft);
+        row.insert(row.begin() + index,
+                   close ? CreateWithDirection(KindStraight, 0) : CreateTrackElement(KindEmpty));
+    }
+    ++m_columns;
+    UpdateColumnPositions(index);
+    GridChanged();
+    return true;
+}
+
+bool CTrackPlan::InsertRow(int index, bool autoClose)
+{
+    if (!InsertRowQuietly(index, autoClose))
+        return false;
+    StructureChanged();
+    MarkModified();
+    return true;
+}
+
+bool CTrackPlan::InsertColumn(int index, bool autoClose)
+{
+    if (!InsertColumnQuietly(index, autoClose))
+        return false;
+    StructureChanged();
+    MarkModified();
+    return true;
+}
+
+void CTrackPlan::RemoveRows(int index, int count)
+{
+    if (count <= 0)
+        return;
+    ElementSet doomed;
+    for (int r = index; r < index + count; ++r) {
+        for (const auto &element : m_grid[size_t(r)])
+            doomed.insert(element.get());
+    }
+    Unhook(doomed);
+    m_grid.erase(m_grid.begin() + index, m_grid.begin() + index + count);
+    m_rows -= count;
+    UpdateRowPositions(index);
+    GridChanged();
+}
+
+void CTrackPlan::RemoveColumns(int index, int count)
+{
+    if (count <= 0)
+        return;
+    ElementSet doomed;
+    for (const Row &row : m_grid) {
+        for (int c = index; c < index + count; ++c)
+            doomed.insert(row[size_t(c)].get());
+    }
+    Unhook(doomed);
+    for (Row &row : m_grid)
+        row.erase(row.begin() + index, row.begin() + index + count);
+    m_columns -= count;
+    UpdateColumnPositions(index);
+    GridChanged();
+}
+
+void CTrackPlan::AppendColumns(int count)
+{
+    for (int i = 0; i < count; ++i)
+        InsertColumnQuietly(m_columns, false);
+}
+
+void CTrackPlan::AppendRows(int count)
+{
+    for (int i = 0; i < count; ++i)
+        InsertRowQuietly(m_rows, false);
+}
+
+bool CTrackPlan::DeleteRow(int index)
+{
+    if (index < 0 || index >= m_rows)
+        return false;
+    RemoveRows(index, 1);
+    StructureChanged();
+    MarkModified();
+    return true;
+}
+
+bool CTrackPlan::DeleteColumn(int index)
+{
+    if (index < 0 || index >= m_columns)
+        return false;
+    RemoveColumns(index, 1);
+    StructureChanged();
+    MarkModified();
+    return true;
+}
+
+bool CTrackPlan::IsRowEmpty(int row) const
+{
+    const Row &cells = m_grid[size_t(row)];
+    return std::all_of(cells.begin(), cells.end(), [](const auto &e) { return e->GetKind() == KindEmpty; });
+}
+
+bool CTrackPlan::IsColumnEmpty(int column) const
+{
+    return std::all_of(m_grid.begin(), m_grid.end(),
+                       [&](const Row &row) { return row[size_t(column)]->GetKind() == KindEmpty; });
+}
+
+bool CTrackPlan::OptimizeQuietly()
+{
+    const int oldRows = m_rows;
+    const int oldColumns = m_columns;
+    // Bottom, right, top, left, each in one step: removing whole empty rows
+    // never changes which columns are empty, and the reverse.
+    int last = m_rows;
+    while (last > 0 && IsRowEmpty(last - 1))
+        --last;
+    RemoveRows(last, m_rows - last);
+    last = m_columns;
+    while (last > 0 && IsColumnEmpty(last - 1))
+        --last;
+    RemoveColumns(last, m_columns - last);
+    int first = 0;
+    while (first < m_rows && IsRowEmpty(first))
+        ++first;
+    RemoveRows(0, first);
+    first = 0;
+    while (first < m_columns && IsColumnEmpty(first))
+        ++first;
+    RemoveColumns(0, first);
+    return m_rows != oldRows || m_columns != oldColumns;
+}
+
+bool CTrackPlan::Optimize()
+{
+    const bool removed = OptimizeQuietly();
+    StructureChanged();
+    return removed;
+}
+
+bool CTrackPlan::ResizeTo(int columns, int rows)
+{
+    if (!IsValidSize(columns, rows))
+        return false;
+    if (columns >= m_columns)
+        AppendColumns(columns - m_columns);
+    else
+        RemoveColumns(columns, m_columns - columns);
+    if (rows >= m_rows)
+        AppendRows(rows - m_rows);
+    else
+        RemoveRows(rows, m_rows - rows);
+    StructureChanged();
+    MarkModified();
+    return true;
+}
+
+void CTrackPlan::ResizeOptimize(bool border)
+{
+    OptimizeQuietly();
+    if (border) {
+        InsertRowQuietly(0, false);
+        InsertColumnQuietly(0, false);
+        InsertRowQuietly(m_rows, false);
+        InsertColumnQuietly(m_columns, false);
+    }
+    StructureChanged();
+    MarkModified();
+}
+
+// --- accessories ----------------------------------------------------------------------
+
+const std::vector<CTrackElement *> &CTrackPlan::Accessories() const
+{
+    if (!m_accessoriesValid) {
+        m_accessories.clear();
+        for (const Row &row : m_grid) {
+            for (const auto &element : row) {
+                if (element->IsAccessory())
+                    m_accessories.push_back(element.get());
+            }
+        }
+        m_accessoriesValid = true;
+    }
+    return m_accessories;
+}
+
+bool CTrackPlan::UsesAddress(const CTrackElement &element, int address)
+{
+    const auto matches = [&](int index) {
+        const int number = element.DecoderNumber(index);
+        return number != -1 && number == address;
+    };
+    return matches(0) || (element.GetKind() == Kind3WayTurnout && matches(1));
+}
+
+CTrackElement *CTrackPlan::FindByNumber(int address) const
+{
+    for (CTrackElement *element : Accessories()) {
+        if (UsesAddress(*element, address))
+            return element;
+    }
+    return nullptr;
+}
+
+bool CTrackPlan::IsAddressUsed(int address, const CTrackElement *except) const
+{
+    const auto &all = Accessories();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const CTrackElement *e) { return e != except && UsesAddress(*e, address); });
+}
+
+bool CTrackPlan::EditElementProperties(CTrackElement *element)
+{
+    if (!element || !element->IsAccessory() || !m_propertiesEditor)
+        return false;
+    auto *threeWay = dynamic_cast<CTrack3WayTurnout *>(element);
+    if (threeWay)
+        threeWay->SettingsOpen = true;
+    const bool confirmed = m_propertiesEditor(*this, *element);
+    if (auto *signal = dynamic_cast<CTrackSignal *>(element); signal && confirmed)
+        signal->Manual = 0;
+    if (threeWay)
+        threeWay->SettingsOpen = false;
+    element->ReSendPosition(m_sink);
+    InvalidateElement(element);
+    if (confirmed) {
+        Notify([&](ITrackPlanObserver &o) { o.UpdateElementItem(*element); });
+        MarkModified();
+    }
+    return confirmed;
+}
+
+bool CTrackPlan::SwitchElement(CTrackElement *element)
+{
+    if (!element || !element->SwitchNext(m_sink))
+        return false;
+    InvalidateElement(element);
+    return true;
+}
+
+// --- operation mode -------------------------------------------------------------------
+
+bool CTrackPlan::OperateAt(const QPoint &point)
+{
+    const QPoint cell = CellAt(point);
+    return OperateCell(cell.x(), cell.y());
+}
+
+bool CTrackPlan::OperateCell(int column, int row)
+{
+    CTrackElement *element = ElementAt(column, row);
+    if (!element)
+        return false;
+    for (const CTurnoutLink &link : m_links) {
+        if (link.Refers(element)) {
+            CTrackElement *first = link.First;
+            CTrackElement *second = link.Second;
+            first->SwitchNext(m_sink);
+            second->SwitchNext(m_sink);
+            InvalidateElement(first);
+            InvalidateElement(second);
+            return false;
+        }
+    }
+    return SwitchElement(element);
+}
+
+void CTrackPlan::OnSwitchInfo(int address, int port, int value)
+{
+    for (CTrackElement *element : Accessories()) {
+        if (element->OnSwitchInfo(address, port, value, m_sink))
+            InvalidateElement(element);
+    }
+}
+
+void CTrackPlan::OnFeedback(int contact, bool active)
+{
+    for (CTrackElement *element : Accessories())
+        element->OnFeedback(contact, active, m_sink);
+    if (contact >= 0 && contact <= 0xFFFF)
+        m_blocks.SetOccupied(uint16_t(contact), active);
+}
+
+void CTrackPlan::PollFeedbackBlocks() const
+{
+    if (!m_sink)
+        return;
+    for (const CFeedbackBlock *block : m_blocks.Blocks())
+        m_sink->SendLine(Srcp::FormatGetFB(block->Number()));
+}
+
+// --- links --------------------------------------------------------------------------------
+
+bool CTrackPlan::TwoSelected(CTrackElement *&first, CTrackElement *&second) const
+{
+    if (m_selection.GetCount() != 2)
+        return false;
+    first = m_selection.GetAt(0);
+    second = m_selection.GetAt(1);
+    return true;
+}
+
+bool CTrackPlan::CanLink() const
+{
+    CTrackElement *first = nullptr;
+    CTrackElement *second = nullptr;
+    return TwoSelected(first, second) && IsLinkable(first) && IsLinkable(second);
+}
+
+bool CTrackPlan::CreateLink()
+{
+    CTrackElement *first = nullptr;
+    CTrackElement *second = nullptr;
+    if (!CanLink() || !TwoSelected(first, second))
+        return false;
+    const bool exists = std::any_of(m_links.begin(), m_links.end(),
+                                    [&](const CTurnoutLink &link) { return link.Joins(first, second); });
+    if (exists)
+        ShowMessage(ResString(kMessageLinkExists));
+    else
+        AddLink(first, second);
+    MarkModified();
+    return !exists;
+}
+
+int CTrackPlan::DeleteLink()
+{
+    CTrackElement *first = nullptr;
+    CTrackElement *second = nullptr;
+    if (!TwoSelected(first, second))
+        return 0;
+    int removed = 0;
+    for (size_t i = 0; i < m_links.size();) {
+        if (m_links[i].Joins(first, second)) {
+            RemoveLinkAt(int(i));
+            ++removed;
+        } else {
+            ++i;
+        }
+    }
+    MarkModified();
+    return removed;
+}
+
+void CTrackPlan::RemoveLinkAt(int index)
+{
+    if (index < 0 || size_t(index) >= m_links.size())
+        return;
+    Notify([&](ITrackPlanObserver &o) { o.RemoveLinkItem(index); });
+    m_links.erase(m_links.begin() + index);
+}
+
+void CTrackPlan::AddLink(CTrackElement *first, CTrackElement *second)
+{
+    if (!first || !second)
+        return;
+    m_links.push_back({first, second});
+    const int index = int(m_links.size()) - 1;
+    Notify([&](ITrackPlanObserver &o) { o.AddLinkItem(index); });
+}
+
+// --- feedback blocks ---------------------------------------------------------------------
+
+CFeedbackBlock *CTrackPlan::CreateFeedbackBlock(uint16_t number, const QString &name)
+{
+    QList<CTrackElement *> tiles = m_selection.Elements();
+    std::reverse(tiles.begin(), tiles.end());
+    CFeedbackBlock *block = m_blocks.Add(number, name, tiles);
+    MarkModified();
+    return block;
+}

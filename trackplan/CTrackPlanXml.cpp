@@ -1,0 +1,113 @@
+#include "trackplan/CTrackPlanXml.h"
+
+#include "trackplan/CArchive.h"
+#include "trackplan/CTrackPlan.h"
+#include "trackplan/CTrackPlanFile.h"
+
+namespace {
+
+class XmlOut
+{
+public:
+    QByteArray bytes;
+
+    XmlOut &Text(const char *text)
+    {
+        bytes.append(text);
+        return *this;
+    }
+    XmlOut &Number(int value)
+    {
+        bytes.append(QByteArray::number(value));
+        return *this;
+    }
+    XmlOut &Position(const char *open, const CTrackElement *element)
+    {
+        return Text(open)
+            .Text(" x=\"")
+            .Number(element->GetColumn())
+            .Text("\" y=\"")
+            .Number(element->GetRow())
+            .Text("\"/>\r\n");
+    }
+};
+
+QString EscapeAttribute(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (c == u'"')
+            out += QStringLiteral("&quot;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+void WriteTracks(XmlOut &out, const CTrackPlan &plan)
+{
+    out.Text("\t<Tracks x=\"").Number(plan.Columns()).Text("\" y=\"").Number(plan.Rows()).Text("\">\r\n");
+    for (int r = 0; r < plan.Rows(); ++r) {
+        for (int c = 0; c < plan.Columns(); ++c) {
+            const CTrackElement *element = plan.ElementAt(c, r);
+            if (element->GetKind() == KindEmpty)
+                continue;
+            out.Text("\t\t<Track Type=\"").Number(element->GetKind()).Text("\" X=\"").Number(c);
+            out.Text("\" Y=\"").Number(r).Text("\">\r\n");
+            for (const CTrackElement::Field &field : element->Fields()) {
+                out.Text("\t\t\t<").Text(field.Name).Text(">").Number(field.Value);
+                out.Text("</").Text(field.Name).Text(">\r\n");
+            }
+            out.Text("\t\t</Track>\r\n");
+        }
+    }
+    out.Text("\t</Tracks>\r\n");
+}
+
+void WriteLinks(XmlOut &out, const CTrackPlan &plan)
+{
+    if (plan.GetLinkCount() == 0)
+        return;
+    out.Text("\t<Link>\r\n");
+    for (const CTurnoutLink &link : plan.Links()) {
+        out.Position("\t\t<Track1", link.First);
+        out.Position("\t\t<Track2", link.Second);
+    }
+    out.Text("\t</Link>\r\n");
+}
+
+void WriteBlocks(XmlOut &out, const CTrackPlan &plan)
+{
+    const std::vector<CFeedbackBlock *> blocks = plan.FeedbackBlocks().Blocks();
+    if (blocks.empty())
+        return;
+    out.Text("\t<FeedbackBlocks>\r\n");
+    for (const CFeedbackBlock *block : blocks) {
+        out.Text("\t\t<FeedbackBlock Number=\"").Number(block->Number()).Text("\" Name=\"");
+        out.bytes.append(ToWindows1252(EscapeAttribute(block->Name())));
+        out.Text("\">\r\n");
+        for (const CTrackElement *tile : block->Tiles())
+            out.Position("\t\t\t<Position", tile);
+        out.Text("\t\t</FeedbackBlock>\r\n");
+    }
+    out.Text("\t</FeedbackBlocks>\r\n");
+}
+
+} // namespace
+
+QByteArray TrackPlanToXml(const CTrackPlan &plan)
+{
+    XmlOut out;
+    out.Text("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+    out.Text("<Gleisplan Version=\"ZK").Number(CTrackPlanFile::Version).Text("-GPL\">\r\n");
+    WriteTracks(out, plan);
+    WriteLinks(out, plan);
+    WriteBlocks(out, plan);
+    out.Text("</Gleisplan>\r\n");
+    return out.bytes;
+}
