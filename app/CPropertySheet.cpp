@@ -1,0 +1,132 @@
+#include "app/CPropertySheet.h"
+
+#include "app/CPropertyPage.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CPropertySheet::CPropertySheet(const QString &caption, QWidget *parent)
+    : QDialog(parent)
+    , m_tabs(new QTabWidget(this))
+    , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setWindowTitle(caption);
+    setModal(true);
+    OkButton()->setText(QStringLiteral("OK"));
+    OkButton()->setDefault(true);
+    CancelButton()->setText(QString::fromUtf8("Abbrechen"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_buttons);
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
+}
+
+void CPropertySheet::AddPage(CPropertyPage *page)
+{
+    page->m_sheet = this;
+    m_pages.push_back(page);
+    const QSignalBlocker blocker(m_tabs);
+    m_tabs->addTab(page, page->Caption());
+}
+
+int CPropertySheet::GetPageIndex(const CPropertyPage *page) const
+{
+    for (int i = 0; i < GetPageCount(); ++i) {
+        if (m_pages[i] == page)
+            return i;
+    }
+    return -1;
+}
+
+CPropertyPage *CPropertySheet::GetActivePage() const
+{
+    return m_activeIndex >= 0 ? m_pages[m_activeIndex] : nullptr;
+}
+
+bool CPropertySheet::SetActivePage(int index)
+{
+    if (index < 0 || index >= GetPageCount())
+        return false;
+    if (m_activeIndex < 0) {
+        m_startIndex = index;
+        return true;
+    }
+    if (index == m_activeIndex)
+        return true;
+    if (!GetActivePage()->OnKillActive())
+        return false;
+    Activate(index);
+    return true;
+}
+
+QPushButton *CPropertySheet::OkButton() const
+{
+    return m_buttons->button(QDialogButtonBox::Ok);
+}
+
+QPushButton *CPropertySheet::CancelButton() const
+{
+    return m_buttons->button(QDialogButtonBox::Cancel);
+}
+
+void CPropertySheet::accept()
+{
+    if (CPropertyPage *active = GetActivePage(); active && !active->OnKillActive())
+        return;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        if (m_pages[i]->IsBuilt() && !m_pages[i]->OnOK()) {
+            if (i != m_activeIndex)
+                Activate(i);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+void CPropertySheet::reject()
+{
+    for (CPropertyPage *page : m_pages) {
+        if (page->IsBuilt())
+            page->OnCancel();
+    }
+    QDialog::reject();
+}
+
+void CPropertySheet::showEvent(QShowEvent *event)
+{
+    if (m_activeIndex < 0 && !m_pages.empty())
+        Activate(m_startIndex >= 0 && m_startIndex < GetPageCount() ? m_startIndex : 0);
+    QDialog::showEvent(event);
+}
+
+// The tab widget has already switched when it tells us; go back first so a
+// refusing page is still on screen for its message and its focused field.
+void CPropertySheet::OnTabChanged(int index)
+{
+    if (index == m_activeIndex || m_activeIndex < 0)
+        return;
+    {
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(m_activeIndex);
+    }
+    SetActivePage(index);
+}
+
+void CPropertySheet::Activate(int index)
+{
+    CPropertyPage *page = m_pages[index];
+    page->EnsureBuilt();
+    m_activeIndex = index;
+    {
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+    page->OnSetActive();
+}
