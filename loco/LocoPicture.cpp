@@ -1,0 +1,39 @@
+#include "loco/LocoPicture.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QRect>
+
+bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette)
+{
+    bitmap = QImage();
+    palette.clear();
+    QImageReader reader(path, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.read(&image))
+        return false;
+    if (image.depth() <= 8) {
+        image = image.convertToFormat(QImage::Format_Indexed8);
+        palette = image.colorTable().mid(0, 256);
+        palette.resize(256, qRgb(0, 0, 0));
+        image.setColorTable(palette);
+    }
+    bitmap = std::move(image);
+    return true;
+}
+
+void DrawPicture(QPainter &painter, const QRect &rect, const QImage &bitmap, int mode)
+{
+    if (bitmap.isNull())
+        return;
+    if (mode == 0) {
+        painter.drawImage(rect, bitmap);
+        return;
+    }
+    const int w = bitmap.width();
+    const int h = bitmap.height();
+    const int x = w < rect.width() ? rect.left() + (rect.width() - w) / 2 : rect.left();
+    const int y = h < rect.height() ? rect.top() + (rect.height() - h) / 2 : rect.top();
+    painter.drawImage(QPoint(x, y), bitmap, QRect(0, 0, qMin(w, rect.width()), qMin(h, rect.height())));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRgb>
+
+class QPainter;
+class QRect;
+class QString;
+
+// Pictures of locomotives: Windows bitmap files, shared by the throttle and
+// the settings sheet's preview.
+
+// Loads a Windows bitmap (.bmp) at its own size. Both outputs are emptied
+// first. For images of up to 8 bits per pixel the palette is the file's
+// colour table padded with black to 256 entries, and the bitmap is indexed
+// through that palette; deeper images get no palette. Anything that is not a
+// readable bitmap (other image formats included) fails.
+bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette);
+
+// Draws the bitmap into rect: mode 0 stretches it to the rectangle; mode 1
+// draws it at its own size, centred where it is smaller than the rectangle
+// and cut at the right and bottom where it is larger.
+void DrawPicture(QPainter &painter, const QRect &rect, const QImage &bitmap, int mode);

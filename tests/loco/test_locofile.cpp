@@ -1,0 +1,402 @@
+#include "loco/CLocoData.h"
+#include "loco/CLocoFile.h"
+#include "loco/LocoPicture.h"
+#include "trackplan/CArchive.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+CLocoData FullLoco()
+{
+    CLocoData d;
+    d.m_nFunctions = 4;
+    d.m_nShownSteps = 100;
+    d.m_nDecoderSteps = 28;
+    d.m_nPictureMode = 0;
+    d.m_nAddress = 16383;
+    d.m_nSpeedFeedback = 1;
+    d.m_strProtocol = QStringLiteral("N3");
+    d.m_strPicture = QStringLiteral("C:\\Bilder\\Lok €.bmp");
+    d.m_strName = QStringLiteral("Baureihe 218 – Köf");
+    for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
+        d.m_nFunctionReserved[n] = -n * 1000;
+        d.m_bMomentary[n] = n % 2 ? n : 0;
+        d.m_strFunctionName[n] = n == 8 ? QString() : QStringLiteral("Funktion ä%1").arg(n);
+    }
+    return d;
+}
+
+QByteArray WriteBytes(const CLocoData &data)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CLocoFile file;
+    if (!file.Write(&buffer, data))
+        return {};
+    return buffer.data();
+}
+
+CLocoFile::Status ReadBytes(const QByteArray &bytes, CLocoData &data)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    CLocoFile file;
+    return file.Read(&buffer, data);
+}
+
+// A file as an older or foreign program wrote it: the given signature, the
+// fixed fields, then the function part for `records` (0 none, 1 captions,
+// 2 full records) and the speed-feedback value when `feedback` is set.
+QByteArray OldFile(const QString &signature, int records, bool feedback, const CLocoData &d)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchiveWriter out(&buffer);
+    out.WriteString(signature);
+    out.WriteString(d.m_strName);
+    out.WriteString(d.m_strProtocol);
+    out.WriteI32(d.m_nAddress);
+    out.WriteString(d.m_strPicture);
+    out.WriteI32(d.m_nPictureMode);
+    out.WriteI32(d.m_nShownSteps);
+    out.WriteI32(d.m_nDecoderSteps);
+    out.WriteI32(d.m_nFunctions);
+    for (int n = 0; n < CLocoData::kFunctionCount && records > 0; ++n) {
+        out.WriteString(d.m_strFunctionName[n]);
+        if (records > 1) {
+            out.WriteI32(d.m_bMomentary[n]);
+            out.WriteI32(d.m_nFunctionReserved[n]);
+        }
+    }
+    if (feedback)
+        out.WriteI32(d.m_nSpeedFeedback);
+    return buffer.data();
+}
+
+QByteArray Le32(int32_t v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CLocoData)
+
+class TestLocoFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newLocoDefaults()
+    {
+        const CLocoData d;
+        QCOMPARE(d.m_strName, QStringLiteral("Neue Lok (noch kein Name vergeben)"));
+        QCOMPARE(d.m_nFunctions, 1);
+        QCOMPARE(d.m_nAddress, 0);
+        QVERIFY(d.m_strProtocol.isEmpty());
+        QVERIFY(d.m_strPicture.isEmpty());
+        QCOMPARE(d.m_nPictureMode, 1);
+        QCOMPARE(d.m_nShownSteps, 0);
+        QCOMPARE(d.m_nDecoderSteps, 0);
+        QCOMPARE(d.m_nSpeedFeedback, 0);
+        for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
+            QVERIFY(d.m_strFunctionName[n].isEmpty());
+            QCOMPARE(d.m_bMomentary[n], 0);
+            QCOMPARE(d.m_nFunctionReserved[n], 0);
+        }
+    }
+
+    void exactLayoutOfVersion3()
+    {
+        CLocoData d;
+        d.m_strName = QStringLiteral("Ä");
+        d.m_strProtocol = QStringLiteral("M2");
+        d.m_nAddress = 3;
+        d.m_nShownSteps = -2;
+        d.m_strFunctionName[8] = QStringLiteral("x");
+        d.m_bMomentary[8] = 1;
+        d.m_nFunctionReserved[8] = 0x01020304;
+        d.m_nSpeedFeedback = 1;
+
+        QByteArray expected = QByteArray("\x08ZK3-LOCO") + QByteArray("\x01\xC4", 2) + QByteArray("\x02M2") +
+                              Le32(3) + QByteArray(1, 0) + Le32(1) + Le32(-2) + Le32(0) + Le32(1);
+        for (int n = 0; n < 8; ++n)
+            expected += QByteArray(1, 0) + Le32(0) + Le32(0);
+        expected += QByteArray("\x01x") + Le32(1) + Le32(0x01020304) + Le32(1);
+        QCOMPARE(WriteBytes(d), expected);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<CLocoData>("data");
+        QTest::newRow("new locomotive") << CLocoData();
+        QTest::newRow("every field set") << FullLoco();
+        CLocoData zero = FullLoco();
+        zero.m_nFunctions = 0; // records beyond the count are kept all the same
+        QTest::newRow("no usable functions") << zero;
+        CLocoData longStrings = FullLoco();
+        longStrings.m_strName = QString(300, u'n');            // 16-bit length
+        longStrings.m_strPicture = QString(70000, u'p');       // 32-bit length
+        longStrings.m_strFunctionName[0] = QString(254, u'f'); // longest one-byte length
+        longStrings.m_strFunctionName[1] = QString(255, u'g'); // shortest 16-bit length
+        QTest::newRow("long strings") << longStrings;
+    }
+    void roundTrip()
+    {
+        QFETCH(CLocoData, data);
+        const QByteArray bytes = WriteBytes(data);
+        QVERIFY(bytes.startsWith(QByteArray("\x08ZK3-LOCO")));
+        CLocoData read;
+        read.m_strName = QStringLiteral("vorher");
+        QCOMPARE(ReadBytes(bytes, read), CLocoFile::Status::Ok);
+        QCOMPARE(read, data);
+        QCOMPARE(WriteBytes(read), bytes);
+    }
+
+    void roundTripThroughFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lok1.lok"));
+        CLocoFile file;
+        QCOMPARE(file.Write(path, FullLoco()), CLocoFile::Status::Ok);
+        QFile raw(path);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), WriteBytes(FullLoco()));
+        CLocoData read;
+        QCOMPARE(file.Read(path, read), CLocoFile::Status::Ok);
+        QCOMPARE(read, FullLoco());
+    }
+
+    void versions_data()
+    {
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("feedback");
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 1") << QStringLiteral("ZK1-LOCO") << 1 << false << 1;
+        QTest::newRow("version 2") << QStringLiteral("ZK2-LOCO") << 2 << false << 2;
+        QTest::newRow("version 3") << QStringLiteral("ZK3-LOCO") << 2 << true << 3;
+        QTest::newRow("version 9 reads as 3") << QStringLiteral("ZK9-LOCO") << 2 << true << 9;
+        QTest::newRow("two digits") << QStringLiteral("XY12abc") << 2 << true << 12;
+        QTest::newRow("no digit") << QStringLiteral("ZKX-LOCO") << 0 << false << 0;
+        QTest::newRow("version 0") << QStringLiteral("ZK0-LOCO") << 0 << false << 0;
+        QTest::newRow("negative") << QStringLiteral("ZK-2-LOCO") << 0 << false << -2;
+        QTest::newRow("blanks before digit") << QStringLiteral("ZK  2") << 2 << false << 2;
+        QTest::newRow("short signature") << QStringLiteral("ZK") << 0 << false << 0;
+        QTest::newRow("empty signature") << QString() << 0 << false << 0;
+    }
+    void versions()
+    {
+        QFETCH(QString, signature);
+        QFETCH(int, records);
+        QFETCH(bool, feedback);
+        QFETCH(int, version);
+        QCOMPARE(CLocoFile::VersionOf(signature), version);
+
+        const CLocoData full = FullLoco();
+        // Trailing bytes after the last field are ignored.
+        const QByteArray bytes = OldFile(signature, records, feedback, full) + QByteArray("\xFF\xFF\xFF", 3);
+        CLocoData read;
+        QCOMPARE(ReadBytes(bytes, read), CLocoFile::Status::Ok);
+
+        CLocoData expected = full;
+        const CLocoData defaults;
+        for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
+            if (records < 1)
+                expected.m_strFunctionName[n] = defaults.m_strFunctionName[n];
+            if (records < 2) {
+                expected.m_bMomentary[n] = 0;
+                expected.m_nFunctionReserved[n] = 0;
+            }
+        }
+        if (!feedback)
+            expected.m_nSpeedFeedback = 0;
+        QCOMPARE(read, expected);
+    }
+
+    void versionOverflowSaturates()
+    {
+        QCOMPARE(CLocoFile::VersionOf(QStringLiteral("ZK99999999999999999999")), INT_MAX);
+        QCOMPARE(CLocoFile::VersionOf(QStringLiteral("ZK-99999999999999999999")), INT_MIN);
+    }
+
+    void everyTruncationIsRefused()
+    {
+        const QByteArray bytes = WriteBytes(FullLoco());
+        for (qsizetype size = 0; size < bytes.size(); ++size) {
+            CLocoData read;
+            read.m_nAddress = 77;
+            QCOMPARE(ReadBytes(bytes.left(size), read), CLocoFile::Status::BadFormat);
+            QCOMPARE(read.m_nAddress, 77); // untouched
+        }
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text file") << QByteArray("Dies ist keine Lok.\r\n");
+        // 32-bit length form claiming 4 GB must fail without allocating it.
+        QTest::newRow("huge 32-bit string") << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFFZK3-LOCO", 15);
+        QTest::newRow("huge name") << QByteArray("\x08ZK3-LOCO\xFF\xFF\xFF\xFE\xFF\xFF\x7F", 16);
+        QTest::newRow("16-bit length beyond the end") << QByteArray("\x08ZK3-LOCO\xFF\x00\x01"
+                                                                    "abc",
+                                                                    15);
+        QTest::newRow("a track plan") << QByteArray("\x08ZK2-GPL\x05\x00\x00\x00", 12);
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        CLocoData read;
+        CLocoFile file;
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QCOMPARE(file.Read(&buffer, read), CLocoFile::Status::BadFormat);
+        QVERIFY(!file.ErrorString().isEmpty());
+        QCOMPARE(read, CLocoData());
+    }
+
+    void missingFileCannotOpen()
+    {
+        QTemporaryDir dir;
+        CLocoData read;
+        CLocoFile file;
+        QCOMPARE(file.Read(dir.filePath(QStringLiteral("fehlt.lok")), read), CLocoFile::Status::CannotOpen);
+        QVERIFY(!file.ErrorString().isEmpty());
+    }
+
+    void failedSaveKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lok.lok"));
+        CLocoFile file;
+        QCOMPARE(file.Write(path, FullLoco()), CLocoFile::Status::Ok);
+        // A directory in the way: the temporary file cannot replace it.
+        QCOMPARE(file.Write(dir.filePath(QStringLiteral("nicht/da.lok")), CLocoData()),
+                 CLocoFile::Status::CannotWrite);
+        QVERIFY(!file.ErrorString().isEmpty());
+        CLocoData read;
+        QCOMPARE(file.Read(path, read), CLocoFile::Status::Ok);
+        QCOMPARE(read, FullLoco());
+    }
+
+    void loadPicture_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("colours");
+        QTest::newRow("1 bit") << int(QImage::Format_Mono) << 2;
+        QTest::newRow("8 bit, 4 colours") << int(QImage::Format_Indexed8) << 4;
+        QTest::newRow("24 bit") << int(QImage::Format_RGB888) << 0;
+        QTest::newRow("32 bit") << int(QImage::Format_RGB32) << 0;
+    }
+    void loadPicture()
+    {
+        QFETCH(int, format);
+        QFETCH(int, colours);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bild.bmp"));
+        QImage source(5, 3, QImage::Format(format));
+        if (colours) {
+            QList<QRgb> table = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(9, 9, 9)};
+            table.resize(colours);
+            source.setColorTable(table);
+            source.fill(1);
+        } else {
+            source.fill(qRgb(0, 0, 255));
+        }
+        QVERIFY(source.save(path, "BMP"));
+
+        QImage bitmap;
+        QList<QRgb> palette = {1, 2, 3};
+        QVERIFY(LoadPicture(path, bitmap, palette));
+        QCOMPARE(bitmap.size(), QSize(5, 3));
+        QCOMPARE(bitmap.pixel(4, 2), qRgb(0, 0, 255));
+        if (colours) {
+            QCOMPARE(palette.size(), 256);
+            QCOMPARE(palette[1], qRgb(0, 0, 255));
+            QCOMPARE(palette[colours], qRgb(0, 0, 0)); // unfilled entries are black
+            QCOMPARE(palette[255], qRgb(0, 0, 0));
+        } else {
+            QVERIFY(palette.isEmpty());
+        }
+    }
+
+    void loadPictureFailures_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("create");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty file") << QByteArray() << true;
+        QTest::newRow("text") << QByteArray("BM kein Bild") << true;
+        QTest::newRow("png named .bmp") << QByteArray("png") << true;
+    }
+    void loadPictureFailures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, create);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bild.bmp"));
+        if (content == "png") {
+            QImage png(4, 4, QImage::Format_RGB32);
+            png.fill(Qt::red);
+            QVERIFY(png.save(path, "PNG"));
+        } else if (create) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QImage bitmap(2, 2, QImage::Format_RGB32);
+        QList<QRgb> palette = {1};
+        QVERIFY(!LoadPicture(path, bitmap, palette));
+        QVERIFY(bitmap.isNull());
+        QVERIFY(palette.isEmpty());
+        QVERIFY(!LoadPicture(QString(), bitmap, palette));
+    }
+
+    void drawPicture_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<QRect>("covered"); // where the picture lands in the 40 x 20 target at (10,10)
+        QTest::newRow("stretched") << 0 << QSize(8, 4) << QRect(10, 10, 40, 20);
+        QTest::newRow("small, centred") << 1 << QSize(8, 4) << QRect(26, 18, 8, 4);
+        QTest::newRow("large, cut") << 1 << QSize(100, 50) << QRect(10, 10, 40, 20);
+        QTest::newRow("wide, centred vertically") << 1 << QSize(100, 6) << QRect(10, 17, 40, 6);
+    }
+    void drawPicture()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, pictureSize);
+        QFETCH(QRect, covered);
+        QImage picture(pictureSize, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.setPixel(0, 0, qRgb(255, 0, 0)); // top-left corner marks the origin
+        QImage target(60, 40, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        {
+            QPainter painter(&target);
+            DrawPicture(painter, QRect(10, 10, 40, 20), picture, mode);
+        }
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const bool inside = covered.contains(x, y);
+                if (inside != (target.pixel(x, y) != qRgb(255, 255, 255)))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+        }
+        QCOMPARE(target.pixel(covered.topLeft()), qRgb(255, 0, 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocoFile)
+#include "test_locofile.moc"
