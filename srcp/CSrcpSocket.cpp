@@ -183,17 +183,23 @@ bool CSrcpSocket::WaitUntilWritten()
 void CSrcpSocket::Close()
 {
     ++m_generation;
-    m_pending.clear();
     if (m_connectLoop) {
         if (m_connectResult < 0)
             m_connectResult = ECONNABORTED;
         m_connectLoop->quit();
     }
+    // Aborting announces the loss before the socket drops its buffers; what
+    // is still buffered belongs to the stream being closed and is not read.
+    m_bClosing = true;
     m_socket.abort();
+    m_bClosing = false;
+    m_pending.clear();
 }
 
 void CSrcpSocket::OnLost()
 {
+    if (m_bClosing)
+        return;
     OnReadyRead();
     Close();
 }
@@ -202,7 +208,7 @@ void CSrcpSocket::OnReadyRead()
 {
     // A slot that spins an event loop must not start a second reader: it
     // would queue later bytes before the rest of this chunk.
-    if (m_bReading)
+    if (m_bReading || m_bClosing)
         return;
     m_bReading = true;
     const quint64 generation = m_generation;

@@ -77,6 +77,7 @@ private:
     int m_connectResult = 0;
     bool m_bBlocking = false;
     bool m_bReading = false;
+    bool m_bClosing = false;
     // Counts closes and opens, so that a read in progress notices that the
     // stream it was splitting has gone.
     quint64 m_generation = 0;
