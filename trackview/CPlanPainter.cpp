@@ -1,0 +1,234 @@
+#include "trackview/CPlanPainter.h"
+
+#include "trackplan/CTrackPlan.h"
+#include "trackview/CTilePictures.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+constexpr int kTile = CTrackPlan::TileWidth;
+
+enum class HAlign
+{
+    Left,
+    Right
+};
+enum class VAlign
+{
+    Top,
+    Bottom
+};
+
+// Writes text whose box is aligned to `ref`: horizontally along the writing
+// direction, vertically across it. Upward text is turned 90 degrees, so its
+// "top" faces left and its box extends to the right of the point.
+void WriteAligned(QPainter &p, const QPoint &ref, const QString &text, bool upward, HAlign h, VAlign v)
+{
+    const QFontMetrics fm(p.font());
+    const int w = fm.horizontalAdvance(text);
+    const int x = h == HAlign::Left ? 0 : -w;
+    const int y = (v == VAlign::Top ? 0 : -fm.height()) + fm.ascent();
+    p.save();
+    p.translate(ref);
+    if (upward)
+        p.rotate(-90);
+    p.drawText(x, y, text);
+    p.restore();
+}
+
+struct AddressTexts
+{
+    QString first;
+    QString second; // three-way turnout only
+};
+
+AddressTexts TextsOf(const CTrackElement &element)
+{
+    const QString manual = QStringLiteral("man.");
+    switch (element.GetKind()) {
+    case KindTurnout: {
+        const auto &t = static_cast<const CTrackTurnout &>(element);
+        return {t.Manual ? manual : QString::number(t.Number), {}};
+    }
+    case KindSignal: {
+        const auto &s = static_cast<const CTrackSignal &>(element);
+        return {s.Manual ? QString() : QString::number(s.Number), {}};
+    }
+    case Kind3WayTurnout: {
+        const auto &t = static_cast<const CTrack3WayTurnout &>(element);
+        if (t.Manual)
+            return {manual, manual};
+        return {QString::number(t.Number1), QString::number(t.Number2)};
+    }
+    default:
+        return {};
+    }
+}
+
+// Turnout and signal: one text along the edge away from the branch or the
+// signal, centred along that edge.
+void WriteSingle(QPainter &p, const QRect &cell, const CTrackElement &element, const QString &text)
+{
+    const QFontMetrics fm(p.font());
+    const int w = fm.horizontalAdvance(text);
+    const int h = fm.height();
+    const int left = cell.left();
+    const int top = cell.top();
+    const int right = left + kTile;
+    const int bottom = top + kTile;
+    const int centredX = left + (kTile - w) / 2;
+    const int centredUp = bottom - (kTile - w) / 2;
+    enum Edge
+    {
+        Bottom,
+        Top,
+        Left,
+        Right
+    };
+    static constexpr Edge kTurnoutEdges[] = {Bottom, Left, Top, Right, Top, Right, Bottom, Left};
+    static constexpr Edge kSignalEdges[] = {Top, Bottom, Left, Right};
+    const int direction = element.GetDirection();
+    const Edge edge =
+        element.GetKind() == KindTurnout ? kTurnoutEdges[direction & 7] : kSignalEdges[direction & 3];
+    switch (edge) {
+    case Bottom:
+        WriteAligned(p, {centredX, bottom - h + 1}, text, false, HAlign::Left, VAlign::Top);
+        break;
+    case Top:
+        WriteAligned(p, {centredX, top}, text, false, HAlign::Left, VAlign::Top);
+        break;
+    case Left:
+        WriteAligned(p, {left - 1, centredUp}, text, true, HAlign::Left, VAlign::Top);
+        break;
+    case Right:
+        WriteAligned(p, {right - h + 1, centredUp}, text, true, HAlign::Left, VAlign::Top);
+        break;
+    }
+}
+
+// Three-way turnout: each decoder's address beside the branch it moves.
+void WriteThreeWay(QPainter &p, const QRect &cell, int direction, const AddressTexts &texts)
+{
+    const int left = cell.left();
+    const int top = cell.top();
+    const int right = left + kTile;
+    const int bottom = top + kTile;
+    switch (direction & 3) {
+    case 0:
+        WriteAligned(p, {left + 1, top}, texts.second, false, HAlign::Left, VAlign::Top);
+        WriteAligned(p, {left + 1, bottom}, texts.first, false, HAlign::Left, VAlign::Bottom);
+        break;
+    case 1:
+        WriteAligned(p, {right, top}, texts.second, true, HAlign::Right, VAlign::Bottom);
+        WriteAligned(p, {left, top}, texts.first, true, HAlign::Right, VAlign::Top);
+        break;
+    case 2:
+        WriteAligned(p, {right - 1, bottom}, texts.second, false, HAlign::Right, VAlign::Bottom);
+        WriteAligned(p, {right - 1, top}, texts.first, false, HAlign::Right, VAlign::Top);
+        break;
+    default:
+        WriteAligned(p, {left, bottom - 1}, texts.second, true, HAlign::Left, VAlign::Top);
+        WriteAligned(p, {right, bottom - 1}, texts.first, true, HAlign::Left, VAlign::Bottom);
+        break;
+    }
+}
+
+} // namespace
+
+CPlanPainter::CPlanPainter(const QPalette &palette, bool printing)
+    : m_printing(printing)
+    , m_operation(palette.color(QPalette::Window))
+    , m_highlight(palette.color(QPalette::Highlight))
+    , m_face(palette.color(QPalette::Button))
+    , m_light(palette.color(QPalette::Light))
+    , m_shadow(palette.color(QPalette::Dark))
+    , m_selectedText(palette.color(QPalette::HighlightedText))
+    , m_text(palette.color(QPalette::WindowText))
+{}
+
+const QFont &CPlanPainter::AddressFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(9);
+        return f;
+    }();
+    return font;
+}
+
+QRect CPlanPainter::CellsIn(const CTrackPlan &plan, const QRect &area)
+{
+    const QRect grid(0, 0, plan.Columns(), plan.Rows());
+    if (area.isEmpty() || grid.isEmpty())
+        return {};
+    const QPoint first = CTrackPlan::CellAt(area.topLeft());
+    const QPoint last = CTrackPlan::CellAt(area.bottomRight());
+    return QRect(first, last).intersected(grid);
+}
+
+void CPlanPainter::Draw(QPainter &painter, const CTrackPlan &plan, const QRect &area) const
+{
+    const QRect cells = CellsIn(plan, area);
+    if (cells.isEmpty())
+        return;
+    painter.setFont(AddressFont());
+    const int mode = plan.EditMode();
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        for (int column = cells.left(); column <= cells.right(); ++column)
+            DrawCell(painter, *plan.ElementAt(column, row), mode);
+    }
+}
+
+void CPlanPainter::DrawCell(QPainter &painter, const CTrackElement &element, int editMode) const
+{
+    DrawBackground(painter, element, editMode);
+    const TilePicture picture = PictureOf(element);
+    if (picture.strip == StripNone)
+        return;
+    const QPoint topLeft(element.GetColumn() * kTile, element.GetRow() * kTile);
+    CTilePictures::Instance().Draw(painter, topLeft, picture.strip, picture.index);
+    if (element.IsAccessory() && (m_printing || (editMode & ModeDigitalEditor)))
+        DrawAddress(painter, element);
+}
+
+void CPlanPainter::DrawBackground(QPainter &painter, const CTrackElement &element, int editMode) const
+{
+    if (m_printing)
+        return;
+    const int x = element.GetColumn() * kTile;
+    const int y = element.GetRow() * kTile;
+    if (editMode == ModeOperation) {
+        painter.fillRect(x, y, kTile, kTile, m_operation);
+        return;
+    }
+    if (element.IsSelected()) {
+        painter.fillRect(x, y, kTile, kTile, m_highlight);
+        return;
+    }
+    painter.fillRect(x, y, kTile - 1, kTile - 1, m_face);
+    const int last = kTile - 1;
+    painter.setPen(m_light);
+    painter.drawLine(x, y + last, x, y);
+    painter.drawLine(x, y, x + last, y);
+    painter.setPen(m_shadow);
+    painter.drawLine(x + last, y, x + last, y + last);
+    painter.drawLine(x + last, y + last, x, y + last);
+}
+
+void CPlanPainter::DrawAddress(QPainter &painter, const CTrackElement &element) const
+{
+    const AddressTexts texts = TextsOf(element);
+    if (texts.first.isEmpty())
+        return;
+    const QPen previous = painter.pen();
+    painter.setPen(element.IsSelected() ? m_selectedText : m_text);
+    const QRect cell(element.GetColumn() * kTile, element.GetRow() * kTile, kTile, kTile);
+    if (element.GetKind() == Kind3WayTurnout)
+        WriteThreeWay(painter, cell, element.GetDirection(), texts);
+    else
+        WriteSingle(painter, cell, element, texts.first);
+    painter.setPen(previous);
+}

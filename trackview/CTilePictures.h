@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <array>
+
+class CTrackElement;
+class QPainter;
+class QPoint;
+
+// Image strips of the tile pictures, numbered like the bitmap resources they
+// stand for. Each strip is a row of 32 x 32 images; image
+// State x DirectionCount + Direction shows that state and direction.
+enum TileStrip : int
+{
+    StripNone = 0,
+    StripStraight = 105,
+    StripCurve = 109,
+    StripTurnoutDiverging = 110,
+    StripTurnoutStraight = 112,
+    Strip3WayStraight = 114,
+    Strip3WayBranch2 = 115,
+    Strip3WayBranch1 = 116,
+    StripEnd = 117,
+    StripTurnoutManual = 159,
+    Strip3WayManual = 160,
+    StripSignalStop = 167,
+    StripSignalProceed = 168,
+    StripSignalProceed2 = 169,
+    StripSignalManual = 171,
+    StripCrossing = 198,
+};
+
+// The picture an element shows: its strip (StripNone for the empty tile)
+// and the image index within it.
+struct TilePicture
+{
+    int strip = StripNone;
+    int index = 0;
+};
+TilePicture PictureOf(const CTrackElement &element);
+
+// The strips, drawn by code once per process on first use and shared by
+// every view, printout and element. Only for the GUI thread.
+class CTilePictures
+{
+public:
+    static constexpr int TileSize = 32;
+    static constexpr int StateCount = 4;
+
+    static const CTilePictures &Instance();
+
+    // Number of directions of the strip's kind (images per state).
+    static int DirectionsOf(int strip);
+    static int ImageCount(int strip) { return DirectionsOf(strip) * StateCount; }
+
+    // The whole strip, ImageCount x 32 pixels wide, transparent where no
+    // track is; a null pixmap for an unknown strip.
+    const QPixmap &Strip(int strip) const;
+    // Draws image `index` of the strip with its top-left corner at `topLeft`.
+    void Draw(QPainter &painter, const QPoint &topLeft, int strip, int index) const;
+    // One image as a picture of its own (for comparisons).
+    QImage Image(int strip, int index) const;
+
+private:
+    CTilePictures();
+
+    static constexpr std::array<int, 15> kStrips = {
+        StripStraight,       StripCurve,        StripTurnoutDiverging, StripTurnoutStraight,
+        Strip3WayStraight,   Strip3WayBranch2,  Strip3WayBranch1,      StripEnd,
+        StripTurnoutManual,  Strip3WayManual,   StripSignalStop,       StripSignalProceed,
+        StripSignalProceed2, StripSignalManual, StripCrossing,
+    };
+    static int SlotOf(int strip);
+
+    std::array<QPixmap, kStrips.size()> m_strips;
+    QPixmap m_null;
+};

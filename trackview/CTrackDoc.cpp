@@ -1,0 +1,151 @@
+#include "trackview/CTrackDoc.h"
+
+#include "app/CDocTemplate.h"
+#include "app/MessageBox.h"
+#include "dialogs/CDlgNewPlan.h"
+#include "resources/Strings.h"
+#include "trackplan/CTrackPlanFile.h"
+#include "trackview/TrackAppLink.h"
+#include "trackview/TrackCommands.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+CTrackPlan::PropertiesEditor &AccessoryEditor()
+{
+    static CTrackPlan::PropertiesEditor editor;
+    return editor;
+}
+
+} // namespace
+
+void CTrackDoc::SetAccessoryEditor(CTrackPlan::PropertiesEditor editor)
+{
+    AccessoryEditor() = std::move(editor);
+}
+
+bool CTrackDoc::HasAccessoryEditor()
+{
+    return bool(AccessoryEditor());
+}
+
+CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
+    : CDocument(docTemplate)
+{
+    m_plan.AddObserver(this);
+    m_plan.SetSink(&CAppCommandSink::Instance());
+    m_plan.SetPropertiesEditor(AccessoryEditor());
+    m_plan.SetMessageSink([this](const QString &text) { ShowMessageBox(DialogParent(), text); });
+}
+
+CTrackDoc::~CTrackDoc()
+{
+    m_plan.RemoveObserver(this);
+}
+
+void CTrackDoc::SetSink(ISrcpSink *sink)
+{
+    m_plan.SetSink(sink ? sink : &CAppCommandSink::Instance());
+}
+
+bool CTrackDoc::OnNewDocument()
+{
+    CDlgNewPlan dialog(QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (!m_plan.NewPlan(dialog.Columns(), dialog.Rows()))
+        return false;
+    SetTitle(dialog.Name());
+    SetModifiedFlag(false);
+    return true;
+}
+
+CDocument::LoadResult CTrackDoc::LoadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadResult::CannotOpen;
+    if (!CTrackPlanFile::Read(file, m_plan))
+        return LoadResult::BadFormat;
+    m_plan.PollFeedbackBlocks();
+    return LoadResult::Ok;
+}
+
+bool CTrackDoc::SaveToFile(const QString &path)
+{
+    return CTrackPlanFile::Save(m_plan, path);
+}
+
+QString CTrackDoc::PromptSaveAsPath()
+{
+    const QStringList filters = {GetDocTemplate()->GetDocString(CDocTemplate::filterName), ResString(4001),
+                                 ResString(61442)};
+    const QString initial = GetPathName().isEmpty()
+                                ? GetTitle() + GetDocTemplate()->GetDocString(CDocTemplate::filterExt)
+                                : GetPathName();
+    QFileDialog dialog(DialogParent(), QString(), initial, filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool CTrackDoc::DoSave(const QString &path)
+{
+    if (!path.isEmpty())
+        return CDocument::DoSave(path);
+    const QString target = PromptSaveAsPath();
+    if (target.isEmpty())
+        return false;
+    const bool existed = QFileInfo::exists(target);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = SaveToFile(target);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        if (!existed)
+            QFile::remove(target);
+        ShowMessageBox(DialogParent(), ResString(61698).arg(target));
+        return false;
+    }
+    SetModifiedFlag(false);
+    SetPathName(target);
+    return true;
+}
+
+bool CTrackDoc::SaveModified()
+{
+    if (!TrackAutoSave())
+        return CDocument::SaveModified();
+    if (!IsModified())
+        return true;
+    if (!GetPathName().isEmpty())
+        return DoSave(GetPathName());
+    return CDocument::SaveModified();
+}
+
+bool CTrackDoc::OnCommand(int id)
+{
+    if (id != IdFileSaveAs)
+        return false;
+    DoSave(QString());
+    return true;
+}
+
+bool CTrackDoc::OnUpdateCommand(CCmdUI &ui)
+{
+    if (ui.id != IdFileSaveAs)
+        return false;
+    ui.Enable(true);
+    return true;
+}
+
+void CTrackDoc::Modified()
+{
+    SetModifiedFlag(true);
+}

@@ -1,0 +1,610 @@
+#include "trackview/CTrackView.h"
+
+#include "app/CChildFrame.h"
+#include "dialogs/CDlgPlanSize.h"
+#include "srcp/SrcpMessages.h"
+#include "trackview/CPlanPainter.h"
+#include "trackview/CTrackDoc.h"
+#include "trackview/TrackAppLink.h"
+#include "trackview/TrackCommands.h"
+
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <array>
+
+namespace {
+
+constexpr int kTile = CTrackPlan::TileWidth;
+// Resolution of the printout: one tile is 32/90 inch.
+constexpr qreal kPrintUnitsPerInch = 90.0;
+
+struct CommandValue
+{
+    int id;
+    int value;
+};
+
+constexpr std::array<CommandValue, 5> kModes = {{
+    {IdModeOperation, ModeOperation},
+    {IdModeTrackEditor, ModeTrackEditor},
+    {IdModeDigitalEditor, ModeDigitalEditor},
+    {IdModeBlocks, ModeBlocks},
+    {IdModeRoutes, ModeRoutes},
+}};
+
+constexpr std::array<CommandValue, 8> kTools = {{
+    {IdToolEmpty, KindEmpty},
+    {IdToolStraight, KindStraight},
+    {IdToolCurve, KindCurve},
+    {IdToolTurnout, KindTurnout},
+    {IdTool3WayTurnout, Kind3WayTurnout},
+    {IdToolEnd, KindEnd},
+    {IdToolSignal, KindSignal},
+    {IdToolCrossing, KindCrossing},
+}};
+
+template <size_t N> const CommandValue *Find(const std::array<CommandValue, N> &table, int id)
+{
+    for (const CommandValue &entry : table) {
+        if (entry.id == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Commands of the track editor that work on the selected cell.
+constexpr std::array<int, 7> kSelectionCommands = {IdDelete,         IdInsertColumnLeft, IdInsertColumnRight,
+                                                   IdInsertRowAbove, IdInsertRowBelow,   IdDeleteColumn,
+                                                   IdDeleteRow};
+
+bool IsSelectionCommand(int id)
+{
+    return std::find(kSelectionCommands.begin(), kSelectionCommands.end(), id) != kSelectionCommands.end();
+}
+
+bool IsTurnoutKind(const CTrackElement *element)
+{
+    return element && (element->GetKind() == KindTurnout || element->GetKind() == Kind3WayTurnout);
+}
+
+} // namespace
+
+CTrackView::CTrackView(CTrackDoc *document, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_doc(document)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    Plan().AddObserver(this);
+}
+
+CTrackView::~CTrackView()
+{
+    Plan().RemoveObserver(this);
+}
+
+CDocument *CTrackView::GetDocument() const
+{
+    return m_doc;
+}
+
+CTrackPlan &CTrackView::Plan() const
+{
+    return m_doc->Plan();
+}
+
+void CTrackView::SetSink(ISrcpSink *sink)
+{
+    m_doc->SetSink(sink);
+}
+
+// --- updates -------------------------------------------------------------
+
+void CTrackView::OnInitialUpdate()
+{
+    UpdateSizes();
+    UpdateMenuBar();
+    SetIndicator(QStringLiteral("0,0"));
+    Plan().SelectCell(0, 0, true);
+}
+
+void CTrackView::OnUpdate()
+{
+    UpdateSizes();
+    viewport()->update();
+}
+
+void CTrackView::CellChanged(int column, int row)
+{
+    const QRect cell(column * kTile - ScrollOffset().x(), row * kTile - ScrollOffset().y(), kTile, kTile);
+    viewport()->update(cell);
+}
+
+void CTrackView::PlanChanged()
+{
+    UpdateSizes();
+    viewport()->update();
+}
+
+void CTrackView::OnSrcpReport(const SrcpReport &report)
+{
+    // Several windows of one document share its plan: the first one takes
+    // the report, so a contact advances its accessories only once.
+    if (m_doc->Views().isEmpty() || m_doc->Views().constFirst() != this)
+        return;
+    switch (report.kind) {
+    case SrcpKind::AccessoryState:
+        Plan().OnSwitchInfo(report.AccessoryAddress(), report.AccessoryPort(), report.AccessoryAction());
+        break;
+    case SrcpKind::FeedbackState:
+        Plan().OnFeedback(report.FeedbackAddress(), report.FeedbackValue() != 0);
+        break;
+    case SrcpKind::LocoState:
+    case SrcpKind::PowerState:
+        break;
+    }
+}
+
+// --- sizes -----------------------------------------------------------------
+
+QSize CTrackView::MaximumClientSize() const
+{
+    return {Plan().Columns() * kTile, Plan().Rows() * kTile};
+}
+
+QSize CTrackView::sizeHint() const
+{
+    return MaximumClientSize();
+}
+
+void CTrackView::UpdateSizes()
+{
+    const QSize plan = MaximumClientSize();
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setRange(0, qMax(0, plan.width() - page.width()));
+    verticalScrollBar()->setRange(0, qMax(0, plan.height() - page.height()));
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setPageStep(3 * kTile);
+        bar->setSingleStep(kTile);
+    }
+    updateGeometry();
+    FitFrame();
+}
+
+// The frame takes the plan's size (no more than the work area has room
+// for) and can never be made larger than the plan.
+void CTrackView::FitFrame()
+{
+    auto *frame = qobject_cast<CChildFrame *>(parentWidget());
+    if (!frame || !frame->isVisible())
+        return;
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize decoration = frame->size() - size();
+    QSize wanted = MaximumClientSize() + decoration;
+    if (QMdiArea *area = frame->mdiArea())
+        wanted = wanted.boundedTo(area->viewport()->size());
+    frame->resize(wanted);
+    frame->setMaximumSize(MaximumClientSize() + decoration);
+}
+
+void CTrackView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const QSize plan = MaximumClientSize();
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setRange(0, qMax(0, plan.width() - page.width()));
+    verticalScrollBar()->setRange(0, qMax(0, plan.height() - page.height()));
+}
+
+void CTrackView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    // The frame lays out its view after it is shown; fit it afterwards.
+    QMetaObject::invokeMethod(this, &CTrackView::FitFrame, Qt::QueuedConnection);
+}
+
+void CTrackView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    UpdateMenuBar();
+}
+
+void CTrackView::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
+}
+
+QPoint CTrackView::ScrollOffset() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QPoint CTrackView::PlanPoint(const QPoint &viewportPoint) const
+{
+    return viewportPoint + ScrollOffset();
+}
+
+std::optional<QPoint> CTrackView::CellUnder(const QPoint &viewportPoint) const
+{
+    const QPoint point = PlanPoint(viewportPoint);
+    if (point.x() < 0 || point.y() < 0)
+        return std::nullopt;
+    const QPoint cell = CTrackPlan::CellAt(point);
+    if (!Plan().Contains(cell.x(), cell.y()))
+        return std::nullopt;
+    return cell;
+}
+
+// --- painting ----------------------------------------------------------------
+
+void CTrackView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    const QPoint offset = ScrollOffset();
+    const QRect plan(-offset, MaximumClientSize());
+    // Beyond the plan (a frame held wider than the plan by its title bar).
+    const QRegion outside = QRegion(exposed) - QRegion(plan);
+    for (const QRect &rect : outside)
+        painter.fillRect(rect, palette().color(QPalette::Dark));
+    painter.translate(-offset);
+    CPlanPainter(palette()).Draw(painter, Plan(), exposed.translated(offset));
+}
+
+void CTrackView::Print(QPrinter *printer) const
+{
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return;
+    const qreal scale = printer->resolution() / kPrintUnitsPerInch;
+    painter.scale(scale, scale);
+    CPlanPainter(palette(), true).Draw(painter, Plan(), QRect(QPoint(0, 0), MaximumClientSize()));
+}
+
+void CTrackView::PrintWithDialog()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        Print(&printer);
+}
+
+void CTrackView::PrintPreview()
+{
+    QPrintPreviewDialog preview(this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *printer) { Print(printer); });
+    preview.exec();
+}
+
+// --- status and menus ------------------------------------------------------------
+
+void CTrackView::SetIndicator(const QString &text)
+{
+    if (text == m_indicator)
+        return;
+    m_indicator = text;
+    emit IndicatorTextChanged(text);
+}
+
+bool CTrackView::TrackMenuEnabled(int editMode)
+{
+    return editMode == ModeTrackEditor;
+}
+
+bool CTrackView::DigitalMenuEnabled(int editMode)
+{
+    return editMode == ModeDigitalEditor;
+}
+
+// "&Gleise" and "Digi&tal" are the fourth and fifth menus of a track plan
+// window's menu bar.
+void CTrackView::UpdateMenuBar()
+{
+    auto *mainWindow = qobject_cast<QMainWindow *>(window());
+    if (!mainWindow || !mainWindow->menuWidget())
+        return;
+    auto *bar = qobject_cast<QMenuBar *>(mainWindow->menuWidget());
+    if (!bar)
+        return;
+    const QList<QAction *> menus = bar->actions();
+    if (menus.size() < 5)
+        return;
+    const int mode = Plan().EditMode();
+    menus[3]->setEnabled(TrackMenuEnabled(mode));
+    menus[4]->setEnabled(DigitalMenuEnabled(mode));
+}
+
+void CTrackView::SetEditMode(int mode)
+{
+    Plan().SetEditMode(uint16_t(mode));
+    viewport()->update();
+    UpdateMenuBar();
+}
+
+// --- mouse and keys ------------------------------------------------------------
+
+void CTrackView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const std::optional<QPoint> cell = CellUnder(event->position().toPoint());
+    if (!cell)
+        return;
+    switch (Plan().EditMode()) {
+    case ModeTrackEditor:
+        Plan().ClickTool(cell->x(), cell->y(), m_tool);
+        break;
+    case ModeDigitalEditor:
+        DigitalEditorPress(*cell, event->modifiers() & Qt::ControlModifier);
+        break;
+    case ModeOperation:
+        if (!TrackDriveClick())
+            Operate(event->position().toPoint());
+        break;
+    default:
+        break;
+    }
+}
+
+void CTrackView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!CellUnder(event->position().toPoint()))
+        return;
+    switch (Plan().EditMode()) {
+    case ModeTrackEditor:
+        Plan().RotateAt(PlanPoint(event->position().toPoint()));
+        break;
+    case ModeDigitalEditor:
+        EditProperties();
+        break;
+    case ModeOperation:
+        if (TrackDriveClick())
+            Operate(event->position().toPoint());
+        break;
+    default:
+        break;
+    }
+}
+
+void CTrackView::mouseMoveEvent(QMouseEvent *event)
+{
+    const std::optional<QPoint> cell = CellUnder(event->position().toPoint());
+    if (!cell)
+        return;
+    SetIndicator(QStringLiteral("%1:%2").arg(cell->x() + 1).arg(cell->y() + 1));
+    if ((event->buttons() & Qt::LeftButton) && Plan().EditMode() == ModeDigitalEditor)
+        DigitalEditorDrag(*cell, event->modifiers() & Qt::ControlModifier);
+}
+
+void CTrackView::DigitalEditorPress(const QPoint &cell, bool control)
+{
+    if (!control) {
+        Plan().ClearSelection();
+        Plan().SelectCell(cell.x(), cell.y(), true);
+        return;
+    }
+    m_dragColumn = cell.x();
+    m_dragRow = cell.y();
+    Plan().SelectCell(cell.x(), cell.y(), !Plan().Selection().Contains(cell.x(), cell.y()));
+}
+
+void CTrackView::DigitalEditorDrag(const QPoint &cell, bool control)
+{
+    if (cell.x() == m_dragColumn && cell.y() == m_dragRow)
+        return;
+    const bool on = control ? !Plan().Selection().Contains(cell.x(), cell.y()) : true;
+    Plan().SelectCell(cell.x(), cell.y(), on);
+    m_dragColumn = cell.x();
+    m_dragRow = cell.y();
+}
+
+void CTrackView::Operate(const QPoint &viewportPoint)
+{
+    if (Plan().OperateAt(PlanPoint(viewportPoint)))
+        m_doc->SetModifiedFlag(true);
+}
+
+void CTrackView::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore();
+    if (Plan().EditMode() == ModeOperation)
+        return;
+    const std::optional<QPoint> last = Plan().GetLastSelectedPosition();
+    if (!last)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Plan().ReplaceAt(last->x(), last->y(), m_tool);
+        event->accept();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        MoveSelection(event->key());
+        event->accept();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CTrackView::MoveSelection(int key)
+{
+    const std::optional<QPoint> last = Plan().GetLastSelectedPosition();
+    if (!last)
+        return false;
+    int column = last->x();
+    int row = last->y();
+    switch (key) {
+    case Qt::Key_Left:
+        column = qMax(0, column - 1);
+        break;
+    case Qt::Key_Right:
+        column = qMin(Plan().Columns() - 1, column + 1);
+        break;
+    case Qt::Key_Up:
+        row = qMax(0, row - 1);
+        break;
+    default:
+        row = qMin(Plan().Rows() - 1, row + 1);
+        break;
+    }
+    Plan().SelectCell(column, row, true);
+    return true;
+}
+
+// --- commands ----------------------------------------------------------------
+
+bool CTrackView::OnUpdateCommand(CCmdUI &ui)
+{
+    const int mode = Plan().EditMode();
+    const bool trackEditor = mode == ModeTrackEditor;
+    if (const CommandValue *entry = Find(kModes, ui.id)) {
+        ui.Enable(entry->value == ModeOperation || entry->value == ModeTrackEditor ||
+                  entry->value == ModeDigitalEditor);
+        ui.SetRadio(mode == entry->value);
+        return true;
+    }
+    if (const CommandValue *entry = Find(kTools, ui.id)) {
+        ui.Enable(trackEditor);
+        ui.SetRadio(m_tool == entry->value);
+        return true;
+    }
+    if (IsSelectionCommand(ui.id) || ui.id == IdPlanSize) {
+        ui.Enable(trackEditor);
+        return true;
+    }
+    switch (ui.id) {
+    case IdLinkTurnouts:
+    case IdUnlinkTurnouts:
+        ui.Enable(mode == ModeDigitalEditor && Plan().CanLink());
+        return true;
+    case IdProperties: {
+        if (!CTrackDoc::HasAccessoryEditor())
+            return false;
+        const CTrackElement *last = Plan().Selection().Last();
+        ui.Enable(IsTurnoutKind(last));
+        return true;
+    }
+    case IdFilePrint:
+    case IdFilePrintPreview:
+        ui.Enable(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CTrackView::OnCommand(int id)
+{
+    CCmdUI ui{id};
+    if (!OnUpdateCommand(ui))
+        return false;
+    if (ui.enabled)
+        RunCommand(id);
+    return true;
+}
+
+bool CTrackView::RunCommand(int id)
+{
+    if (const CommandValue *entry = Find(kModes, id)) {
+        SetEditMode(entry->value);
+        return true;
+    }
+    if (const CommandValue *entry = Find(kTools, id)) {
+        m_tool = entry->value;
+        return true;
+    }
+    if (IsSelectionCommand(id)) {
+        const std::optional<QPoint> cell = Plan().GetLastSelectedPosition();
+        return cell && RunSelectionCommand(id, *cell);
+    }
+    switch (id) {
+    case IdPlanSize:
+        ChangeSize();
+        return true;
+    case IdLinkTurnouts:
+        Plan().CreateLink();
+        return true;
+    case IdUnlinkTurnouts:
+        Plan().DeleteLink();
+        return true;
+    case IdProperties:
+        EditProperties();
+        return true;
+    case IdFilePrint:
+        PrintWithDialog();
+        return true;
+    case IdFilePrintPreview:
+        PrintPreview();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CTrackView::RunSelectionCommand(int id, const QPoint &cell)
+{
+    CTrackPlan &plan = Plan();
+    const int column = cell.x();
+    const int row = cell.y();
+    switch (id) {
+    case IdDelete:
+        return plan.EraseAt(column, row);
+    case IdInsertColumnLeft:
+        return plan.InsertColumn(column, TrackAutoClose());
+    case IdInsertColumnRight:
+        return plan.InsertColumn(column + 1, TrackAutoClose());
+    case IdInsertRowAbove:
+        return plan.InsertRow(row, TrackAutoClose());
+    case IdInsertRowBelow:
+        return plan.InsertRow(row + 1, TrackAutoClose());
+    case IdDeleteColumn:
+        return plan.Columns() > 1 && plan.DeleteColumn(column);
+    case IdDeleteRow:
+        return plan.Rows() > 1 && plan.DeleteRow(row);
+    default:
+        return false;
+    }
+}
+
+// A plan keeps at least one row and one column: trimming a plan without any
+// track leaves a single empty cell.
+void CTrackView::ChangeSize()
+{
+    CTrackPlan &plan = Plan();
+    CDlgPlanSize dialog(plan.Columns(), plan.Rows(), this);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted) {
+        plan.ResizeTo(dialog.NewColumns(), dialog.NewRows());
+    } else if (result == CDlgPlanSize::Optimize) {
+        plan.ResizeOptimize(dialog.KeepBorder());
+        if (plan.Columns() == 0 || plan.Rows() == 0)
+            plan.ResizeTo(1, 1);
+    }
+}
+
+void CTrackView::EditProperties()
+{
+    if (CTrackElement *last = Plan().Selection().Last())
+        Plan().EditElementProperties(last);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/CView.h"
+#include "trackplan/ITrackPlanObserver.h"
+
+#include <QAbstractScrollArea>
+#include <optional>
+
+class CTrackDoc;
+class CTrackPlan;
+class ISrcpSink;
+class QPrinter;
+
+// The window of a track plan: shows the plan as 32 x 32 pixel tiles and
+// turns mouse, keys and the track plan commands into operations on it,
+// according to the plan's edit mode and the current tool. Repaints only
+// what the plan reports changed; paints only the cells an exposed area
+// touches.
+class CTrackView : public QAbstractScrollArea, public CView, public ITrackPlanObserver
+{
+    Q_OBJECT
+
+public:
+    explicit CTrackView(CTrackDoc *document, QWidget *parent = nullptr);
+    ~CTrackView() override;
+
+    QWidget *Widget() override { return this; }
+    CDocument *GetDocument() const override;
+    CTrackDoc *Document() const { return m_doc; }
+    CTrackPlan &Plan() const;
+
+    // Where the plan's commands go; null restores the application's sink.
+    void SetSink(ISrcpSink *sink);
+
+    // The current tile tool (element kind 0..7).
+    int Tool() const { return m_tool; }
+    // The cell last toggled or added by a Ctrl click or a drag in the
+    // digital editor; -1 before any.
+    int DragColumn() const { return m_dragColumn; }
+    int DragRow() const { return m_dragRow; }
+    // The text last shown in the status bar's indicator pane ("%d:%d").
+    const QString &IndicatorText() const { return m_indicator; }
+
+    void OnInitialUpdate() override;
+    void OnUpdate() override;
+    void OnSrcpReport(const SrcpReport &report) override;
+    QSize MaximumClientSize() const override;
+    QSize sizeHint() const override;
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI &ui) override;
+
+    // Prints the plan on one page: 32/90 inch tiles, no backgrounds, every
+    // accessory's address written.
+    void Print(QPrinter *printer) const;
+
+    // Whether the top-level menus "&Gleise" and "Digi&tal" are enabled in
+    // an edit mode.
+    static bool TrackMenuEnabled(int editMode);
+    static bool DigitalMenuEnabled(int editMode);
+
+    // ITrackPlanObserver
+    void CellChanged(int column, int row) override;
+    void PlanChanged() override;
+
+signals:
+    // The indicator pane's text changed.
+    void IndicatorTextChanged(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QPoint ScrollOffset() const;
+    // The plan point under a viewport point.
+    QPoint PlanPoint(const QPoint &viewportPoint) const;
+    // The cell under a viewport point, when it lies inside the grid.
+    std::optional<QPoint> CellUnder(const QPoint &viewportPoint) const;
+    void SetIndicator(const QString &text);
+
+    void SetEditMode(int mode);
+    // Scroll ranges and steps, then the frame around the view.
+    void UpdateSizes();
+    void FitFrame();
+    void UpdateMenuBar();
+
+    void DigitalEditorPress(const QPoint &cell, bool control);
+    void DigitalEditorDrag(const QPoint &cell, bool control);
+    void Operate(const QPoint &viewportPoint);
+    bool MoveSelection(int key);
+
+    bool RunCommand(int id);
+    bool RunSelectionCommand(int id, const QPoint &cell);
+    void ChangeSize();
+    void EditProperties();
+    void PrintWithDialog();
+    void PrintPreview();
+
+    CTrackDoc *m_doc;
+    int m_tool = 0;
+    int m_dragColumn = -1;
+    int m_dragRow = -1;
+    QString m_indicator;
+    bool m_fitted = false;
+};

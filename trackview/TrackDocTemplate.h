@@ -1,0 +1,9 @@
+#pragma once
+
+#include <memory>
+
+class CDocTemplate;
+
+// The document type of track plans (resource 102): CTrackDoc shown in a
+// CTrackView.
+std::unique_ptr<CDocTemplate> MakeTrackDocTemplate();
