@@ -50,6 +50,15 @@ private:
     QByteArray m_received;
 };
 
+// Opens a port of the connection on server and waits until the server has
+// taken the new peer.
+bool OpenOn(CSrcpConnection &connection, Port port, PeerServer &server)
+{
+    const qsizetype peers = server.peerCount();
+    return connection.OpenPort(port, u"127.0.0.1"_s, server.port()) == 0 &&
+           QTest::qWaitFor([&] { return server.peerCount() == peers + 1; });
+}
+
 QStringList Drain(CSrcpConnection &connection)
 {
     QStringList lines;
@@ -96,8 +105,7 @@ private slots:
         CSrcpConnection connection;
         QSignalSpy queued(&connection, &CSrcpConnection::LineQueued);
         QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
-        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(OpenOn(connection, Port::Feedback, server));
 
         QByteArray sent;
         for (const QByteArray &chunk : writes) {
@@ -145,8 +153,8 @@ private slots:
         PeerServer command;
         PeerServer feedback;
         CSrcpConnection connection;
-        QCOMPARE(connection.OpenPort(Port::Command, u"127.0.0.1"_s, command.port()), 0);
-        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, feedback.port()), 0);
+        QVERIFY(OpenOn(connection, Port::Command, command));
+        QVERIFY(OpenOn(connection, Port::Feedback, feedback));
         ISrcpSink &sink = connection;
         sink.SendLine(u"GET FB PS 3"_s);
         QTRY_COMPARE(command.received(), QByteArray("GET FB PS 3\n"));
@@ -161,8 +169,7 @@ private slots:
         connection.SendLine(u"SET POWER ON"_s); // never opened
         QVERIFY(!connection.CommandSocket().SendLine(u"SET POWER ON"_s));
 
-        QCOMPARE(connection.OpenPort(Port::Command, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(OpenOn(connection, Port::Command, server));
         connection.CloseAll();
         QVERIFY(!connection.CommandSocket().IsOpen());
         QVERIFY(!connection.CommandSocket().SendLine(u"SET POWER OFF"_s));
@@ -269,8 +276,7 @@ private slots:
         PeerServer server;
         CSrcpConnection connection;
         QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
-        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(OpenOn(connection, Port::Info, server));
         server.write("INFO POWER ON\nINFO GA M 1");
         server.lastPeer()->disconnectFromHost();
         QTRY_VERIFY(!connection.InfoSocket().IsOpen());
@@ -278,8 +284,7 @@ private slots:
         QCOMPARE(Drain(connection), QStringList{u"INFO POWER ON"_s});
 
         // The unfinished text belonged to the old stream.
-        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 2);
+        QVERIFY(OpenOn(connection, Port::Info, server));
         server.write("2 1 1\nINFO POWER OFF\n");
         QTRY_COMPARE(received.count(), 3);
         QCOMPARE(Drain(connection), (QStringList{u"2 1 1"_s, u"INFO POWER OFF"_s}));
@@ -290,12 +295,10 @@ private slots:
         PeerServer server;
         CSrcpConnection connection;
         QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
-        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(OpenOn(connection, Port::Feedback, server));
         server.write("first\nhalf a li");
         QTRY_COMPARE(received.count(), 1);
-        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 2);
+        QVERIFY(OpenOn(connection, Port::Feedback, server));
         server.write("ne\n");
         QTRY_COMPARE(received.count(), 2);
         QCOMPARE(Drain(connection), (QStringList{u"first"_s, u"ne"_s}));
@@ -308,8 +311,7 @@ private slots:
         QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
         connect(&connection, &CSrcpConnection::LineReceived, this,
                 [&] { connection.FeedbackSocket().Close(); });
-        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(OpenOn(connection, Port::Feedback, server));
         server.write("a\nb\nc\n");
         QTRY_COMPARE(received.count(), 1);
         QTRY_COMPARE(server.lastPeer()->state(), QAbstractSocket::UnconnectedState);
@@ -321,8 +323,7 @@ private slots:
         PeerServer server;
         CSrcpConnection connection;
         QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
-        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, server.port()), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(OpenOn(connection, Port::Info, server));
         constexpr qsizetype kSize = 10 * 1024 * 1024;
         server.write(QByteArray(kSize, 'x') + "\nINFO POWER ON\n");
         QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
@@ -356,10 +357,9 @@ private slots:
         PeerServer info;
         CSrcpConnection connection;
         QSignalSpy queued(&connection, &CSrcpConnection::LineQueued);
-        QCOMPARE(connection.OpenPort(Port::Command, u"127.0.0.1"_s, command.port()), 0);
-        QCOMPARE(connection.OpenPort(Port::Feedback, u"127.0.0.1"_s, feedback.port()), 0);
-        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, info.port()), 0);
-        QTRY_VERIFY(command.peerCount() == 1 && feedback.peerCount() == 1 && info.peerCount() == 1);
+        QVERIFY(OpenOn(connection, Port::Command, command));
+        QVERIFY(OpenOn(connection, Port::Feedback, feedback));
+        QVERIFY(OpenOn(connection, Port::Info, info));
 
         const std::pair<PeerServer *, QByteArray> writes[] = {{&info, "i1\n"},
                                                               {&feedback, "f1\nf2\n"},
