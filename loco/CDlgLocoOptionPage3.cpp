@@ -1,0 +1,131 @@
+#include "loco/CDlgLocoOptionPage3.h"
+
+#include "app/MessageBox.h"
+#include "loco/CDlgLocoOptionSheet.h"
+#include "loco/CWrapRadioButton.h"
+#include "loco/LocoPicture.h"
+#include "resources/Strings.h"
+
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// The throttle's picture rectangle, so the preview shows what the throttle will.
+constexpr QSize kPreviewSize(291, 100);
+constexpr int kOptionWidth = 420;
+} // namespace
+
+CDlgLocoOptionPage3::CDlgLocoOptionPage3(CDlgLocoOptionSheet *sheet)
+    : CPropertyPage(QStringLiteral("Bild"))
+    , m_sheet(sheet)
+{}
+
+void CDlgLocoOptionPage3::OnInitDialog()
+{
+    const CLocoData &data = m_sheet->Working();
+    auto *layout = new QVBoxLayout(this);
+
+    auto *previewGroup = new QGroupBox(QStringLiteral("Bildvorschau"), this);
+    auto *previewLayout = new QGridLayout(previewGroup);
+    m_frame = new QFrame(previewGroup);
+    m_frame->setObjectName(QString::number(IdPreviewFrame));
+    m_frame->setFixedSize(kPreviewSize);
+    m_frame->setEnabled(false);
+    // Hidden, but still taking its place: only its rectangle is used.
+    QSizePolicy keepPlace = m_frame->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_frame->setSizePolicy(keepPlace);
+    m_frame->hide();
+    previewLayout->addWidget(m_frame, 0, 0, Qt::AlignCenter);
+    m_pictureText = new QLabel(previewGroup);
+    m_pictureText->setObjectName(QString::number(IdPictureText));
+    m_pictureText->setAlignment(Qt::AlignCenter);
+    m_pictureText->setWordWrap(true);
+    previewLayout->addWidget(m_pictureText, 0, 0);
+    layout->addWidget(previewGroup);
+
+    auto *load = new QPushButton(QStringLiteral("&Bild laden..."), this);
+    load->setObjectName(QString::number(IdLoad));
+    connect(load, &QPushButton::clicked, this, &CDlgLocoOptionPage3::OnLoad);
+    layout->addWidget(load, 0, Qt::AlignLeft);
+    auto *hint =
+        new QLabel(QStringLiteral("Die optimale Bildgröße ist 256 Pixel breit und 100 Pixel hoch."), this);
+    layout->addWidget(hint);
+
+    auto *optionGroup = new QGroupBox(QStringLiteral("Bildoptionen"), this);
+    auto *optionLayout = new QVBoxLayout(optionGroup);
+    m_stretch =
+        new CWrapRadioButton(QStringLiteral("Bild anpassen, so dass es in den vorgegebenen Rahmen passt"),
+                             kOptionWidth, optionGroup);
+    m_stretch->setObjectName(QString::number(IdStretch));
+    m_ownSize = new CWrapRadioButton(
+        QStringLiteral("Bild rechts und unten abschneiden, wenn es nicht in den vorgegebenen Rahmen passt, "
+                       "bzw. im Rahmen zentrieren, wenn es zu klein ist."),
+        kOptionWidth, optionGroup);
+    m_ownSize->setObjectName(QString::number(IdOwnSize));
+    optionLayout->addWidget(m_stretch);
+    optionLayout->addWidget(m_ownSize);
+    layout->addWidget(optionGroup);
+    layout->addStretch();
+    connect(m_stretch, &QRadioButton::clicked, this, [this] { OnMode(0); });
+    connect(m_ownSize, &QRadioButton::clicked, this, [this] { OnMode(1); });
+
+    m_nPictureMode = data.m_nPictureMode;
+    (m_nPictureMode == 0 ? m_stretch : m_ownSize)->setChecked(true);
+    const bool loaded = !data.m_strPicture.isEmpty() && LoadPicture(data.m_strPicture, m_bitmap, m_palette);
+    if (!loaded)
+        m_strPictureText = ResString(136);
+    m_pictureText->setText(m_strPictureText);
+    m_pictureText->setEnabled(!loaded);
+    m_pictureText->setVisible(!loaded);
+}
+
+QRect CDlgLocoOptionPage3::PreviewRect() const
+{
+    if (!m_frame)
+        return {};
+    return QRect(m_frame->parentWidget()->mapTo(this, m_frame->pos()), m_frame->size());
+}
+
+void CDlgLocoOptionPage3::OnLoad()
+{
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (!LoadPicture(path, m_bitmap, m_palette)) {
+        ShowMessageBox(this, ResString(138), QMessageBox::Warning);
+        update();
+        return;
+    }
+    m_sheet->Working().m_strPicture = path;
+    m_pictureText->setEnabled(false);
+    m_pictureText->hide();
+    update();
+}
+
+void CDlgLocoOptionPage3::OnMode(int mode)
+{
+    m_nPictureMode = mode;
+    m_sheet->Working().m_nPictureMode = mode;
+    update();
+}
+
+void CDlgLocoOptionPage3::paintEvent(QPaintEvent *)
+{
+    if (m_bitmap.isNull())
+        return;
+    QPainter painter(this);
+    DrawPicture(painter, PreviewRect(), m_bitmap, m_nPictureMode);
+}

@@ -1,0 +1,21 @@
+#include "loco/CDlgLocoOptionSheet.h"
+
+#include "loco/CDlgLocoOptionPage1.h"
+#include "loco/CDlgLocoOptionPage2.h"
+#include "loco/CDlgLocoOptionPage3.h"
+#include "loco/CDlgLocoOptionPage4.h"
+#include "resources/Strings.h"
+
+CDlgLocoOptionSheet::CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent)
+    : CPropertySheet(ResString(135), parent)
+    , m_data(data)
+    , m_page1(new CDlgLocoOptionPage1(this))
+    , m_page2(new CDlgLocoOptionPage2(this))
+    , m_page3(new CDlgLocoOptionPage3(this))
+    , m_page4(new CDlgLocoOptionPage4(this))
+{
+    AddPage(m_page1);
+    AddPage(m_page2);
+    AddPage(m_page3);
+    AddPage(m_page4);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/CPropertySheet.h"
+#include "loco/CLocoData.h"
+
+class CDlgLocoOptionPage1;
+class CDlgLocoOptionPage2;
+class CDlgLocoOptionPage3;
+class CDlgLocoOptionPage4;
+
+// The locomotive settings: decoder, functions, picture and the rest, on four
+// pages that all edit one working copy of the data. Nothing reaches the
+// document unless the caller takes Data() after OK.
+class CDlgLocoOptionSheet : public CPropertySheet
+{
+    Q_OBJECT
+
+public:
+    explicit CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent = nullptr);
+
+    const CLocoData &Data() const { return m_data; }
+    // The working copy the pages read and write.
+    CLocoData &Working() { return m_data; }
+
+    CDlgLocoOptionPage1 *DecoderPage() const { return m_page1; }
+    CDlgLocoOptionPage2 *FunctionsPage() const { return m_page2; }
+    CDlgLocoOptionPage3 *PicturePage() const { return m_page3; }
+    CDlgLocoOptionPage4 *OtherPage() const { return m_page4; }
+
+private:
+    CLocoData m_data;
+    CDlgLocoOptionPage1 *m_page1;
+    CDlgLocoOptionPage2 *m_page2;
+    CDlgLocoOptionPage3 *m_page3;
+    CDlgLocoOptionPage4 *m_page4;
+};

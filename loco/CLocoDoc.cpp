@@ -1,0 +1,61 @@
+#include "loco/CLocoDoc.h"
+
+#include "loco/CDlgLocoOptionSheet.h"
+#include "loco/CLocoFile.h"
+#include "loco/LocoCommands.h"
+
+CLocoDoc::CLocoDoc(CDocTemplate *docTemplate)
+    : CDocument(docTemplate)
+{}
+
+bool CLocoDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return false;
+    SetTitle(m_data.m_strName);
+    return true;
+}
+
+bool CLocoDoc::EditSettings(QWidget *parent)
+{
+    CDlgLocoOptionSheet sheet(m_data, parent);
+    if (!RunSettingsSheet(sheet))
+        return false;
+    m_data = sheet.Data();
+    SetModifiedFlag(true);
+    UpdateAllViews();
+    SetTitle(m_data.m_strName);
+    return true;
+}
+
+bool CLocoDoc::RunSettingsSheet(CDlgLocoOptionSheet &sheet)
+{
+    return sheet.exec() == QDialog::Accepted;
+}
+
+bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)
+{
+    const int n = ui.id - LocoCmd::FunctionFirst;
+    if (n < 0 || n >= CLocoData::kFunctionCount)
+        return false;
+    ui.Enable(m_data.IsFunctionUsable(n));
+    return true;
+}
+
+CDocument::LoadResult CLocoDoc::LoadFromFile(const QString &path)
+{
+    CLocoFile file;
+    switch (file.Read(path, m_data)) {
+    case CLocoFile::Status::Ok:
+        return LoadResult::Ok;
+    case CLocoFile::Status::CannotOpen:
+        return LoadResult::CannotOpen;
+    default:
+        return LoadResult::BadFormat;
+    }
+}
+
+bool CLocoDoc::SaveToFile(const QString &path)
+{
+    return CLocoFile().Write(path, m_data) == CLocoFile::Status::Ok;
+}

@@ -1,0 +1,342 @@
+#include "loco/CLocoView.h"
+
+#include "app/CControlApp.h"
+#include "loco/CLocoDoc.h"
+#include "loco/CSpeedSlider.h"
+#include "loco/LocoButtonImages.h"
+#include "loco/LocoCommands.h"
+#include "loco/LocoPicture.h"
+#include "resources/Strings.h"
+#include "srcp/ISrcpSink.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <limits>
+
+namespace {
+
+// The form is laid out in dialog units of the classic 8-point dialog font.
+QRect Dlu(int x, int y, int w, int h)
+{
+    return {x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8};
+}
+
+const QSize kFormSize = Dlu(0, 0, 208, 280).size();
+
+// A thumb position from a wire value, kept inside what an int slider holds.
+int Thumb(qint64 value)
+{
+    return int(qBound<qint64>(qint64(std::numeric_limits<int>::min()) + 1, value, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+CLocoView::CLocoView(CLocoDoc *document, QWidget *parent)
+    : QWidget(parent)
+    , m_document(document)
+{
+    BuildForm();
+}
+
+CDocument *CLocoView::GetDocument() const
+{
+    return m_document;
+}
+
+QPushButton *CLocoView::AddButton(int id, const QString &text, const QRect &dlu)
+{
+    auto *button = new QPushButton(text, this);
+    button->setGeometry(dlu);
+    button->setIconSize(QSize(16, 16));
+    m_controls.insert(id, button);
+    return button;
+}
+
+void CLocoView::BuildForm()
+{
+    setFixedSize(kFormSize);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_pictureFrame = new QFrame(this);
+    m_pictureFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_pictureFrame->setGeometry(Dlu(7, 7, 194, 62));
+    m_controls.insert(IdPictureFrame, m_pictureFrame);
+
+    m_pictureText = new QLabel(QStringLiteral("Static"), this);
+    m_pictureText->setAlignment(Qt::AlignCenter);
+    m_pictureText->setWordWrap(true);
+    m_pictureText->setGeometry(Dlu(12, 26, 184, 24));
+    m_controls.insert(IdPictureText, m_pictureText);
+
+    m_info = new QLabel(QStringLiteral("Static"), this);
+    m_info->setGeometry(Dlu(7, 73, 194, 10));
+    m_controls.insert(IdInfo, m_info);
+
+    connect(AddButton(IdSettings, QStringLiteral("&Einstellungen ..."), Dlu(7, 90, 80, 16)),
+            &QPushButton::clicked, this, &CLocoView::OnSettings);
+    m_power = AddButton(IdPower, ResString(141), Dlu(7, 112, 80, 16));
+    connect(m_power, &QPushButton::clicked, this, &CLocoView::OnPower);
+    connect(AddButton(IdDirection, QStringLiteral("&Richtung"), Dlu(7, 134, 80, 16)), &QPushButton::clicked,
+            this, &CLocoView::OnDirection);
+    connect(AddButton(IdEmergencyStop, QStringLiteral("&Notstop"), Dlu(7, 156, 80, 16)),
+            &QPushButton::clicked, this, &CLocoView::OnEmergencyStop);
+    for (int id : {IdStart, IdStop}) {
+        QPushButton *button =
+            AddButton(id, id == IdStart ? QStringLiteral("&Losfahren") : QStringLiteral("&Anhalten"),
+                      Dlu(7, id == IdStart ? 178 : 200, 80, 16));
+        button->setEnabled(false);
+        button->hide();
+    }
+
+    for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
+        QPushButton *button =
+            AddButton(IdFunction0 + n, QStringLiteral("&F%1").arg(n), Dlu(95, 90 + 20 * n, 66, 16));
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, n] { ToggleFunction(n); });
+        m_functionButtons[n] = button;
+    }
+
+    m_slider = new CSpeedSlider(this);
+    m_slider->setGeometry(Dlu(168, 88, 33, 185));
+    m_slider->setRange(0, 0);
+    m_controls.insert(IdSlider, m_slider);
+    connect(m_slider, &QSlider::valueChanged, this, &CLocoView::OnSliderScroll);
+    connect(m_slider, &QSlider::sliderReleased, this, &CLocoView::OnSliderScroll);
+}
+
+QSize CLocoView::MaximumClientSize() const
+{
+    return kFormSize;
+}
+
+void CLocoView::OnInitialUpdate()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->adjustSize();
+    static_cast<QPushButton *>(Control(IdDirection))->setIcon(LocoButtonImage(182));
+    static_cast<QPushButton *>(Control(IdStart))->setIcon(LocoButtonImage(186));
+    static_cast<QPushButton *>(Control(IdStop))->setIcon(LocoButtonImage(187));
+    static_cast<QPushButton *>(Control(IdEmergencyStop))->setIcon(LocoButtonImage(185));
+    Send(Srcp::FormatGetPower());
+    RefreshFromDocument();
+}
+
+void CLocoView::OnUpdate()
+{
+    update();
+}
+
+void CLocoView::RefreshFromDocument()
+{
+    const CLocoData &data = m_document->Data();
+    m_document->SetTitle(data.m_strName);
+    for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
+        QPushButton *button = m_functionButtons[n];
+        if (data.m_bMomentary[n])
+            button->setChecked(false);
+        button->setCheckable(!data.m_bMomentary[n]);
+        const bool usable = data.IsFunctionUsable(n);
+        if (usable)
+            button->setText(data.m_strFunctionName[n].isEmpty() ? QStringLiteral("F%1").arg(n)
+                                                                : data.m_strFunctionName[n]);
+        button->setEnabled(usable);
+        button->setVisible(usable);
+    }
+    Control(IdDirection)->setEnabled(true);
+    Control(IdEmergencyStop)->setEnabled(true);
+    m_slider->setEnabled(true);
+
+    m_slider->ClearSelection();
+    m_bPlacingThumb = true;
+    m_slider->setRange(Thumb(-qint64(data.Scale())), 0);
+    m_slider->setValue(0);
+    m_bPlacingThumb = false;
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(1);
+
+    Send(Srcp::FormatGetGL(data.m_strProtocol, data.m_nAddress));
+    m_strInfo = ResFormat(140, data.m_nAddress, data.m_strProtocol.toUtf8().constData());
+
+    m_bPictureLoaded = LoadPicture(data.m_strPicture, m_picture, m_palette);
+    if (!m_bPictureLoaded)
+        m_strPictureText = ResString(136);
+    m_pictureText->setEnabled(!m_bPictureLoaded);
+    m_pictureText->setVisible(!m_bPictureLoaded);
+    update();
+
+    m_pictureText->setText(m_strPictureText);
+    m_info->setText(m_strInfo);
+}
+
+void CLocoView::Send(const QString &line)
+{
+    ISrcpSink *sink = m_sink;
+    if (!sink && CControlApp::Instance())
+        sink = &CControlApp::Instance()->CommandSink();
+    if (sink)
+        sink->SendLine(line);
+}
+
+void CLocoView::SendLocoCommand(int direction, int speed)
+{
+    const CLocoData &data = m_document->Data();
+    std::array<int, 8> functions{};
+    for (size_t k = 0; k < functions.size(); ++k)
+        functions[k] = m_bFunction[k + 1] ? 1 : 0;
+    Send(Srcp::FormatSetGL(data.m_strProtocol, data.m_nAddress, direction, speed, data.m_nShownSteps,
+                           m_bFunction[0] ? 1 : 0, data.m_nFunctions, functions));
+    PutThumb(m_nSliderPos);
+}
+
+void CLocoView::PutThumb(int pos)
+{
+    m_bPlacingThumb = true;
+    m_slider->setValue(pos);
+    m_bPlacingThumb = false;
+    m_slider->update();
+}
+
+void CLocoView::OnSliderScroll()
+{
+    if (m_bPlacingThumb)
+        return;
+    const int pos = m_slider->value();
+    if (pos == m_nSliderPos)
+        return;
+    m_nSliderPos = pos;
+    SendLocoCommand(m_nDirection, -m_nSliderPos);
+}
+
+void CLocoView::OnDirection()
+{
+    m_nDirection = m_nDirection == 0 ? 1 : 0;
+    m_nSliderPos = 0;
+    SendLocoCommand(m_nDirection, 0);
+}
+
+void CLocoView::OnEmergencyStop()
+{
+    m_nSliderPos = 0;
+    SendLocoCommand(2, 0);
+}
+
+void CLocoView::ToggleFunction(int n)
+{
+    m_bFunction[n] = !m_bFunction[n];
+    SendLocoCommand(m_nDirection, -m_nSliderPos);
+}
+
+void CLocoView::OnPower()
+{
+    Send(Srcp::FormatSetPower(!m_bPowerOn));
+}
+
+void CLocoView::OnSettings()
+{
+    m_document->EditSettings(this);
+    RefreshFromDocument();
+}
+
+bool CLocoView::OnCommand(int id)
+{
+    switch (id) {
+    case LocoCmd::Properties:
+        OnSettings();
+        return true;
+    case LocoCmd::Start:
+    case LocoCmd::Stop:
+        return true;
+    case LocoCmd::EmergencyStop:
+        OnEmergencyStop();
+        return true;
+    case LocoCmd::Direction:
+        OnDirection();
+        return true;
+    default:
+        break;
+    }
+    const int n = id - LocoCmd::FunctionFirst;
+    if (n < 0 || n >= CLocoData::kFunctionCount)
+        return false;
+    if (m_document->Data().IsFunctionUsable(n))
+        ToggleFunction(n);
+    return true;
+}
+
+bool CLocoView::OnUpdateCommand(CCmdUI &ui)
+{
+    if (ui.id < LocoCmd::Properties || ui.id > LocoCmd::Direction)
+        return false; // the function commands' state belongs to the document
+    ui.Enable(true);
+    return true;
+}
+
+void CLocoView::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'8') {
+        const int n = text[0].unicode() - u'0';
+        if (m_document->Data().IsFunctionUsable(n))
+            ToggleFunction(n);
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CLocoView::OnSrcpReport(const SrcpReport &report)
+{
+    if (report.kind == SrcpKind::LocoState)
+        ApplyLocoReport(report.loco);
+    else if (report.kind == SrcpKind::PowerState)
+        ApplyPowerReport(report.PowerOn());
+}
+
+void CLocoView::ApplyLocoReport(const SrcpGLInfo &info)
+{
+    const CLocoData &data = m_document->Data();
+    if (info.address != data.m_nAddress)
+        return;
+    const qint64 scale = data.Scale();
+    const qint64 v = info.speed;
+    if (info.vmax == scale) {
+        if (data.m_nSpeedFeedback == 1)
+            m_slider->SetSelection(Thumb(-v), 0);
+        else
+            PutThumb(Thumb(-v));
+    } else if (info.vmax != 0) {
+        qint64 e = scale * v / info.vmax;
+        if (e == 0 && v != 0)
+            e = 1;
+        PutThumb(Thumb(-e));
+    } else {
+        PutThumb(Thumb(-v));
+    }
+    SetFunctionLook(0, info.f0 != 0);
+    for (int k = 1; k <= qMin(info.count, 8); ++k)
+        SetFunctionLook(k, info.functions[k - 1] != 0);
+}
+
+void CLocoView::SetFunctionLook(int n, bool pressed)
+{
+    if (!m_document->Data().m_bMomentary[n])
+        m_functionButtons[n]->setChecked(pressed);
+}
+
+void CLocoView::ApplyPowerReport(bool on)
+{
+    m_power->setIcon(LocoButtonImage(on ? 196 : 197));
+    m_power->setText(ResString(on ? 141 : 142));
+    m_bPowerOn = on;
+}
+
+void CLocoView::paintEvent(QPaintEvent *)
+{
+    if (!m_bPictureLoaded)
+        return;
+    QPainter painter(this);
+    DrawPicture(painter, m_pictureFrame->geometry(), m_picture, m_document->Data().m_nPictureMode);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/CView.h"
+#include "loco/CLocoData.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QWidget>
+#include <array>
+
+class CLocoDoc;
+class CSpeedSlider;
+class ISrcpSink;
+struct SrcpGLInfo;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The throttle: drives one locomotive with speed, direction, function and
+// power commands and follows the server's locomotive and power reports.
+// Every view keeps its own driving state; driving never changes the document.
+class CLocoView : public QWidget, public CView
+{
+    Q_OBJECT
+
+public:
+    // Control ids of the throttle form.
+    enum ControlId
+    {
+        IdPictureFrame = 1009,
+        IdPictureText = 1128,
+        IdInfo = 1091,
+        IdSettings = 1113,
+        IdPower = 1156,
+        IdStop = 1101,
+        IdStart = 1102,
+        IdDirection = 1103,
+        IdEmergencyStop = 1100,
+        IdFunction0 = 1104, // F8 is 1112
+        IdSlider = 1099,
+    };
+
+    explicit CLocoView(CLocoDoc *document, QWidget *parent = nullptr);
+
+    QWidget *Widget() override { return this; }
+    CDocument *GetDocument() const override;
+    CLocoDoc *GetLocoDoc() const { return m_document; }
+
+    // Lays out the form, fixes the frame's size, puts the button pictures on,
+    // asks for the power state and refreshes from the document.
+    void OnInitialUpdate() override;
+    // Another view changed the settings: repaint only.
+    void OnUpdate() override;
+    void OnSrcpReport(const SrcpReport &report) override;
+    QSize MaximumClientSize() const override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI &ui) override;
+
+    // Where command lines go; null (the default) sends through the
+    // application's command sink, or nowhere without an application.
+    void SetSink(ISrcpSink *sink) { m_sink = sink; }
+
+    // Takes over the document's settings: title, function buttons, slider
+    // range, info line and picture; asks for the locomotive's state.
+    void RefreshFromDocument();
+
+    QWidget *Control(int id) const { return m_controls.value(id); }
+    CSpeedSlider *Slider() const { return m_slider; }
+    QPushButton *FunctionButton(int n) const { return m_functionButtons.at(n); }
+
+    bool PowerOn() const { return m_bPowerOn; }
+    int Direction() const { return m_nDirection; }
+    int SliderPos() const { return m_nSliderPos; }
+    bool Function(int n) const { return m_bFunction.at(n); }
+    bool PictureLoaded() const { return m_bPictureLoaded; }
+    const QString &Info() const { return m_strInfo; }
+    const QString &PictureText() const { return m_strPictureText; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void BuildForm();
+    QPushButton *AddButton(int id, const QString &text, const QRect &dlu);
+    void Send(const QString &line);
+    void SendLocoCommand(int direction, int speed);
+    void PutThumb(int pos);
+    void OnSliderScroll();
+    void OnDirection();
+    void OnEmergencyStop();
+    void ToggleFunction(int n);
+    void OnPower();
+    void OnSettings();
+    void ApplyLocoReport(const SrcpGLInfo &info);
+    void ApplyPowerReport(bool on);
+    void SetFunctionLook(int n, bool pressed);
+
+    CLocoDoc *m_document;
+    ISrcpSink *m_sink = nullptr;
+
+    bool m_bPowerOn = true;
+    int m_nDirection = 0;
+    int m_nSliderPos = 0;
+    std::array<bool, CLocoData::kFunctionCount> m_bFunction{};
+    bool m_bPictureLoaded = false;
+    QString m_strInfo;
+    QString m_strPictureText;
+    QImage m_picture;
+    QList<QRgb> m_palette;
+
+    bool m_bPlacingThumb = false;
+    QHash<int, QWidget *> m_controls;
+    QFrame *m_pictureFrame = nullptr;
+    QLabel *m_pictureText = nullptr;
+    QLabel *m_info = nullptr;
+    CSpeedSlider *m_slider = nullptr;
+    QPushButton *m_power = nullptr;
+    std::array<QPushButton *, CLocoData::kFunctionCount> m_functionButtons{};
+};
