@@ -2,6 +2,7 @@
 
 #include "app/CPropertyPage.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -99,11 +100,13 @@ void CPropertySheet::reject()
     QDialog::reject();
 }
 
-void CPropertySheet::showEvent(QShowEvent *event)
+// The start page is built before the dialog takes its size, so the sheet
+// opens large enough for it.
+void CPropertySheet::setVisible(bool visible)
 {
-    if (m_activeIndex < 0 && !m_pages.empty())
+    if (visible && m_activeIndex < 0 && !m_pages.empty())
         Activate(m_startIndex >= 0 && m_startIndex < GetPageCount() ? m_startIndex : 0);
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 // The tab widget has already switched when it tells us; go back first so a
@@ -122,11 +125,24 @@ void CPropertySheet::OnTabChanged(int index)
 void CPropertySheet::Activate(int index)
 {
     CPropertyPage *page = m_pages[index];
+    const bool fresh = !page->IsBuilt();
     page->EnsureBuilt();
     m_activeIndex = index;
     {
         const QSignalBlocker blocker(m_tabs);
         m_tabs->setCurrentIndex(index);
     }
+    if (fresh && isVisible())
+        GrowToFit();
     page->OnSetActive();
+}
+
+// A page built while the sheet is open is laid out at once, and the sheet
+// grows when the page needs more room than the pages before it.
+void CPropertySheet::GrowToFit()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize needed = sizeHint();
+    if (needed.width() > width() || needed.height() > height())
+        resize(size().expandedTo(needed));
 }

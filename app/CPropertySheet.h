@@ -47,13 +47,12 @@ public:
 
     void accept() override;
     void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void setVisible(bool visible) override;
 
 private:
     void OnTabChanged(int index);
     void Activate(int index);
+    void GrowToFit();
 
     QTabWidget *m_tabs;
     QDialogButtonBox *m_buttons;

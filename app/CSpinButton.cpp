@@ -5,20 +5,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 CSpinButton::CSpinButton(QLineEdit *buddy, QWidget *parent)
     : QWidget(parent)
     , m_buddy(buddy)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     m_up = MakeButton(Qt::UpArrow, 1);
     m_down = MakeButton(Qt::DownArrow, -1);
-    layout->addWidget(m_up);
-    layout->addWidget(m_down);
-    setFixedWidth(18);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     m_buddy->installEventFilter(this);
 }
@@ -29,10 +23,21 @@ QToolButton *CSpinButton::MakeButton(Qt::ArrowType arrow, int direction)
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(button, &QToolButton::pressed, this, [this] { m_held.start(); });
     connect(button, &QToolButton::clicked, this, [this, direction] { Step(direction); });
     return button;
+}
+
+QSize CSpinButton::sizeHint() const
+{
+    return {18, m_buddy->sizeHint().height()};
+}
+
+void CSpinButton::resizeEvent(QResizeEvent *)
+{
+    const int half = height() / 2;
+    m_up->setGeometry(0, 0, width(), half);
+    m_down->setGeometry(0, half, width(), height() - half);
 }
 
 void CSpinButton::SetRange(int minimum, int maximum)

@@ -35,6 +35,9 @@ public:
     // One step up (positive) or down (negative), as a click on the arrow.
     void Step(int direction);
 
+    // As tall as the buddy, so the arrows sit beside it.
+    QSize sizeHint() const override;
+
     QToolButton *UpButton() const { return m_up; }
     QToolButton *DownButton() const { return m_down; }
 
@@ -44,6 +47,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QToolButton *MakeButton(Qt::ArrowType arrow, int direction);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/CPropertyPage.h"
+
+class CSpinButton;
+class QCheckBox;
+class QLineEdit;
+
+// "Server-Einstellungen": server name, command port and whether the server
+// lacks an info port.
+class CDlgOptionPage1 : public CPropertyPage
+{
+    Q_OBJECT
+
+public:
+    CDlgOptionPage1();
+
+protected:
+    void OnInitDialog() override;
+    bool OnKillActive() override;
+    bool OnOK() override;
+
+private:
+    int m_portNumber = 12345;
+    QString m_serverName;
+    bool m_bNoInfoPort = false;
+
+    QLineEdit *m_serverEdit = nullptr;
+    QLineEdit *m_portEdit = nullptr;
+    CSpinButton *m_portSpin = nullptr;
+    QCheckBox *m_noInfoPortCheck = nullptr;
+};

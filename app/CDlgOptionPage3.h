@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/CPropertyPage.h"
+
+#include <array>
+
+class CSpinButton;
+class QLineEdit;
+
+// "allgemeines": the row limits of the three log lists. The log window reads
+// them when it is created, so a change applies from the next start.
+class CDlgOptionPage3 : public CPropertyPage
+{
+    Q_OBJECT
+
+public:
+    CDlgOptionPage3();
+
+protected:
+    void OnInitDialog() override;
+    bool OnKillActive() override;
+    bool OnOK() override;
+
+private:
+    struct Limit
+    {
+        int value = 100;
+        QLineEdit *edit = nullptr;
+        CSpinButton *spin = nullptr;
+    };
+    // System, feedback and control list, top to bottom.
+    std::array<Limit, 3> m_limits;
+};

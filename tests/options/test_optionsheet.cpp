@@ -1,0 +1,308 @@
+#include "app/CDlgOptionSheet.h"
+#include "app/CSpinButton.h"
+#include "app/MessageBox.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestOptionSheet : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Test mode keeps settings below $HOME/.qttest; give this test its own
+    // home inside its configuration directory so that nothing is shared.
+    static void initMain()
+    {
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        if (!config.isEmpty())
+            qputenv("HOME", config);
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void defaultsShown();
+    void storedValuesShown();
+    void okWithoutVisitingWritesOnlyServerPage();
+    void visitedPagesWriteTheirValues();
+    void cancelWritesNothing();
+    void badNumbersRefused_data();
+    void badNumbersRefused();
+    void spinsWrap_data();
+    void spinsWrap();
+
+private:
+    void Open();
+    void ShowPage(int index);
+    template <typename T> T *Find(const QString &name) const
+    {
+        T *widget = m_sheet->findChild<T *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    // A click on the button's mark, which is where a click switches it.
+    static void ClickIndicator(QAbstractButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+    QString Text(const QString &name) const { return Find<QLineEdit>(name)->text(); }
+    static QSettings Stored();
+    static QStringList StoredKeys();
+
+    std::unique_ptr<CDlgOptionSheet> m_sheet;
+    QStringList m_messages;
+};
+
+QSettings TestOptionSheet::Stored()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+}
+
+QStringList TestOptionSheet::StoredKeys()
+{
+    QSettings settings = Stored();
+    settings.beginGroup(u"Settings"_s);
+    QStringList keys = settings.childKeys();
+    keys.sort();
+    return keys;
+}
+
+void TestOptionSheet::init()
+{
+    QSettings settings = Stored();
+    settings.clear();
+    settings.sync();
+    m_messages.clear();
+    SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
+        m_messages.append(text);
+        return QMessageBox::Ok;
+    });
+}
+
+void TestOptionSheet::cleanup()
+{
+    m_sheet.reset();
+    SetMessageBoxHandler({});
+}
+
+void TestOptionSheet::Open()
+{
+    m_sheet = std::make_unique<CDlgOptionSheet>();
+    m_sheet->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_sheet.get()));
+}
+
+void TestOptionSheet::ShowPage(int index)
+{
+    QTabBar *bar = m_sheet->findChild<QTabWidget *>()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void TestOptionSheet::defaultsShown()
+{
+    Open();
+    QCOMPARE(m_sheet->windowTitle(), u"Einstellungen"_s);
+    QTabBar *bar = m_sheet->findChild<QTabWidget *>()->tabBar();
+    QCOMPARE(bar->count(), 3);
+    QCOMPARE(bar->tabText(0), u"Server-Einstellungen"_s);
+    QCOMPARE(bar->tabText(1), u"Gleisplan - Optionen"_s);
+    QCOMPARE(bar->tabText(2), u"allgemeines"_s);
+
+    QCOMPARE(Text(u"ServerName"_s), QString());
+    QCOMPARE(Text(u"PortNumber"_s), u"12345"_s);
+    QVERIFY(!Find<QCheckBox>(u"ServerInfoPort"_s)->isChecked());
+    ShowPage(1);
+    QVERIFY(Find<QCheckBox>(u"TrackAutoClose"_s)->isChecked());
+    QVERIFY(Find<QRadioButton>(u"DoubleClick"_s)->isChecked());
+    QVERIFY(!Find<QRadioButton>(u"SingleClick"_s)->isChecked());
+    QVERIFY(Find<QCheckBox>(u"TrackAutoSave"_s)->isChecked());
+    ShowPage(2);
+    QCOMPARE(Text(u"LogSystemRecords"_s), u"100"_s);
+    QCOMPARE(Text(u"LogFeedbackRecords"_s), u"100"_s);
+    QCOMPARE(Text(u"LogControlRecords"_s), u"100"_s);
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestOptionSheet::storedValuesShown()
+{
+    {
+        QSettings settings = Stored();
+        settings.beginGroup(u"Settings"_s);
+        settings.setValue(u"ServerName"_s, u"srcp.example"_s);
+        settings.setValue(u"PortNumber"_s, 4303);
+        settings.setValue(u"ServerInfoPort"_s, 1);
+        settings.setValue(u"TrackAutoClose"_s, 0);
+        settings.setValue(u"TrackDriveClick"_s, 0);
+        settings.setValue(u"TrackAutoSave"_s, 0);
+        settings.setValue(u"LogSystemRecords"_s, 10);
+        settings.setValue(u"LogFeedbackRecords"_s, 555);
+        settings.setValue(u"LogControlRecords"_s, 1000);
+    }
+    Open();
+    QCOMPARE(Text(u"ServerName"_s), u"srcp.example"_s);
+    QCOMPARE(Text(u"PortNumber"_s), u"4303"_s);
+    QVERIFY(Find<QCheckBox>(u"ServerInfoPort"_s)->isChecked());
+    ShowPage(1);
+    QVERIFY(!Find<QCheckBox>(u"TrackAutoClose"_s)->isChecked());
+    QVERIFY(Find<QRadioButton>(u"SingleClick"_s)->isChecked());
+    QVERIFY(!Find<QCheckBox>(u"TrackAutoSave"_s)->isChecked());
+    ShowPage(2);
+    QCOMPARE(Text(u"LogSystemRecords"_s), u"10"_s);
+    QCOMPARE(Text(u"LogFeedbackRecords"_s), u"555"_s);
+    QCOMPARE(Text(u"LogControlRecords"_s), u"1000"_s);
+}
+
+void TestOptionSheet::okWithoutVisitingWritesOnlyServerPage()
+{
+    Open();
+    QVERIFY(!m_sheet->findChild<QCheckBox *>(u"TrackAutoClose"_s));
+    QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
+    QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
+    QCOMPARE(StoredKeys(), QStringList({u"PortNumber"_s, u"ServerInfoPort"_s, u"ServerName"_s}));
+
+    // The values are in the INI file of this test's own configuration directory.
+    const QString path = Stored().fileName();
+    QVERIFY2(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")), qPrintable(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray ini = file.readAll();
+    QVERIFY(ini.contains("[Settings]"));
+    QVERIFY(ini.contains("PortNumber=12345"));
+    QVERIFY(ini.contains("ServerInfoPort=0"));
+}
+
+void TestOptionSheet::visitedPagesWriteTheirValues()
+{
+    Open();
+    Find<QLineEdit>(u"ServerName"_s)->setText(u"192.168.1.20"_s);
+    Find<QLineEdit>(u"PortNumber"_s)->setText(u"4303"_s);
+    ClickIndicator(Find<QCheckBox>(u"ServerInfoPort"_s));
+    ShowPage(2);
+    QLineEdit *system = Find<QLineEdit>(u"LogSystemRecords"_s);
+    system->selectAll();
+    QTest::keyClicks(system, u"250"_s);
+    Find<QLineEdit>(u"LogControlRecords"_s)->setText(u" 10 "_s);
+    ShowPage(1);
+    ClickIndicator(Find<QRadioButton>(u"SingleClick"_s));
+    ClickIndicator(Find<QCheckBox>(u"TrackAutoSave"_s));
+    QTest::keyClick(Find<QCheckBox>(u"TrackAutoSave"_s), Qt::Key_Return);
+    QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
+
+    QSettings settings = Stored();
+    settings.beginGroup(u"Settings"_s);
+    QCOMPARE(settings.value(u"ServerName"_s).toString(), u"192.168.1.20"_s);
+    QCOMPARE(settings.value(u"PortNumber"_s).toInt(), 4303);
+    QCOMPARE(settings.value(u"ServerInfoPort"_s).toInt(), 1);
+    QCOMPARE(settings.value(u"TrackAutoClose"_s).toInt(), 1);
+    QCOMPARE(settings.value(u"TrackDriveClick"_s).toInt(), 0);
+    QCOMPARE(settings.value(u"TrackAutoSave"_s).toInt(), 0);
+    QCOMPARE(settings.value(u"LogSystemRecords"_s).toInt(), 250);
+    QCOMPARE(settings.value(u"LogFeedbackRecords"_s).toInt(), 100);
+    QCOMPARE(settings.value(u"LogControlRecords"_s).toInt(), 10);
+}
+
+void TestOptionSheet::cancelWritesNothing()
+{
+    Open();
+    Find<QLineEdit>(u"PortNumber"_s)->setText(u"4303"_s);
+    ShowPage(1);
+    ClickIndicator(Find<QRadioButton>(u"SingleClick"_s));
+    ShowPage(2);
+    Find<QLineEdit>(u"LogSystemRecords"_s)->setText(u"20"_s);
+    QTest::mouseClick(m_sheet->CancelButton(), Qt::LeftButton);
+    QCOMPARE(m_sheet->result(), int(QDialog::Rejected));
+    QCOMPARE(StoredKeys(), QStringList());
+}
+
+void TestOptionSheet::badNumbersRefused_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("byTab");
+    const QString port = u"Geben Sie bitte eine ganze Zahl zwischen 1 und 65535 ein."_s;
+    const QString limit = u"Geben Sie bitte eine ganze Zahl zwischen 10 und 1000 ein."_s;
+    const QString noNumber = u"Geben Sie bitte eine ganze Zahl ein."_s;
+    QTest::newRow("port 0") << 0 << u"PortNumber"_s << u"0"_s << port << false;
+    QTest::newRow("port 65536") << 0 << u"PortNumber"_s << u"65536"_s << port << false;
+    QTest::newRow("port text, leaving the page") << 0 << u"PortNumber"_s << u"12a"_s << noNumber << true;
+    QTest::newRow("port empty") << 0 << u"PortNumber"_s << QString() << noNumber << false;
+    QTest::newRow("system 9") << 2 << u"LogSystemRecords"_s << u"9"_s << limit << false;
+    QTest::newRow("feedback 1001, leaving the page")
+        << 2 << u"LogFeedbackRecords"_s << u"1001"_s << limit << true;
+    QTest::newRow("control text") << 2 << u"LogControlRecords"_s << u"hundert"_s << noNumber << false;
+}
+
+void TestOptionSheet::badNumbersRefused()
+{
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(bool, byTab);
+    Open();
+    ShowPage(page);
+    QLineEdit *edit = Find<QLineEdit>(field);
+    edit->setText(text);
+
+    if (byTab)
+        ShowPage(1);
+    else
+        QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{message});
+    QVERIFY(m_sheet->isVisible());
+    QCOMPARE(m_sheet->GetActiveIndex(), page);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), text);
+    QCOMPARE(StoredKeys(), QStringList());
+}
+
+void TestOptionSheet::spinsWrap_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("port up at 65535") << 0 << u"PortNumber"_s << u"65535"_s << true << u"1"_s;
+    QTest::newRow("port down at 1") << 0 << u"PortNumber"_s << u"1"_s << false << u"65535"_s;
+    QTest::newRow("port up") << 0 << u"PortNumber"_s << u"12345"_s << true << u"12346"_s;
+    QTest::newRow("system up at 1000") << 2 << u"LogSystemRecords"_s << u"1000"_s << true << u"10"_s;
+    QTest::newRow("feedback down at 10") << 2 << u"LogFeedbackRecords"_s << u"10"_s << false << u"1000"_s;
+    QTest::newRow("control down") << 2 << u"LogControlRecords"_s << u"100"_s << false << u"99"_s;
+}
+
+void TestOptionSheet::spinsWrap()
+{
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(bool, up);
+    QFETCH(QString, expected);
+    Open();
+    ShowPage(page);
+    Find<QLineEdit>(field)->setText(start);
+    auto *spin = Find<CSpinButton>(field == u"PortNumber"_s ? u"PortSpin"_s : field + u"Spin"_s);
+    QTest::mouseClick(up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
+    QCOMPARE(Text(field), expected);
+}
+
+QTEST_MAIN(TestOptionSheet)
+#include "test_optionsheet.moc"
