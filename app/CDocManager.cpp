@@ -178,7 +178,7 @@ CView *CDocManager::ActiveView() const
 {
     if (!m_mdiArea)
         return nullptr;
-    auto *frame = qobject_cast<CChildFrame *>(m_mdiArea->activeSubWindow());
+    auto *frame = qobject_cast<CChildFrame *>(m_mdiArea->currentSubWindow());
     return frame ? frame->View() : nullptr;
 }
 

@@ -1,7 +1,20 @@
+#include "app/CControlApp.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quendrix"));
+    QApplication::setApplicationName(QStringLiteral("Quendrix"));
+    int result = 0;
+    {
+        CControlApp app;
+        QStringList args = QApplication::arguments();
+        args.removeFirst();
+        if (app.InitInstance(args))
+            result = QApplication::exec();
+        app.ExitInstance();
+    }
+    return result;
 }

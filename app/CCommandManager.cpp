@@ -1,0 +1,113 @@
+#include "app/CCommandManager.h"
+
+#include "app/CCmdUI.h"
+#include "resources/Icons.h"
+#include "resources/Strings.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QWidget>
+
+CCommandManager::CCommandManager(QWidget *owner, Route route)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_route(std::move(route))
+{}
+
+QAction *CCommandManager::Action(int id)
+{
+    if (QAction *existing = m_actions.value(id))
+        return existing;
+    auto *action = new QAction(m_owner);
+    action->setData(id);
+    const QString prompt = ResString(id);
+    action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    const QString tip = prompt.section(QLatin1Char('\n'), 1);
+    if (!tip.isEmpty())
+        action->setToolTip(tip);
+    const QPixmap button = ResToolbarButton(id);
+    if (!button.isNull())
+        action->setIcon(button);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_owner->addAction(action);
+    m_actions.insert(id, action);
+    return action;
+}
+
+bool CCommandManager::Execute(int id)
+{
+    bool claimed = false;
+    for (CCmdTarget *target : m_route()) {
+        if (target->OnCommand(id)) {
+            claimed = true;
+            break;
+        }
+    }
+    UpdateAll();
+    return claimed;
+}
+
+void CCommandManager::Update(int id, QAction *action)
+{
+    CCmdUI ui;
+    ui.id = id;
+    bool claimed = false;
+    for (CCmdTarget *target : m_route()) {
+        if (target->OnUpdateCommand(ui)) {
+            claimed = true;
+            break;
+        }
+    }
+    action->setEnabled(claimed && ui.enabled);
+    action->setCheckable(claimed && (ui.checked || ui.radio));
+    action->setChecked(claimed && ui.checked);
+}
+
+void CCommandManager::UpdateAll()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        Update(it.key(), it.value());
+}
+
+void CCommandManager::FillMenu(QMenu *menu, const std::vector<MenuItem> &items)
+{
+    for (const MenuItem &item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (item.IsPopup()) {
+            QMenu *popup = menu->addMenu(item.text);
+            FillMenu(popup, item.items);
+        } else {
+            QAction *action = Action(item.id);
+            action->setText(item.text);
+            menu->addAction(action);
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        emit MenuAboutToShow(menu);
+        UpdateAll();
+    });
+}
+
+void CCommandManager::FillToolBar(QToolBar *bar, int id)
+{
+    for (int command : ResToolbar(id)) {
+        if (command == 0)
+            bar->addSeparator();
+        else
+            bar->addAction(Action(command));
+    }
+}
+
+void CCommandManager::ApplyAccelerators(int id)
+{
+    QHash<int, QList<QKeySequence>> keys;
+    for (const Accelerator &accelerator : ResAccelerators(id))
+        keys[accelerator.id].append(accelerator.key);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        Action(it.key());
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        it.value()->setShortcuts(keys.value(it.key()));
+}

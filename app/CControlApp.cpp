@@ -1,0 +1,298 @@
+#include "app/CControlApp.h"
+
+#include "app/CDlgOptionSheet.h"
+#include "app/CDocTemplate.h"
+#include "app/CDocument.h"
+#include "app/CMainFrame.h"
+#include "app/CRecentFileList.h"
+#include "app/DocumentTypes.h"
+#include "resources/Strings.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CControlApp *s_instance = nullptr;
+
+constexpr int kRecentFirst = 57616;
+constexpr int kRecentLast = kRecentFirst + CRecentFileList::kSize - 1;
+
+int ReadInt(const QSettings &settings, const QString &name, int defaultValue)
+{
+    return settings.value(u"Settings/"_s + name, defaultValue).toInt();
+}
+
+} // namespace
+
+CControlApp::CControlApp()
+    : m_recentFiles(std::make_unique<CRecentFileList>())
+{
+    s_instance = this;
+    connect(&m_docManager, &CDocManager::RecentFileAdded, this,
+            [this](const QString &path) { m_recentFiles->Add(path); });
+}
+
+CControlApp::~CControlApp()
+{
+    m_docManager.CloseAllDocuments();
+    m_mainFrame.reset();
+    s_instance = nullptr;
+}
+
+CControlApp *CControlApp::Instance()
+{
+    return s_instance;
+}
+
+std::unique_ptr<QSettings> CControlApp::OpenSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s,
+                                       u"Quendrix"_s);
+}
+
+bool CControlApp::InitInstance(const QStringList &args)
+{
+    RegisterTemplates();
+    m_mainFrame = std::make_unique<CMainFrame>(*this);
+    m_mainFrame->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    if (OpenSettings()->value(u"Settings/ServerName"_s, QString()).toString().isEmpty())
+        OnSettings();
+    LoadSettings();
+    ConnectToServer();
+
+    if (args.isEmpty()) {
+        OnFileNew();
+        return true;
+    }
+    bool anyOpened = false;
+    for (const QString &path : args)
+        anyOpened = OpenDocumentFile(path) != nullptr || anyOpened;
+    return anyOpened;
+}
+
+void CControlApp::ExitInstance()
+{
+    m_connection.CloseAll();
+}
+
+void CControlApp::LoadSettings()
+{
+    const auto settings = OpenSettings();
+    m_bAutoClose = ReadInt(*settings, u"TrackAutoClose"_s, 1) != 0;
+    m_bDriveClick = ReadInt(*settings, u"TrackDriveClick"_s, 1) != 0;
+    m_bAutoSave = ReadInt(*settings, u"TrackAutoSave"_s, 1) != 0;
+    m_portNumber = ReadInt(*settings, u"PortNumber"_s, 12345);
+    m_serverName = settings->value(u"Settings/ServerName"_s, u"localhost"_s).toString();
+}
+
+bool CControlApp::ReportPortResult(int stringId, int result)
+{
+    if (result == 0)
+        return true;
+    emit SystemMessage(ResFormat(stringId, result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)),
+                       2);
+    return false;
+}
+
+void CControlApp::ConnectToServer()
+{
+    using Port = CSrcpConnection::Port;
+    emit SystemMessage(ResString(115), 0);
+    const bool noInfoPort = ReadInt(*OpenSettings(), u"ServerInfoPort"_s, 0) != 0;
+    const quint32 port = quint32(m_portNumber);
+
+    const bool connected =
+        ReportPortResult(127, m_connection.OpenPort(Port::Command, m_serverName, port)) &&
+        ReportPortResult(125, m_connection.OpenPort(Port::Feedback, m_serverName, port + 1)) &&
+        (noInfoPort || ReportPortResult(121, m_connection.OpenPort(Port::Info, m_serverName, port + 2)));
+
+    const QByteArray server = m_serverName.toUtf8();
+    if (connected) {
+        emit SystemMessage(ResFormat(109, server.constData(), m_portNumber), 0);
+        return;
+    }
+    emit SystemMessage(ResString(105), 2);
+    emit SystemMessage(ResFormat(107, server.constData(), m_portNumber), 2);
+}
+
+void CControlApp::Reconnect()
+{
+    m_connection.CloseAll();
+    ConnectToServer();
+}
+
+QString CControlApp::GetSystemErrorText(unsigned long code)
+{
+    const char *text = code <= unsigned(INT_MAX) ? strerrordesc_np(int(code)) : nullptr;
+    const QString message = text ? QString::fromLocal8Bit(text).trimmed() : QString();
+    if (message.isEmpty())
+        return u"Unknown System Error %1"_s.arg(code);
+    return message;
+}
+
+ISrcpSink &CControlApp::CommandSink()
+{
+    return m_sink ? *m_sink : static_cast<ISrcpSink &>(m_connection);
+}
+
+void CControlApp::SendSetGL(const QString &protocol, int address, int direction, int speed, int vmax, int f0,
+                            int count, const std::array<int, 8> &functions)
+{
+    CommandSink().SendLine(
+        Srcp::FormatSetGL(protocol, address, direction, speed, vmax, f0, count, functions));
+}
+
+void CControlApp::SendSetPower(bool on)
+{
+    CommandSink().SendLine(Srcp::FormatSetPower(on));
+}
+
+void CControlApp::SendGetFB(int number)
+{
+    CommandSink().SendLine(Srcp::FormatGetFB(number));
+}
+
+CDocument *CControlApp::OpenDocumentFile(const QString &path)
+{
+    CDocument *document = m_docManager.OpenDocumentFile(path);
+    if (!document)
+        m_recentFiles->Remove(path);
+    return document;
+}
+
+bool CControlApp::OnCommand(int id)
+{
+    switch (id) {
+    case 57600:
+        OnFileNew();
+        return true;
+    case 57601:
+        OnFileOpen();
+        return true;
+    case 57606:
+        OnPrintSetup();
+        return true;
+    case 32828:
+        OnSettings();
+        return true;
+    case 32837:
+        Reconnect();
+        return true;
+    case 57665:
+        if (m_mainFrame)
+            m_mainFrame->close();
+        return true;
+    default:
+        break;
+    }
+    if (id >= kRecentFirst && id <= kRecentLast) {
+        const int index = id - kRecentFirst;
+        if (index < m_recentFiles->Files().size())
+            OpenDocumentFile(m_recentFiles->Files().at(index));
+        return true;
+    }
+    return false;
+}
+
+bool CControlApp::OnUpdateCommand(CCmdUI &ui)
+{
+    switch (ui.id) {
+    case 57600:
+    case 57601:
+    case 57606:
+    case 32828:
+    case 32837:
+    case 57665:
+        ui.Enable();
+        return true;
+    default:
+        break;
+    }
+    if (ui.id >= kRecentFirst && ui.id <= kRecentLast) {
+        ui.Enable(ui.id - kRecentFirst < m_recentFiles->Files().size());
+        return true;
+    }
+    return false;
+}
+
+void CControlApp::OnFileNew()
+{
+    NewDocumentOfKind(AskNewDocumentKind());
+}
+
+void CControlApp::NewDocumentOfKind(int kind)
+{
+    if (kind != 0 && kind != 1)
+        return;
+    const QString ext =
+        ResString(kind == 0 ? 102 : 179).split(QLatin1Char('\n')).value(CDocTemplate::filterExt);
+    if (CDocTemplate *docTemplate = m_docManager.TemplateForExtension(ext))
+        m_docManager.NewDocument(docTemplate);
+}
+
+void CControlApp::OnFileOpen()
+{
+    const QString path = AskOpenFileName();
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CControlApp::OnSettings()
+{
+    if (RunOptionsSheet())
+        LoadSettings();
+}
+
+void CControlApp::OnPrintSetup()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(m_printer.get(), m_mainFrame.get());
+    dialog.exec();
+}
+
+void CControlApp::RegisterTemplates()
+{
+    RegisterDocumentTypes(m_docManager);
+}
+
+bool CControlApp::RunOptionsSheet()
+{
+    CDlgOptionSheet sheet(m_mainFrame.get());
+    return sheet.exec() == QDialog::Accepted;
+}
+
+int CControlApp::AskNewDocumentKind()
+{
+    const QStringList kinds{ResString(128), ResString(126)};
+    bool ok = false;
+    const QString choice =
+        QInputDialog::getItem(m_mainFrame.get(), ResString(57344),
+                              ResString(57600).section(QLatin1Char('\n'), 1), kinds, 0, false, &ok);
+    return ok ? int(kinds.indexOf(choice)) : -1;
+}
+
+QString CControlApp::AskOpenFileName()
+{
+    QStringList filters;
+    for (CDocTemplate *docTemplate : m_docManager.Templates())
+        filters.append(docTemplate->GetDocString(CDocTemplate::filterName));
+    filters.append(ResString(61442));
+    QFileDialog dialog(m_mainFrame.get(), ResString(57601).section(QLatin1Char('\n'), 1));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,356 @@
+#include "app/CMainFrame.h"
+
+#include "app/CCommandManager.h"
+#include "app/CControlApp.h"
+#include "app/CDocTemplate.h"
+#include "app/CDocument.h"
+#include "app/CRecentFileList.h"
+#include "app/CView.h"
+#include "bars/CLogBar.h"
+#include "resources/Icons.h"
+#include "resources/Menus.h"
+#include "resources/Strings.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRecentFirst = 57616;
+constexpr int kToolbarListPlaceholder = 32801;
+constexpr int kUpdateIntervalMs = 200;
+
+} // namespace
+
+CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
+    : QMainWindow(parent)
+    , m_app(app)
+{
+    setWindowTitle(ResString(57344));
+    setWindowIcon(ResIcon(101));
+    m_mdiArea = new QMdiArea(this);
+    setCentralWidget(m_mdiArea);
+    m_app.DocManager().SetMdiArea(m_mdiArea);
+
+    m_commands = new CCommandManager(this, [this] {
+        std::vector<CCmdTarget *> route;
+        if (CView *view = m_app.DocManager().ActiveView()) {
+            route.push_back(view);
+            route.push_back(view->GetDocument());
+        }
+        route.push_back(this);
+        route.push_back(&m_app);
+        return route;
+    });
+    connect(m_commands, &CCommandManager::MenuAboutToShow, this, [this](QMenu *menu) {
+        FillRecentFiles(menu);
+        FillToolbarList(menu);
+    });
+
+    BuildMenus(101);
+    CreateToolBars();
+    CreateStatusBar();
+    CreateLogBar();
+    setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
+    RestoreLayout();
+
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActivationChanged);
+    connect(&m_app.Connection(), &CSrcpConnection::LineQueued, this, &CMainFrame::DispatchReplies,
+            Qt::QueuedConnection);
+    connect(&m_app.Connection(), &CSrcpConnection::LineReceived, m_logBar,
+            [this](const QString &line) { m_logBar->AddRecord(line, 1, 0); });
+    connect(&m_app, &CControlApp::SystemMessage, m_logBar,
+            [this](const QString &text, int severity) { m_logBar->AddRecord(text, 0, severity); });
+
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
+    timer->start(kUpdateIntervalMs);
+    UpdateCommands();
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_app.DocManager().SetMdiArea(nullptr);
+}
+
+void CMainFrame::CreateToolBars()
+{
+    const auto makeBar = [this](int id, int titleId, const QString &name) {
+        QToolBar *bar = addToolBar(ResString(titleId));
+        bar->setObjectName(name);
+        bar->setIconSize(QSize(16, 15));
+        m_commands->FillToolBar(bar, id);
+        return bar;
+    };
+    m_standardBar = makeBar(101, 106, u"StandardToolBar"_s);
+    m_trackBar = makeBar(120, 113, u"TrackToolBar"_s);
+    m_modeBar = makeBar(121, 114, u"ModeToolBar"_s);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_indicator = new QLabel(this);
+    m_indicator->setAlignment(Qt::AlignCenter);
+    m_indicator->setMinimumWidth(m_indicator->fontMetrics().horizontalAdvance(ResString(122)) + 8);
+    statusBar()->addPermanentWidget(m_indicator);
+}
+
+void CMainFrame::CreateLogBar()
+{
+    m_logBar = new CLogBar(this);
+    m_logBar->setObjectName(u"LogBar"_s);
+    addDockWidget(Qt::BottomDockWidgetArea, m_logBar);
+}
+
+void CMainFrame::SetIndicatorText(const QString &text)
+{
+    m_indicator->setText(text);
+}
+
+QString CMainFrame::IndicatorText() const
+{
+    return m_indicator->text();
+}
+
+bool CMainFrame::ExecuteCommand(int id)
+{
+    return m_commands->Execute(id);
+}
+
+QAction *CMainFrame::CommandAction(int id)
+{
+    return m_commands->Action(id);
+}
+
+void CMainFrame::UpdateCommands()
+{
+    m_commands->UpdateAll();
+}
+
+void CMainFrame::OnActivationChanged()
+{
+    const CDocument *document = m_app.DocManager().ActiveDocument();
+    const int menuId = document ? document->GetDocTemplate()->ResourceId() : 101;
+    if (menuId != m_menuId)
+        BuildMenus(menuId);
+    UpdateCommands();
+}
+
+void CMainFrame::BuildMenus(int menuId)
+{
+    std::vector<MenuItem> popups = ResMenu(menuId);
+    if (popups.empty()) {
+        menuId = 101;
+        popups = ResMenu(menuId);
+    }
+    m_menuId = menuId;
+    menuBar()->clear();
+    for (const QPointer<QMenu> &menu : std::as_const(m_menus)) {
+        if (menu)
+            menu->deleteLater();
+    }
+    m_menus.clear();
+    for (const MenuItem &popup : popups) {
+        QMenu *menu = menuBar()->addMenu(popup.text);
+        m_commands->FillMenu(menu, popup.items);
+        m_menus.append(menu);
+    }
+    for (int i = 1; i < CRecentFileList::kSize; ++i)
+        m_commands->Action(kRecentFirst + i)->setVisible(false);
+    m_commands->ApplyAccelerators(menuId);
+}
+
+void CMainFrame::FillRecentFiles(QMenu *menu)
+{
+    QAction *first = m_commands->Action(kRecentFirst);
+    if (!menu->actions().contains(first))
+        return;
+    const QStringList &files = m_app.RecentFiles().Files();
+    QAction *before = nullptr;
+    const QList<QAction *> actions = menu->actions();
+    const qsizetype firstIndex = actions.indexOf(first);
+    if (firstIndex + 1 < actions.size())
+        before = actions.at(firstIndex + 1);
+    for (int i = 0; i < CRecentFileList::kSize; ++i) {
+        QAction *entry = m_commands->Action(kRecentFirst + i);
+        if (i > 0 && !menu->actions().contains(entry))
+            menu->insertAction(before, entry);
+        entry->setVisible(i == 0 || i < files.size());
+        if (i < files.size())
+            entry->setText(u"&%1 %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(files.at(i))));
+        else if (i == 0)
+            entry->setText(u"Letzte Datei"_s);
+    }
+}
+
+void CMainFrame::FillToolbarList(QMenu *menu)
+{
+    QAction *placeholder = m_commands->Action(kToolbarListPlaceholder);
+    if (!menu->actions().contains(placeholder))
+        return;
+    menu->clear();
+    for (const MenuItem &item : ResMenu(121).front().items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (item.id < 32791 || item.id > 32800) {
+            QAction *action = m_commands->Action(item.id);
+            action->setText(item.text);
+            menu->addAction(action);
+        }
+    }
+    placeholder->setVisible(false);
+    menu->addAction(placeholder);
+}
+
+QMenu *CMainFrame::createPopupMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->addAction(m_commands->Action(kToolbarListPlaceholder));
+    FillToolbarList(menu);
+    m_commands->UpdateAll();
+    return menu;
+}
+
+bool CMainFrame::OnCommand(int id)
+{
+    CDocument *document = m_app.DocManager().ActiveDocument();
+    switch (id) {
+    case 111:
+        m_logBar->setVisible(!m_logBar->isVisible());
+        return true;
+    case 59393:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return true;
+    case 59392:
+        m_standardBar->setVisible(!m_standardBar->isVisible());
+        return true;
+    case 32802:
+        m_trackBar->setVisible(!m_trackBar->isVisible());
+        return true;
+    case 57650:
+        m_mdiArea->cascadeSubWindows();
+        return true;
+    case 57651:
+        m_mdiArea->tileSubWindows();
+        return true;
+    case 57649:
+        ArrangeIcons();
+        return true;
+    default:
+        break;
+    }
+    if (!document)
+        return false;
+    switch (id) {
+    case 57648:
+        m_app.DocManager().CreateFrame(document);
+        return true;
+    case 57602:
+        if (document->SaveModified())
+            m_app.DocManager().CloseDocument(document);
+        return true;
+    case 57603:
+        document->DoFileSave();
+        return true;
+    case 57604:
+        document->DoSave(QString());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI &ui)
+{
+    const bool hasDocument = m_app.DocManager().ActiveDocument() != nullptr;
+    switch (ui.id) {
+    case 111:
+        ui.SetCheck(m_logBar->isVisible());
+        return true;
+    case 59393:
+        ui.SetCheck(statusBar()->isVisible());
+        return true;
+    case 59392:
+        ui.SetCheck(m_standardBar->isVisible());
+        return true;
+    case 32802:
+        ui.SetCheck(m_trackBar->isVisible());
+        return true;
+    case 57650:
+    case 57651:
+    case 57649:
+        ui.Enable(!m_mdiArea->subWindowList().isEmpty());
+        return true;
+    case 57648:
+    case 57602:
+    case 57603:
+    case 57604:
+        ui.Enable(hasDocument);
+        return hasDocument;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    int x = 0;
+    const int bottom = m_mdiArea->viewport()->height();
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        window->move(x, bottom - window->height());
+        x += window->width();
+    }
+}
+
+void CMainFrame::DispatchReplies()
+{
+    QString line;
+    while (m_app.Connection().DequeueLine(line)) {
+        const std::optional<SrcpReport> report = Srcp::ParseReport(Srcp::CleanLine(line));
+        if (!report)
+            continue;
+        for (CView *view : m_app.DocManager().AllViews()) {
+            QMetaObject::invokeMethod(
+                view->Widget(), [view, report = *report] { view->OnSrcpReport(report); },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (!m_app.DocManager().SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    SaveLayout();
+    m_app.DocManager().CloseAllDocuments();
+    event->accept();
+}
+
+void CMainFrame::SaveLayout()
+{
+    const auto settings = CControlApp::OpenSettings();
+    settings->setValue(u"Workspace/Geometry"_s, saveGeometry());
+    settings->setValue(u"Workspace/State"_s, saveState());
+}
+
+void CMainFrame::RestoreLayout()
+{
+    const auto settings = CControlApp::OpenSettings();
+    restoreGeometry(settings->value(u"Workspace/Geometry"_s).toByteArray());
+    restoreState(settings->value(u"Workspace/State"_s).toByteArray());
+}
