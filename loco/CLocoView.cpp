@@ -31,7 +31,8 @@ const QSize kFormSize = Dlu(0, 0, 208, 280).size();
 // A thumb position from a wire value, kept inside what an int slider holds.
 int Thumb(qint64 value)
 {
-    return int(qBound<qint64>(qint64(std::numeric_limits<int>::min()) + 1, value, std::numeric_limits<int>::max()));
+    return int(
+        qBound<qint64>(qint64(std::numeric_limits<int>::min()) + 1, value, std::numeric_limits<int>::max()));
 }
 
 } // namespace

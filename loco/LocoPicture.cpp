@@ -8,6 +8,8 @@ bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette)
 {
     bitmap = QImage();
     palette.clear();
+    if (path.isEmpty())
+        return false;
     QImageReader reader(path, "bmp");
     reader.setAutoDetectImageFormat(false);
     QImage image;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "srcp/ISrcpSink.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// Keeps every line a throttle sends.
+class RecordingSink : public ISrcpSink
+{
+public:
+    void SendLine(const QString &line) override { lines.append(line); }
+    QString Take()
+    {
+        const QString last = lines.isEmpty() ? QString() : lines.last();
+        lines.clear();
+        return last;
+    }
+
+    QStringList lines;
+};
+
+// A picture whose four quadrants have distinct colours, saved as a BMP.
+inline QImage QuadrantPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            image.setPixel(x, y,
+                           right ? (bottom ? qRgb(255, 255, 0) : qRgb(0, 255, 0))
+                                 : (bottom ? qRgb(0, 0, 255) : qRgb(255, 0, 0)));
+        }
+    }
+    return image;
+}

@@ -1,0 +1,502 @@
+#include "LocoTestSupport.h"
+#include "app/CDocTemplate.h"
+#include "loco/CLocoDoc.h"
+#include "loco/CLocoView.h"
+#include "loco/CSpeedSlider.h"
+#include "loco/LocoButtonImages.h"
+#include "loco/LocoDocTemplate.h"
+#include "srcp/CSrcpConnection.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+SrcpReport LocoReport(int address, int speed, int vmax, int f0 = 0, std::vector<int> functions = {})
+{
+    SrcpReport report;
+    report.kind = SrcpKind::LocoState;
+    report.loco.address = address;
+    report.loco.direction = 1;
+    report.loco.speed = speed;
+    report.loco.vmax = vmax;
+    report.loco.f0 = uint8_t(f0);
+    report.loco.count = int(functions.size());
+    for (size_t k = 0; k < functions.size() && k < 8; ++k)
+        report.loco.functions[k] = uint8_t(functions[k]);
+    return report;
+}
+
+SrcpReport PowerReport(bool on)
+{
+    SrcpReport report;
+    report.kind = SrcpKind::PowerState;
+    report.packed = on ? 1 : 0;
+    return report;
+}
+
+// The example locomotive: M2 with address 3, three usable functions.
+CLocoData M2Loco()
+{
+    CLocoData d;
+    d.m_strProtocol = QStringLiteral("M2");
+    d.m_nAddress = 3;
+    d.m_nDecoderSteps = 14;
+    d.m_nFunctions = 3;
+    return d;
+}
+
+} // namespace
+
+class TestLocoView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CDocTemplate> m_template = MakeLocoDocTemplate();
+    std::unique_ptr<CDocument> m_ownedDoc;
+    CLocoDoc *m_doc = nullptr;
+    std::vector<std::unique_ptr<CLocoView>> m_views;
+    RecordingSink m_sink;
+
+    CLocoView *Open(const CLocoData &data)
+    {
+        if (!m_doc) {
+            m_ownedDoc = m_template->CreateDocument();
+            m_doc = static_cast<CLocoDoc *>(m_ownedDoc.get());
+            m_doc->SetData(data);
+        }
+        auto view = std::make_unique<CLocoView>(m_doc);
+        view->SetSink(&m_sink);
+        m_doc->AddView(view.get());
+        view->OnInitialUpdate();
+        view->show();
+        m_views.push_back(std::move(view));
+        return m_views.back().get();
+    }
+    static QPushButton *Button(CLocoView *view, int id)
+    {
+        return static_cast<QPushButton *>(view->Control(id));
+    }
+    static void Slide(CLocoView *view, int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(view->Slider(), Qt::Key_Up);
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup()
+    {
+        for (auto &view : m_views)
+            m_doc->RemoveView(view.get());
+        m_views.clear();
+        m_ownedDoc.reset();
+        m_doc = nullptr;
+        m_sink.lines.clear();
+    }
+
+    void newLocomotiveFirstDisplay()
+    {
+        CLocoView *view = Open(CLocoData());
+        QCOMPARE(m_sink.lines, QStringList({QStringLiteral("GET POWER"), QStringLiteral("GET GL  0")}));
+        QCOMPARE(m_doc->GetTitle(), QStringLiteral("Neue Lok (noch kein Name vergeben)"));
+        QCOMPARE(view->Slider()->minimum(), 0);
+        QCOMPARE(view->Slider()->maximum(), 0);
+        QVERIFY(view->FunctionButton(0)->isVisible());
+        QCOMPARE(view->FunctionButton(0)->text(), QStringLiteral("F0"));
+        for (int n = 1; n < 9; ++n)
+            QVERIFY(!view->FunctionButton(n)->isVisible() && !view->FunctionButton(n)->isEnabled());
+        QCOMPARE(static_cast<QLabel *>(view->Control(CLocoView::IdInfo))->text(),
+                 QStringLiteral("Loknummer = 0, Dekoder = "));
+        auto *pictureText = static_cast<QLabel *>(view->Control(CLocoView::IdPictureText));
+        QVERIFY(pictureText->isVisible());
+        QCOMPARE(pictureText->text(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
+        for (int id : {CLocoView::IdStart, CLocoView::IdStop})
+            QVERIFY(!view->Control(id)->isVisible() && !view->Control(id)->isEnabled());
+        QCOMPARE(Button(view, CLocoView::IdPower)->text(), QStringLiteral("Strom aus"));
+        QCOMPARE(Button(view, CLocoView::IdDirection)->icon().pixmap(16).toImage(),
+                 LocoButtonImage(182).toImage());
+        QCOMPARE(view->MaximumClientSize(), view->size());
+        // Nothing can move the slider of a locomotive without steps.
+        Slide(view, 3);
+        QCOMPARE(m_sink.lines.size(), 2);
+    }
+
+    void captionsAndSliderRange()
+    {
+        CLocoData d = M2Loco();
+        d.m_nFunctions = 4;
+        d.m_nShownSteps = 100;
+        d.m_strFunctionName[1] = QStringLiteral("Licht");
+        d.m_strFunctionName[5] = QStringLiteral("unsichtbar");
+        d.m_bMomentary[2] = 1;
+        CLocoView *view = Open(d);
+        QCOMPARE(view->Slider()->minimum(), -100);
+        QCOMPARE(view->Slider()->maximum(), 0);
+        QCOMPARE(view->Slider()->pageStep(), 1);
+        QCOMPARE(view->FunctionButton(1)->text(), QStringLiteral("Licht"));
+        QCOMPARE(view->FunctionButton(3)->text(), QStringLiteral("F3"));
+        QVERIFY(!view->FunctionButton(2)->isCheckable());
+        QVERIFY(view->FunctionButton(1)->isCheckable());
+        QVERIFY(!view->FunctionButton(4)->isVisible());
+        QCOMPARE(m_sink.lines.last(), QStringLiteral("GET GL M2 3"));
+    }
+
+    void exampleCommand()
+    {
+        CLocoView *view = Open(M2Loco());
+        m_sink.lines.clear();
+        QTest::mouseClick(Button(view, CLocoView::IdDirection), Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 0 0 0 3 0 0 0"));
+        Slide(view, 5);
+        QCOMPARE(m_sink.lines.size(), 5);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 5 0 0 3 0 0 0"));
+        QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
+        QTest::mouseClick(view->FunctionButton(2), Qt::LeftButton);
+        m_sink.lines.clear();
+        QTest::mouseClick(view->FunctionButton(1), Qt::LeftButton);
+        QCOMPARE(m_sink.lines, QStringList{QStringLiteral("SET GL M2 3 1 5 0 1 3 1 1 0")});
+        QVERIFY(view->FunctionButton(1)->isChecked());
+        QCOMPARE(view->Slider()->value(), -5);
+    }
+
+    void samePositionSendsOnce()
+    {
+        CLocoView *view = Open(M2Loco());
+        m_sink.lines.clear();
+        view->Slider()->setValue(-4);
+        view->Slider()->setValue(-4);
+        emit view->Slider()->sliderReleased();
+        QCOMPARE(m_sink.lines, QStringList{QStringLiteral("SET GL M2 3 0 4 0 0 3 0 0 0")});
+        QCOMPARE(view->SliderPos(), -4);
+    }
+
+    void emergencyStopKeepsDirection()
+    {
+        CLocoView *view = Open(M2Loco());
+        view->OnCommand(32843); // direction 1
+        Slide(view, 3);
+        m_sink.lines.clear();
+        QTest::mouseClick(Button(view, CLocoView::IdEmergencyStop), Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 2 0 0 0 3 0 0 0"));
+        QCOMPARE(view->Slider()->value(), 0);
+        QCOMPARE(view->Direction(), 1);
+        Slide(view, 1);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 1 0 0 3 0 0 0"));
+        QVERIFY(view->OnCommand(32842));
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 2 0 0 0 3 0 0 0"));
+    }
+
+    void directionStopsAndResetsSlider()
+    {
+        CLocoView *view = Open(M2Loco());
+        Slide(view, 7);
+        m_sink.lines.clear();
+        QTest::mouseClick(Button(view, CLocoView::IdDirection), Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 0 0 0 3 0 0 0"));
+        QCOMPARE(view->Slider()->value(), 0);
+        QCOMPARE(view->SliderPos(), 0);
+        QVERIFY(view->OnCommand(32843));
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 0 3 0 0 0"));
+    }
+
+    void functionCountOnTheWire_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shownSteps");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << 0 << 0 << QStringLiteral("SET GL M2 3 0 1 0 0 0");
+        QTest::newRow("one") << 1 << 0 << QStringLiteral("SET GL M2 3 0 1 0 0 1 0");
+        QTest::newRow("all nine") << 9 << 0 << QStringLiteral("SET GL M2 3 0 1 0 0 9 0 0 0 0 0 0 0 0");
+        QTest::newRow("shown steps as V_max") << 2 << 50 << QStringLiteral("SET GL M2 3 0 1 50 0 2 0 0");
+    }
+    void functionCountOnTheWire()
+    {
+        QFETCH(int, count);
+        QFETCH(int, shownSteps);
+        QFETCH(QString, line);
+        CLocoData d = M2Loco();
+        d.m_nFunctions = count;
+        d.m_nShownSteps = shownSteps;
+        CLocoView *view = Open(d);
+        Slide(view, 1);
+        QCOMPARE(m_sink.Take(), line);
+    }
+
+    void functionsByKeyAndCommand()
+    {
+        CLocoView *view = Open(M2Loco());
+        m_sink.lines.clear();
+        QTest::keyClick(view, Qt::Key_1);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 0 3 1 0 0"));
+        QVERIFY(view->Function(1));
+        // Typed into a control of the form, the digit reaches the throttle too.
+        view->Slider()->setFocus();
+        QTest::keyClick(view->Slider(), Qt::Key_2);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 0 3 1 1 0"));
+        QVERIFY(view->OnCommand(32844));
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 1 3 1 1 0"));
+        // Functions beyond the count: nothing.
+        QTest::keyClick(view, Qt::Key_3);
+        QTest::keyClick(view, Qt::Key_8);
+        QTest::keyClick(view, Qt::Key_9);
+        QVERIFY(view->OnCommand(32844 + 5));
+        QVERIFY(m_sink.lines.isEmpty());
+        QVERIFY(!view->OnCommand(32853));
+    }
+
+    void commandStates()
+    {
+        CLocoView *view = Open(M2Loco());
+        for (int id = 32839; id <= 32843; ++id) {
+            CCmdUI ui{id, false};
+            QVERIFY(view->OnUpdateCommand(ui));
+            QVERIFY(ui.enabled);
+        }
+        CCmdUI function{32844, false};
+        QVERIFY(!view->OnUpdateCommand(function)); // the document decides
+        m_sink.lines.clear();
+        QVERIFY(view->OnCommand(32840));
+        QVERIFY(view->OnCommand(32841));
+        QVERIFY(m_sink.lines.isEmpty());
+    }
+
+    void momentaryFunction()
+    {
+        CLocoData d = M2Loco();
+        d.m_bMomentary[0] = 1;
+        CLocoView *view = Open(d);
+        m_sink.lines.clear();
+        QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 1 3 0 0 0"));
+        QVERIFY(!view->FunctionButton(0)->isChecked());
+        QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 0 3 0 0 0"));
+        view->OnSrcpReport(LocoReport(3, 0, 14, 1, {1, 1}));
+        QVERIFY(!view->FunctionButton(0)->isChecked());
+        QVERIFY(view->FunctionButton(1)->isChecked());
+    }
+
+    void power()
+    {
+        CLocoView *view = Open(M2Loco());
+        QPushButton *power = Button(view, CLocoView::IdPower);
+        m_sink.lines.clear();
+        QTest::mouseClick(power, Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET POWER OFF"));
+        QCOMPARE(power->text(), QStringLiteral("Strom aus")); // only a report changes it
+        QVERIFY(view->PowerOn());
+        view->OnSrcpReport(PowerReport(false));
+        QCOMPARE(power->text(), QStringLiteral("Strom an"));
+        QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(197).toImage());
+        QTest::mouseClick(power, Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET POWER ON"));
+        view->OnSrcpReport(PowerReport(true));
+        QCOMPARE(power->text(), QStringLiteral("Strom aus"));
+        QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(196).toImage());
+        // Accessory and feedback reports are none of the throttle's business.
+        SrcpReport accessory;
+        accessory.kind = SrcpKind::AccessoryState;
+        accessory.packed = 3u << 16;
+        view->OnSrcpReport(accessory);
+        QCOMPARE(power->text(), QStringLiteral("Strom aus"));
+        QVERIFY(m_sink.lines.isEmpty());
+    }
+
+    void speedReports_data()
+    {
+        QTest::addColumn<int>("shownSteps");
+        QTest::addColumn<int>("decoderSteps");
+        QTest::addColumn<int>("feedback");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("vmax");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("thumb");
+        QTest::addColumn<bool>("band");
+        QTest::addColumn<int>("bandStart");
+        // The user left the thumb at -2 before each report.
+        QTest::newRow("same scale moves the thumb") << 0 << 14 << 0 << 3 << 14 << 7 << -7 << false << 0;
+        QTest::newRow("same scale shows a band") << 0 << 14 << 1 << 3 << 14 << 7 << -2 << true << -7;
+        QTest::newRow("shown steps are the scale") << 20 << 14 << 1 << 3 << 20 << 20 << -2 << true << -20;
+        QTest::newRow("28 to 14, rounded up") << 0 << 14 << 0 << 3 << 28 << 1 << -1 << false << 0;
+        QTest::newRow("28 to 14, option ignored") << 0 << 14 << 1 << 3 << 28 << 1 << -1 << false << 0;
+        QTest::newRow("28 to 14, stop") << 0 << 14 << 0 << 3 << 28 << 0 << 0 << false << 0;
+        QTest::newRow("28 to 14, full") << 0 << 14 << 0 << 3 << 28 << 28 << -14 << false << 0;
+        QTest::newRow("128 to 28, truncated") << 0 << 28 << 0 << 3 << 128 << 63 << -13 << false << 0;
+        QTest::newRow("V_max 0 takes the speed") << 0 << 28 << 1 << 3 << 0 << 9 << -9 << false << 0;
+        QTest::newRow("other address ignored") << 0 << 14 << 0 << 4 << 14 << 7 << -2 << false << 0;
+        QTest::newRow("beyond the range stops at the top")
+            << 0 << 14 << 0 << 3 << 0 << 99 << -14 << false << 0;
+        QTest::newRow("extreme values") << 0 << 14 << 0 << 3 << 1 << INT_MIN << 0 << false << 0;
+        QTest::newRow("extreme V_max") << 0 << 14 << 0 << 3 << -1 << INT_MIN << -14 << false << 0;
+    }
+    void speedReports()
+    {
+        QFETCH(int, shownSteps);
+        QFETCH(int, decoderSteps);
+        QFETCH(int, feedback);
+        QFETCH(int, address);
+        QFETCH(int, vmax);
+        QFETCH(int, speed);
+        QFETCH(int, thumb);
+        QFETCH(bool, band);
+        QFETCH(int, bandStart);
+        CLocoData d = M2Loco();
+        d.m_nShownSteps = shownSteps;
+        d.m_nDecoderSteps = decoderSteps;
+        d.m_nSpeedFeedback = feedback;
+        CLocoView *view = Open(d);
+        Slide(view, 2);
+        m_sink.lines.clear();
+        view->OnSrcpReport(LocoReport(address, speed, vmax));
+        QCOMPARE(view->Slider()->value(), thumb);
+        QCOMPARE(view->Slider()->HasSelection(), band);
+        if (band) {
+            QCOMPARE(view->Slider()->SelectionStart(), bandStart);
+            QCOMPARE(view->Slider()->SelectionEnd(), 0);
+        }
+        QVERIFY(m_sink.lines.isEmpty()); // reports never send
+        QCOMPARE(view->SliderPos(), -2);
+        // The next command sends the throttle's own values and puts the thumb back.
+        QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 2 %1 1 3 0 0 0").arg(shownSteps));
+        QCOMPARE(view->Slider()->value(), -2);
+    }
+
+    void functionReports()
+    {
+        CLocoData d = M2Loco();
+        d.m_nFunctions = 9;
+        d.m_bMomentary[3] = 1;
+        CLocoView *view = Open(d);
+        view->OnSrcpReport(LocoReport(3, 0, 14, 1, {1, 0, 1, 1}));
+        QVERIFY(view->FunctionButton(0)->isChecked());
+        QVERIFY(view->FunctionButton(1)->isChecked());
+        QVERIFY(!view->FunctionButton(2)->isChecked());
+        QVERIFY(!view->FunctionButton(3)->isChecked()); // momentary: untouched
+        QVERIFY(view->FunctionButton(4)->isChecked());
+        // Functions the report does not carry keep their look; other addresses change nothing.
+        view->OnSrcpReport(LocoReport(3, 0, 14, 0, {0}));
+        QVERIFY(!view->FunctionButton(0)->isChecked());
+        QVERIFY(!view->FunctionButton(1)->isChecked());
+        QVERIFY(view->FunctionButton(4)->isChecked());
+        view->OnSrcpReport(LocoReport(7, 0, 14, 1, {1, 1, 1, 1, 1, 1, 1, 1}));
+        QVERIFY(!view->FunctionButton(0)->isChecked());
+        // Looks are not driving state.
+        for (int n = 0; n < 9; ++n)
+            QVERIFY(!view->Function(n));
+    }
+
+    void viewsKeepTheirOwnState()
+    {
+        CLocoView *first = Open(M2Loco());
+        CLocoView *second = Open(M2Loco());
+        QTest::mouseClick(Button(first, CLocoView::IdDirection), Qt::LeftButton);
+        QTest::mouseClick(first->FunctionButton(2), Qt::LeftButton);
+        Slide(first, 4);
+        m_sink.lines.clear();
+        Slide(second, 1);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 1 0 0 3 0 0 0"));
+        QCOMPARE(first->SliderPos(), -4);
+        QCOMPARE(first->Direction(), 1);
+        QCOMPARE(second->Direction(), 0);
+    }
+
+    void picture_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("stretched") << 0 << QSize(20, 10);
+        QTest::newRow("small, centred") << 1 << QSize(20, 10);
+        QTest::newRow("large, cut") << 1 << QSize(600, 300);
+    }
+    void picture()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lok.bmp"));
+        QVERIFY(QuadrantPicture(size.width(), size.height()).save(path, "BMP"));
+        CLocoData d = M2Loco();
+        d.m_strPicture = path;
+        d.m_nPictureMode = mode;
+        CLocoView *view = Open(d);
+        QVERIFY(view->PictureLoaded());
+        QVERIFY(!view->Control(CLocoView::IdPictureText)->isVisible());
+        const QRect frame = view->Control(CLocoView::IdPictureFrame)->geometry();
+        const QImage shot = view->grab().toImage();
+        const QPoint inner = frame.topLeft() + QPoint(3, 3);
+        if (mode == 0 || size.width() > frame.width()) {
+            // The picture's top-left corner sits at the frame's top-left corner.
+            QCOMPARE(shot.pixel(inner), qRgb(255, 0, 0));
+            QCOMPARE(shot.pixel(frame.bottomRight() - QPoint(3, 3)),
+                     mode == 0 ? qRgb(255, 255, 0) : qRgb(255, 0, 0));
+        } else {
+            QVERIFY(shot.pixel(inner) != qRgb(255, 0, 0));
+            const QPoint centre = frame.center();
+            QCOMPARE(shot.pixel(centre + QPoint(2, 2)), qRgb(255, 255, 0));
+            QCOMPARE(shot.pixel(centre - QPoint(3, 3)), qRgb(255, 0, 0));
+        }
+    }
+
+    void unreadablePicture()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kaputt.bmp"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BM kaputt");
+        file.close();
+        CLocoData d = M2Loco();
+        d.m_strPicture = path;
+        CLocoView *view = Open(d);
+        QVERIFY(!view->PictureLoaded());
+        QVERIFY(view->Control(CLocoView::IdPictureText)->isVisible());
+        QCOMPARE(view->PictureText(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
+        QCOMPARE(m_doc->Data().m_strPicture, path);
+    }
+
+    void settingsRefreshesEvenWhenCancelled()
+    {
+        CLocoView *view = Open(M2Loco());
+        m_sink.lines.clear();
+        QTimer::singleShot(0, this, [] {
+            if (auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                sheet->reject();
+        });
+        QTest::mouseClick(Button(view, CLocoView::IdSettings), Qt::LeftButton);
+        QCOMPARE(m_sink.lines, QStringList{QStringLiteral("GET GL M2 3")});
+        QVERIFY(!m_doc->IsModified());
+    }
+
+    void commandsReachALoopbackServer()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        CSrcpConnection connection;
+        QCOMPARE(connection.OpenPort(CSrcpConnection::Port::Command, QStringLiteral("127.0.0.1"),
+                                     server.serverPort()),
+                 0);
+        QTRY_VERIFY(server.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        CLocoView *view = Open(M2Loco());
+        view->SetSink(&connection);
+        QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
+        QTest::mouseClick(Button(view, CLocoView::IdPower), Qt::LeftButton);
+        QByteArray received;
+        QTRY_VERIFY((received += peer->readAll()).count('\n') == 2);
+        QCOMPARE(received, QByteArray("SET GL M2 3 0 0 0 1 3 0 0 0\nSET POWER OFF\n"));
+    }
+};
+
+QTEST_MAIN(TestLocoView)
+#include "test_locoview.moc"
