@@ -1,0 +1,193 @@
+#pragma once
+
+// Helpers of the application tests: a small document type per template id,
+// views that record the reports they get, an application whose dialogs are
+// answered by the test, and SRCP ports on loopback.
+
+#include "app/CControlApp.h"
+#include "app/CDocManager.h"
+#include "app/CDocTemplate.h"
+#include "app/CDocument.h"
+#include "app/CView.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSaveFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+#include <array>
+#include <functional>
+#include <memory>
+
+// One line of text per file; "bad" is unreadable.
+class FixtureDoc : public CDocument
+{
+public:
+    using CDocument::CDocument;
+    QByteArray text;
+    QList<int> commands;
+    int claimedId = 0; // a command this document handles
+
+    bool OnCommand(int id) override
+    {
+        if (id != claimedId)
+            return false;
+        commands.append(id);
+        return true;
+    }
+    bool OnUpdateCommand(CCmdUI &ui) override { return ui.id == claimedId; }
+
+protected:
+    LoadResult LoadFromFile(const QString &path) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return LoadResult::CannotOpen;
+        text = file.readAll();
+        return text == "bad" ? LoadResult::BadFormat : LoadResult::Ok;
+    }
+    bool SaveToFile(const QString &path) override
+    {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    }
+};
+
+struct Delivery
+{
+    QString view;
+    SrcpReport report;
+};
+
+// Every report delivered to any fixture view, in delivery order.
+inline QList<Delivery> &Deliveries()
+{
+    static QList<Delivery> list;
+    return list;
+}
+
+class FixtureView : public QLabel, public CView
+{
+public:
+    explicit FixtureView(CDocument *doc)
+        : m_doc(doc)
+    {}
+    QWidget *Widget() override { return this; }
+    CDocument *GetDocument() const override { return m_doc; }
+    void OnSrcpReport(const SrcpReport &report) override
+    {
+        reports.append(report);
+        Deliveries().append({objectName(), report});
+    }
+
+    QList<SrcpReport> reports;
+    QList<int> commands;
+    int claimedId = 0;
+    bool OnCommand(int id) override
+    {
+        if (id != claimedId)
+            return false;
+        commands.append(id);
+        return true;
+    }
+    bool OnUpdateCommand(CCmdUI &ui) override
+    {
+        if (ui.id != claimedId)
+            return false;
+        ui.SetCheck(true);
+        return true;
+    }
+
+private:
+    CDocument *m_doc;
+};
+
+// The application with both document types made of fixture documents and
+// with the dialogs answered by the test.
+class FixtureApp : public CControlApp
+{
+public:
+    std::function<bool()> optionsSheet = [] { return false; };
+    std::function<int()> newKind = [] { return -1; };
+    QString openFileName;
+    int newAsked = 0;
+    int sheetShown = 0;
+
+protected:
+    void RegisterTemplates() override
+    {
+        auto makeDoc = [](CDocTemplate *t) { return std::make_unique<FixtureDoc>(t); };
+        auto makeView = [](CDocument *d) { return new FixtureView(d); };
+        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(102, makeDoc, makeView));
+        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(179, makeDoc, makeView));
+    }
+    bool RunOptionsSheet() override
+    {
+        ++sheetShown;
+        return optionsSheet();
+    }
+    int AskNewDocumentKind() override
+    {
+        ++newAsked;
+        return newKind();
+    }
+    QString AskOpenFileName() override { return openFileName; }
+};
+
+// Three consecutive ports on 127.0.0.1 (command, feedback, info), each
+// either listening or refused.
+class LoopbackPorts
+{
+public:
+    // Finds a base port where the wanted ports can listen.
+    bool Listen(bool command, bool feedback, bool info)
+    {
+        const std::array<bool, 3> wanted{command, feedback, info};
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return false;
+            const quint16 base = probe.serverPort();
+            probe.close();
+            if (base > 65000)
+                continue;
+            bool ok = true;
+            for (int i = 0; i < 3 && ok; ++i) {
+                servers[i].close();
+                if (wanted[i])
+                    ok = servers[i].listen(QHostAddress::LocalHost, quint16(base + i));
+            }
+            if (ok) {
+                m_base = base;
+                return true;
+            }
+        }
+        return false;
+    }
+    int Base() const { return m_base; }
+
+    // The server side of the latest connection to port i (0 command, 1
+    // feedback, 2 info), accepted now; null when none arrived.
+    QTcpSocket *Accept(int i)
+    {
+        if (servers[i].hasPendingConnections())
+            m_accepted[i] = servers[i].nextPendingConnection();
+        return m_accepted[i];
+    }
+
+    std::array<QTcpServer, 3> servers;
+
+private:
+    int m_base = 0;
+    std::array<QTcpSocket *, 3> m_accepted{};
+};
+
+inline void WriteServerSettings(const QString &server, int port, int noInfoPort = 0)
+{
+    const auto settings = CControlApp::OpenSettings();
+    settings->setValue(QStringLiteral("Settings/ServerName"), server);
+    settings->setValue(QStringLiteral("Settings/PortNumber"), port);
+    settings->setValue(QStringLiteral("Settings/ServerInfoPort"), noInfoPort);
+}

@@ -1,0 +1,468 @@
+#include "AppFixture.h"
+
+#include "app/CMainFrame.h"
+#include "app/CRecentFileList.h"
+#include "app/MessageBox.h"
+#include "srcp/ISrcpSink.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingSink : public ISrcpSink
+{
+public:
+    QStringList lines;
+    void SendLine(const QString &line) override { lines.append(line); }
+};
+
+struct Row
+{
+    QString text;
+    int severity;
+};
+
+QList<Row> Rows(const QSignalSpy &spy)
+{
+    QList<Row> rows;
+    for (const QList<QVariant> &args : spy)
+        rows.append({args.at(0).toString(), args.at(1).toInt()});
+    return rows;
+}
+
+const QString kStarting = u"Initialisierung der Kommunikation zum Server. Einen Augenblick bitte ......"_s;
+const QString kNoConnection = u"Es konnte keine Verbindung zum SRCP-Server aufgebaut werden!"_s;
+
+QString Connected(const QString &server, int port)
+{
+    return u"Die Verbindung zum Server %1 und Port %2 wurde aufgebaut."_s.arg(server).arg(port);
+}
+
+QString Hint(const QString &server, int port)
+{
+    return u"Vielleicht ist die Server-Adresse oder die Portnummer falsch, oder der Server wurde noch nicht "
+           u"gestartet (Server = %1, Port = %2)."_s.arg(server)
+               .arg(port);
+}
+
+} // namespace
+
+class TestControlApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Every test here writes settings: they must land in the directory
+        // CTest gave this test, never in the user's.
+        QVERIFY(!qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
+        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
+            messages.append(text);
+            return QMessageBox::Ok;
+        });
+    }
+
+    void init()
+    {
+        CControlApp::OpenSettings()->clear();
+        messages.clear();
+    }
+
+    void settingsLiveInTheConfigDirectory()
+    {
+        const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Quendrix/Quendrix.ini"_s;
+        {
+            const auto settings = CControlApp::OpenSettings();
+            QCOMPARE(settings->fileName(), expected);
+            settings->setValue(u"Settings/PortNumber"_s, 4711);
+        }
+        QFile file(expected);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("[Settings]\nPortNumber=4711"), text.constData());
+    }
+
+    void loadSettingsDefaults()
+    {
+        FixtureApp app;
+        app.LoadSettings();
+        QCOMPARE(app.AutoClose(), true);
+        QCOMPARE(app.DriveClick(), true);
+        QCOMPARE(app.AutoSave(), true);
+        QCOMPARE(app.PortNumber(), 12345);
+        QCOMPARE(app.ServerName(), u"localhost"_s);
+    }
+
+    void loadSettingsReadsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("autoClose");
+        QTest::addColumn<bool>("driveClick");
+        QTest::addColumn<bool>("autoSave");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("all set") << QByteArray(
+                                        "[Settings]\nTrackAutoClose=0\nTrackDriveClick=0\nTrackAutoSave=0\n"
+                                        "PortNumber=4303\nServerName=srcp.example\n")
+                                 << false << false << false << 4303 << u"srcp.example"_s;
+        QTest::newRow("drive click only") << QByteArray("[Settings]\nTrackDriveClick=0\n") << true << false
+                                          << true << 12345 << u"localhost"_s;
+        QTest::newRow("other group ignored") << QByteArray("[General]\nPortNumber=1\nServerName=x\n") << true
+                                             << true << true << 12345 << u"localhost"_s;
+        QTest::newRow("empty server name kept")
+            << QByteArray("[Settings]\nServerName=\n") << true << true << true << 12345 << QString();
+    }
+
+    void loadSettingsReadsTheFile()
+    {
+        QFETCH(QByteArray, ini);
+        const QString path = CControlApp::OpenSettings()->fileName();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(ini);
+        }
+        FixtureApp app;
+        app.LoadSettings();
+        QTEST(app.AutoClose(), "autoClose");
+        QTEST(app.DriveClick(), "driveClick");
+        QTEST(app.AutoSave(), "autoSave");
+        QTEST(app.PortNumber(), "port");
+        QTEST(app.ServerName(), "server");
+    }
+
+    void systemErrorText_data()
+    {
+        QTest::addColumn<qulonglong>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << qulonglong(ECONNREFUSED) << u"Connection refused"_s;
+        QTest::newRow("invalid argument") << qulonglong(EINVAL) << u"Invalid argument"_s;
+        QTest::newRow("timed out") << qulonglong(ETIMEDOUT) << u"Connection timed out"_s;
+        QTest::newRow("unknown") << qulonglong(98765) << u"Unknown System Error 98765"_s;
+        QTest::newRow("beyond int") << qulonglong(4294967295u) << u"Unknown System Error 4294967295"_s;
+    }
+
+    void systemErrorText()
+    {
+        QFETCH(qulonglong, code);
+        QTEST(CControlApp::GetSystemErrorText((unsigned long)code), "text");
+    }
+
+    void sendOperationsFormatTheirLines()
+    {
+        FixtureApp app;
+        RecordingSink sink;
+        app.SetCommandSink(&sink);
+        app.SendSetGL(u"M2"_s, 3, 1, 5, 14, 1, 2, {0, 1, 1, 1, 1, 1, 1, 1});
+        app.SendSetGL(u"N"_s, 10, 2, 0, 28, 0, 9, {1, 0, 1, 0, 1, 0, 1, 0});
+        app.SendSetPower(true);
+        app.SendSetPower(false);
+        app.SendGetFB(7);
+        QCOMPARE(sink.lines,
+                 (QStringList{u"SET GL M2 3 1 5 14 1 2 0 1"_s, u"SET GL N 10 2 0 28 0 9 1 0 1 0 1 0 1 0"_s,
+                              u"SET POWER ON"_s, u"SET POWER OFF"_s, u"GET FB PS 7"_s}));
+    }
+
+    void sendGoesOutOnTheCommandPort()
+    {
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        app.ConnectToServer();
+        QTRY_VERIFY(ports.Accept(0));
+        app.SendGetFB(12);
+        app.SendSetPower(true);
+        QTcpSocket *command = ports.Accept(0);
+        QTRY_COMPARE(command->bytesAvailable(), qint64(sizeof("GET FB PS 12\nSET POWER ON\n") - 1));
+        QCOMPARE(command->readAll(), QByteArray("GET FB PS 12\nSET POWER ON\n"));
+    }
+
+    void connectToServer_data()
+    {
+        QTest::addColumn<QList<bool>>("listening"); // command, feedback, info
+        QTest::addColumn<int>("noInfoPort");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("rows"); // %P is the command port
+        QTest::addColumn<QList<int>>("severities");
+        QTest::addColumn<QList<bool>>("open");  // sockets open afterwards
+        QTest::addColumn<QList<bool>>("tried"); // ports a connection reached
+
+        const QString localhost = u"127.0.0.1"_s;
+        QTest::newRow("all three ports")
+            << QList<bool>{true, true, true} << 0 << localhost
+            << QStringList{kStarting, Connected(localhost, -1)} << QList<int>{0, 0}
+            << QList<bool>{true, true, true} << QList<bool>{true, true, true};
+        QTest::newRow("command port refused")
+            << QList<bool>{false, true, true} << 0 << localhost
+            << QStringList{kStarting,
+                           u"Fehler beim Öffnen des Command-Ports. Fehler = 111. Connection refused"_s,
+                           kNoConnection, Hint(localhost, -1)}
+            << QList<int>{0, 2, 2, 2} << QList<bool>{false, false, false} << QList<bool>{false, false, false};
+        QTest::newRow("feedback port refused")
+            << QList<bool>{true, false, true} << 0 << localhost
+            << QStringList{kStarting,
+                           u"Fehler beim Öffnen des Feedback-Ports. Fehler = 111. Connection refused"_s,
+                           kNoConnection, Hint(localhost, -1)}
+            << QList<int>{0, 2, 2, 2} << QList<bool>{true, false, false} << QList<bool>{true, false, false};
+        QTest::newRow("info port refused after two opened")
+            << QList<bool>{true, true, false} << 0 << localhost
+            << QStringList{kStarting,
+                           u"Fehler beim Öffnen des Info-Ports. Fehler = 111. Connection refused"_s,
+                           kNoConnection, Hint(localhost, -1)}
+            << QList<int>{0, 2, 2, 2} << QList<bool>{true, true, false} << QList<bool>{true, true, false};
+        QTest::newRow("server without info port")
+            << QList<bool>{true, true, true} << 1 << localhost
+            << QStringList{kStarting, Connected(localhost, -1)} << QList<int>{0, 0}
+            << QList<bool>{true, true, false} << QList<bool>{true, true, false};
+        const QString nowhere = u"quendrix-no-such-host.invalid"_s;
+        QTest::newRow("unresolvable host")
+            << QList<bool>{true, true, true} << 0 << nowhere
+            << QStringList{kStarting,
+                           u"Fehler beim Öffnen des Command-Ports. Fehler = 22. Invalid argument"_s,
+                           kNoConnection, Hint(nowhere, -1)}
+            << QList<int>{0, 2, 2, 2} << QList<bool>{false, false, false} << QList<bool>{false, false, false};
+    }
+
+    void connectToServer()
+    {
+        QFETCH(QList<bool>, listening);
+        QFETCH(int, noInfoPort);
+        QFETCH(QString, host);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, severities);
+        QFETCH(QList<bool>, open);
+        QFETCH(QList<bool>, tried);
+
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(listening[0], listening[1], listening[2]));
+        WriteServerSettings(host, ports.Base(), noInfoPort);
+        FixtureApp app;
+        app.LoadSettings();
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        app.ConnectToServer();
+
+        const QList<Row> logged = Rows(spy);
+        QCOMPARE(logged.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QString expected = rows[i];
+            expected.replace(u"Port -1"_s, u"Port %1"_s.arg(ports.Base()));
+            expected.replace(u"Port = -1"_s, u"Port = %1"_s.arg(ports.Base()));
+            QCOMPARE(logged[i].text, expected);
+            QCOMPARE(logged[i].severity, severities[i]);
+        }
+        CSrcpConnection &connection = app.Connection();
+        QCOMPARE(connection.CommandSocket().IsOpen(), open[0]);
+        QCOMPARE(connection.FeedbackSocket().IsOpen(), open[1]);
+        QCOMPARE(connection.InfoSocket().IsOpen(), open[2]);
+        for (int i = 0; i < 3; ++i) {
+            if (!listening[i])
+                continue;
+            QCOMPARE(ports.servers[i].hasPendingConnections() || ports.servers[i].waitForNewConnection(100),
+                     tried[i]);
+        }
+    }
+
+    void reconnectUsesNewValuesOnlyAfterOk()
+    {
+        LoopbackPorts first;
+        LoopbackPorts second;
+        QVERIFY(first.Listen(true, true, true));
+        QVERIFY(second.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, first.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        app.ConnectToServer();
+        for (int i = 0; i < 3; ++i)
+            QTRY_VERIFY(first.Accept(i));
+
+        // Values changed outside the sheet, sheet cancelled: nothing re-read.
+        WriteServerSettings(u"127.0.0.1"_s, second.Base());
+        app.optionsSheet = [] { return false; };
+        QVERIFY(app.OnCommand(32828));
+        QCOMPARE(app.PortNumber(), first.Base());
+
+        // OK re-reads the values but does not reconnect.
+        app.optionsSheet = [] { return true; };
+        QVERIFY(app.OnCommand(32828));
+        QCOMPARE(app.PortNumber(), second.Base());
+        QVERIFY(!second.servers[0].waitForNewConnection(100));
+        QVERIFY(app.Connection().CommandSocket().IsOpen());
+
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        QVERIFY(app.OnCommand(32837));
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), Connected(u"127.0.0.1"_s, second.Base()));
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(second.Accept(i));
+            QTcpSocket *old = first.Accept(i);
+            QTRY_COMPARE(old->state(), QAbstractSocket::UnconnectedState);
+        }
+    }
+
+    void exitClosesEverySocket()
+    {
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        app.ConnectToServer();
+        for (int i = 0; i < 3; ++i)
+            QTRY_VERIFY(ports.Accept(i));
+        app.ExitInstance();
+        QVERIFY(!app.Connection().CommandSocket().IsOpen());
+        QVERIFY(!app.Connection().FeedbackSocket().IsOpen());
+        QVERIFY(!app.Connection().InfoSocket().IsOpen());
+        for (int i = 0; i < 3; ++i)
+            QTRY_COMPARE(ports.Accept(i)->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    void firstStartShowsTheSheetBeforeConnecting()
+    {
+        FixtureApp app;
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        qsizetype rowsWhenShown = -1;
+        app.optionsSheet = [&] {
+            rowsWhenShown = spy.size();
+            return false;
+        };
+        int rowsWhenNew = -1;
+        app.newKind = [&] {
+            rowsWhenNew = int(spy.size());
+            return -1;
+        };
+        QVERIFY(app.InitInstance({}));
+        QCOMPARE(app.sheetShown, 1);
+        QCOMPARE(rowsWhenShown, 0);
+        QVERIFY(app.MainFrame()->isVisible());
+        // Cancelled: the defaults are used.
+        QVERIFY(spy.size() >= 2);
+        const QString last = spy.last().at(0).toString();
+        QVERIFY2(last.contains(u"localhost"_s) && last.contains(u"12345"_s), qPrintable(last));
+        // New runs after the attempt has ended.
+        QCOMPARE(app.newAsked, 1);
+        QCOMPARE(rowsWhenNew, int(spy.size()));
+    }
+
+    void laterStartsSkipTheSheet()
+    {
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        FixtureApp app;
+        app.newKind = [] { return 1; };
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        QVERIFY(app.InitInstance({}));
+        QCOMPARE(app.sheetShown, 0);
+        QCOMPARE(spy.last().at(0).toString(), Connected(u"127.0.0.1"_s, ports.Base()));
+        const auto documents = app.DocManager().Documents();
+        QCOMPARE(documents.size(), size_t(1));
+        QCOMPARE(documents.front()->GetDocTemplate()->ResourceId(), 179);
+    }
+
+    void commandLineFileOpensByExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("resourceId");
+        QTest::newRow("locomotive") << u"train.lok"_s << 179;
+        QTest::newRow("track plan") << u"layout.gpl"_s << 102;
+        QTest::newRow("upper-case extension") << u"LAYOUT.GPL"_s << 102;
+    }
+
+    void commandLineFileOpensByExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, resourceId);
+        WriteServerSettings(u"127.0.0.1"_s, 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("content");
+        file.close();
+
+        FixtureApp app;
+        QVERIFY(app.InitInstance({path}));
+        QCOMPARE(app.newAsked, 0);
+        const auto documents = app.DocManager().Documents();
+        QCOMPARE(documents.size(), size_t(1));
+        QCOMPARE(documents.front()->GetDocTemplate()->ResourceId(), resourceId);
+        QCOMPARE(static_cast<FixtureDoc *>(documents.front())->text, QByteArray("content"));
+        QCOMPARE(app.RecentFiles().Files().value(0), QFileInfo(path).absoluteFilePath());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void commandLineFailures()
+    {
+        WriteServerSettings(u"127.0.0.1"_s, 1);
+        QTemporaryDir dir;
+        const QString good = dir.filePath(u"a.lok"_s);
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("loco");
+        file.close();
+        {
+            FixtureApp app;
+            QVERIFY(!app.InitInstance({dir.filePath(u"missing.gpl"_s)}));
+            QCOMPARE(messages.size(), 1);
+        }
+        {
+            // Several files: each is opened; one that fails does not stop the others.
+            FixtureApp app;
+            QVERIFY(app.InitInstance({dir.filePath(u"missing.gpl"_s), good}));
+            QCOMPARE(app.DocManager().Documents().size(), size_t(1));
+        }
+    }
+
+    void recentFilesAreKeptAndReopened()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 0; i < 12; ++i) {
+            paths.append(dir.filePath(u"plan%1.gpl"_s.arg(i)));
+            QFile file(paths.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("plan");
+        }
+        WriteServerSettings(u"127.0.0.1"_s, 1);
+        {
+            FixtureApp app;
+            QVERIFY(app.InitInstance({}));
+            for (const QString &path : paths)
+                QVERIFY(app.OpenDocumentFile(path));
+            QCOMPARE(app.RecentFiles().Files().size(), CRecentFileList::kSize);
+            QCOMPARE(app.RecentFiles().Files().first(), paths.last());
+        }
+        FixtureApp app;
+        QCOMPARE(app.RecentFiles().Files().size(), CRecentFileList::kSize);
+        QVERIFY(app.InitInstance({}));
+        QCOMPARE(app.RecentFiles().Files().at(1), paths.at(10));
+        CCmdUI ui;
+        ui.id = 57617;
+        QVERIFY(app.OnUpdateCommand(ui));
+        QVERIFY(ui.enabled);
+        QVERIFY(app.OnCommand(57617));
+        QCOMPARE(app.DocManager().Documents().size(), size_t(1));
+        QCOMPARE(app.DocManager().Documents().front()->GetPathName(), paths.at(10));
+        QCOMPARE(app.RecentFiles().Files().first(), paths.at(10));
+
+        // A file that has gone is dropped from the list after its message.
+        QFile::remove(paths.at(9));
+        QVERIFY(app.OnCommand(57618));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(!app.RecentFiles().Files().contains(paths.at(9)));
+    }
+
+private:
+    QStringList messages;
+};
+
+QTEST_MAIN(TestControlApp)
+#include "test_controlapp.moc"
