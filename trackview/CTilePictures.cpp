@@ -172,7 +172,8 @@ void DrawBufferStop(QPainter &p)
 // hand-operated signal. The mark is written upright whatever the direction.
 void DrawSignalHead(QPainter &p, int strip, const QTransform &toCell)
 {
-    const QRectF head(8, 21, 16, 9);
+    // Off the middle of the far edge, which carries no track.
+    const QRectF head(2.5, 20.5, 12, 9);
     p.setPen(QPen(kOutline, 1));
     p.setBrush(QColor(32, 32, 32));
     p.drawRoundedRect(head, 2, 2);
@@ -196,9 +197,9 @@ void DrawSignalHead(QPainter &p, int strip, const QTransform &toCell)
     const QColor other = stop ? QColor(0, 70, 0) : QColor(0, 230, 0);
     p.setPen(Qt::NoPen);
     p.setBrush(first);
-    p.drawEllipse(QPointF(12.5, 25.5), 2.5, 2.5);
+    p.drawEllipse(QPointF(5.5, 25), 2.2, 2.2);
     p.setBrush(other);
-    p.drawEllipse(QPointF(19.5, 25.5), 2.5, 2.5);
+    p.drawEllipse(QPointF(11.5, 25), 2.2, 2.2);
     p.setBrush(Qt::NoBrush);
 }
 

@@ -209,9 +209,9 @@ void CTrackView::resizeEvent(QResizeEvent *event)
 void CTrackView::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
-    if (m_fitted)
+    if (!parentWidget() || parentWidget() == m_fittedFrame)
         return;
-    m_fitted = true;
+    m_fittedFrame = parentWidget();
     // The frame lays out its view after it is shown; fit it afterwards.
     QMetaObject::invokeMethod(this, &CTrackView::FitFrame, Qt::QueuedConnection);
 }
@@ -390,6 +390,11 @@ void CTrackView::mouseMoveEvent(QMouseEvent *event)
     SetIndicator(QStringLiteral("%1:%2").arg(cell->x() + 1).arg(cell->y() + 1));
     if ((event->buttons() & Qt::LeftButton) && Plan().EditMode() == ModeDigitalEditor)
         DigitalEditorDrag(*cell, event->modifiers() & Qt::ControlModifier);
+}
+
+void CTrackView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
 }
 
 void CTrackView::DigitalEditorPress(const QPoint &cell, bool control)

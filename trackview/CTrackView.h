@@ -4,6 +4,7 @@
 #include "trackplan/ITrackPlanObserver.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <optional>
 
 class CTrackDoc;
@@ -72,6 +73,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -109,5 +111,5 @@ private:
     int m_dragColumn = -1;
     int m_dragRow = -1;
     QString m_indicator;
-    bool m_fitted = false;
+    QPointer<QWidget> m_fittedFrame; // the frame last fitted to the plan
 };

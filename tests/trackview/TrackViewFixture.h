@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/CDocTemplate.h"
+#include "srcp/ISrcpSink.h"
+#include "trackview/CTrackDoc.h"
+#include "trackview/CTrackView.h"
+#include "trackview/TrackDocTemplate.h"
+
+#include <QScrollBar>
+#include <QStringList>
+#include <QTest>
+
+struct RecordingSink : ISrcpSink
+{
+    QStringList lines;
+    void SendLine(const QString &line) override { lines.append(line); }
+};
+
+// A track plan document of the given size with one view, shown, sending
+// into a recorder.
+struct ViewFixture
+{
+    std::unique_ptr<CDocTemplate> docTemplate = MakeTrackDocTemplate();
+    CTrackDoc *doc = nullptr;
+    CTrackView *view = nullptr;
+    RecordingSink sink;
+
+    ViewFixture(int columns, int rows, QSize size = {})
+    {
+        doc = static_cast<CTrackDoc *>(docTemplate->AddDocument(docTemplate->CreateDocument()));
+        doc->Plan().NewPlan(columns, rows);
+        view = new CTrackView(doc);
+        doc->AddView(view);
+        view->SetSink(&sink);
+        view->resize(size.isValid() ? size : QSize(columns * 32, rows * 32));
+        view->show();
+        view->OnInitialUpdate();
+    }
+    ~ViewFixture()
+    {
+        doc->RemoveView(view);
+        delete view;
+    }
+
+    CTrackPlan &Plan() const { return doc->Plan(); }
+    QPoint Centre(int column, int row) const
+    {
+        return QPoint(column * 32 + 16 - view->horizontalScrollBar()->value(),
+                      row * 32 + 16 - view->verticalScrollBar()->value());
+    }
+    void Click(int column, int row, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, Centre(column, row));
+    }
+    // As a real double click arrives: press, release, then the double click.
+    void DoubleClick(int column, int row) const
+    {
+        Click(column, row);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, Centre(column, row));
+    }
+    void Command(int id) const { view->OnCommand(id); }
+    // What the screen shows of a cell.
+    QImage Cell(int column, int row) const
+    {
+        const QPoint c = Centre(column, row) - QPoint(16, 16);
+        return view->viewport()->grab(QRect(c, QSize(32, 32))).toImage();
+    }
+    template <typename T = CTrackElement> T *At(int column, int row) const
+    {
+        return static_cast<T *>(Plan().ElementAt(column, row));
+    }
+    // Places an element of the kind and returns it.
+    template <typename T> T *Put(int column, int row, int kind) const
+    {
+        Plan().Place(column, row, CreateTrackElement(kind));
+        return At<T>(column, row);
+    }
+};

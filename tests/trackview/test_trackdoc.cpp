@@ -1,0 +1,234 @@
+#include "TrackViewFixture.h"
+
+#include "app/CControlApp.h"
+#include "app/MessageBox.h"
+#include "dialogs/CDlgNewPlan.h"
+#include "resources/Strings.h"
+#include "trackplan/CTrackPlanFile.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next save dialog with `path` (nothing: cancel) and records
+// the file types it offered.
+void AnswerSaveDialog(const QString &path, QStringList *filters)
+{
+    QTimer::singleShot(0, [path, filters] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        *filters = dialog->nameFilters();
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+} // namespace
+
+class TestTrackDoc : public QObject
+{
+    Q_OBJECT
+
+    QStringList m_messages;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
+    std::unique_ptr<CControlApp> m_app;
+    RecordingSink m_sink;
+    CDocTemplate *m_template = nullptr;
+
+    void SetSetting(const QString &name, int value)
+    {
+        CControlApp::OpenSettings()->setValue(QStringLiteral("Settings/") + name, value);
+        m_app->LoadSettings();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
+            m_messages.append(text);
+            return m_answer;
+        });
+        m_app = std::make_unique<CControlApp>();
+        m_app->SetCommandSink(&m_sink);
+        m_template = m_app->DocManager().AddDocTemplate(MakeTrackDocTemplate());
+    }
+    void cleanupTestCase()
+    {
+        m_app->DocManager().CloseAllDocuments();
+        m_app.reset();
+    }
+    void init()
+    {
+        m_messages.clear();
+        m_sink.lines.clear();
+        m_answer = QMessageBox::Ok;
+    }
+
+    void newPlanAsksForNameAndSize()
+    {
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<CDlgNewPlan *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->NameEdit()->setText(QStringLiteral("Bahnhof"));
+            dialog->ColumnsEdit()->setText(QStringLiteral("12"));
+            dialog->accept();
+        });
+        CDocument *doc = m_app->DocManager().NewDocument(m_template);
+        QVERIFY(doc);
+        QCOMPARE(doc->GetTitle(), QStringLiteral("Bahnhof"));
+        auto *plan = &static_cast<CTrackDoc *>(doc)->Plan();
+        QCOMPARE(plan->Columns(), 12);
+        QCOMPARE(plan->Rows(), 10);
+        QVERIFY(!doc->IsModified());
+        m_app->DocManager().CloseDocument(doc);
+
+        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        QVERIFY(!m_app->DocManager().NewDocument(m_template));
+        QVERIFY(m_app->DocManager().Documents().empty());
+    }
+
+    // Opening sends the start-up positions while reading, then asks for the
+    // state of every block's contact.
+    void openingSendsStartupAndPollsBlocks()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Bahnhof.Nord.gpl"));
+        {
+            CTrackPlan plan;
+            plan.NewPlan(3, 2);
+            auto *t = static_cast<CTrackTurnout *>(plan.Place(1, 0, CreateTrackElement(KindTurnout)));
+            t->Manual = 0;
+            t->Number = 6;
+            t->Default = 1;
+            plan.FeedbackBlocks().Add(4, QString(), {t});
+            plan.FeedbackBlocks().Add(9, QString(), {});
+            QVERIFY(CTrackPlanFile::Save(plan, path));
+        }
+        CDocument *doc = m_app->OpenDocumentFile(path);
+        QVERIFY(doc);
+        QCOMPARE(doc->GetTitle(), QStringLiteral("Bahnhof.Nord"));
+        QCOMPARE(m_sink.lines.value(0), QStringLiteral("SET GA M 6 1 1 50"));
+        QStringList polls = m_sink.lines.mid(1);
+        polls.sort();
+        QCOMPARE(polls, (QStringList{QStringLiteral("GET FB PS 4"), QStringLiteral("GET FB PS 9")}));
+        QCOMPARE(static_cast<CTrackDoc *>(doc)->Plan().EditMode(), uint16_t(ModeOperation));
+        m_app->DocManager().CloseDocument(doc);
+    }
+
+    void badFileLeavesNoDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kaputt.gpl"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x07ZK2-GPL\x05");
+        file.close();
+        QVERIFY(!m_app->OpenDocumentFile(path));
+        QCOMPARE(m_messages, QStringList{ResString(61728)});
+        QVERIFY(m_app->DocManager().Documents().empty());
+    }
+
+    void saveAsChoosesTheFormatByExtension()
+    {
+        QTemporaryDir dir;
+        ViewFixture f(3, 2);
+        f.doc->SetTitle(QStringLiteral("Plan"));
+        QStringList filters;
+        const QString xml = dir.filePath(QStringLiteral("plan.xml"));
+        AnswerSaveDialog(xml, &filters);
+        QVERIFY(f.doc->OnCommand(57604));
+        QCOMPARE(filters,
+                 (QStringList{QStringLiteral("Gleispläne (*.gpl)"), QStringLiteral("XML-Datei (*.xml)"),
+                              QStringLiteral("Alle Dateien (*.*)")}));
+        QVERIFY(Read(xml).startsWith("<?xml"));
+        QCOMPARE(f.doc->GetPathName(), xml);
+        QCOMPARE(f.doc->GetTitle(), QStringLiteral("plan"));
+
+        // Later saves of the document write XML again.
+        f.Plan().Place(0, 0, CreateTrackElement(KindStraight));
+        QVERIFY(f.doc->DoFileSave());
+        QVERIFY(Read(xml).contains("<Track Type=\"1\" X=\"0\" Y=\"0\">"));
+
+        const QString capitals = dir.filePath(QStringLiteral("plan.XML"));
+        AnswerSaveDialog(capitals, &filters);
+        f.doc->OnCommand(57604);
+        QVERIFY(Read(capitals).startsWith("\x07ZK2-GPL"));
+
+        // Cancel keeps everything.
+        AnswerSaveDialog(QString(), &filters);
+        f.doc->OnCommand(57604);
+        QCOMPARE(f.doc->GetPathName(), capitals);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void failedSaveAsKeepsTheOldPath()
+    {
+        QTemporaryDir dir;
+        ViewFixture f(3, 2);
+        const QString good = dir.filePath(QStringLiteral("gut.gpl"));
+        QVERIFY(f.doc->DoSave(good));
+        QStringList filters;
+        const QString bad = dir.filePath(QStringLiteral("fehlt/plan.gpl"));
+        AnswerSaveDialog(bad, &filters);
+        f.doc->OnCommand(57604);
+        QCOMPARE(m_messages, QStringList{ResString(61698).arg(bad)});
+        QCOMPARE(f.doc->GetPathName(), good);
+        QVERIFY(!QFile::exists(bad));
+    }
+
+    void autoSaveOnClose_data()
+    {
+        QTest::addColumn<int>("autoSave");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("on, named, modified") << 1 << true << true << false << true;
+        QTest::newRow("on, unmodified") << 1 << true << false << false << false;
+        QTest::newRow("on, unnamed") << 1 << false << true << true << false;
+        QTest::newRow("off, named") << 0 << true << true << true << false;
+    }
+
+    void autoSaveOnClose()
+    {
+        QFETCH(int, autoSave);
+        QFETCH(bool, named);
+        QFETCH(bool, modified);
+        QFETCH(bool, asked);
+        QFETCH(bool, saved);
+        SetSetting(QStringLiteral("TrackAutoSave"), autoSave);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.gpl"));
+        ViewFixture f(2, 2);
+        if (named)
+            QVERIFY(f.doc->DoSave(path));
+        const QByteArray before = Read(path);
+        f.Plan().Place(0, 0, CreateTrackElement(KindCurve));
+        f.doc->SetModifiedFlag(modified);
+        m_answer = QMessageBox::No;
+        QVERIFY(f.doc->SaveModified());
+        QCOMPARE(!m_messages.isEmpty(), asked);
+        QCOMPARE(Read(path) != before, saved);
+        SetSetting(QStringLiteral("TrackAutoSave"), 1);
+    }
+};
+
+QTEST_MAIN(TestTrackDoc)
+#include "test_trackdoc.moc"
