@@ -137,7 +137,7 @@ void CDlgLocoOptionPage1::SelectFromProtocol(const QString &protocol)
     } else if (!protocol.isEmpty()) {
         checked = m_dcc;
         m_dccList->setCurrentIndex(
-            protocol == QLatin1String("NB") ? 0 : EntryFromDigit(protocol, 1, m_dccList->count()));
+            protocol == QLatin1String("NB") ? 0 : EntryFromDigit(protocol, 0, m_dccList->count()));
     }
     checked->setChecked(true);
     m_motorolaList->setEnabled(checked == m_motorola);

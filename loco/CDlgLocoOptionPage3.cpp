@@ -16,6 +16,30 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Sits in the preview frame's place above the group box and draws the page's
+// preview there, so that no group box decoration covers it.
+class PreviewSurface : public QWidget
+{
+public:
+    PreviewSurface(CDlgLocoOptionPage3 *page, QWidget *parent)
+        : QWidget(parent)
+        , m_page(page)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_page->PaintPreview(painter, rect());
+    }
+
+private:
+    CDlgLocoOptionPage3 *m_page;
+};
+
 // The throttle's picture rectangle, so the preview shows what the throttle will.
 constexpr QSize kPreviewSize(291, 100);
 constexpr int kOptionWidth = 420;
@@ -43,6 +67,9 @@ void CDlgLocoOptionPage3::OnInitDialog()
     m_frame->setSizePolicy(keepPlace);
     m_frame->hide();
     previewLayout->addWidget(m_frame, 0, 0, Qt::AlignCenter);
+    m_surface = new PreviewSurface(this, previewGroup);
+    m_surface->setFixedSize(kPreviewSize);
+    previewLayout->addWidget(m_surface, 0, 0, Qt::AlignCenter);
     m_pictureText = new QLabel(previewGroup);
     m_pictureText->setObjectName(QString::number(IdPictureText));
     m_pictureText->setAlignment(Qt::AlignCenter);
@@ -106,26 +133,23 @@ void CDlgLocoOptionPage3::OnLoad()
     const QString path = dialog.selectedFiles().constFirst();
     if (!LoadPicture(path, m_bitmap, m_palette)) {
         ShowMessageBox(this, ResString(138), QMessageBox::Warning);
-        update();
+        m_surface->update();
         return;
     }
     m_sheet->Working().m_strPicture = path;
     m_pictureText->setEnabled(false);
     m_pictureText->hide();
-    update();
+    m_surface->update();
 }
 
 void CDlgLocoOptionPage3::OnMode(int mode)
 {
     m_nPictureMode = mode;
     m_sheet->Working().m_nPictureMode = mode;
-    update();
+    m_surface->update();
 }
 
-void CDlgLocoOptionPage3::paintEvent(QPaintEvent *)
+void CDlgLocoOptionPage3::PaintPreview(QPainter &painter, const QRect &rect) const
 {
-    if (m_bitmap.isNull())
-        return;
-    QPainter painter(this);
-    DrawPicture(painter, PreviewRect(), m_bitmap, m_nPictureMode);
+    DrawPicture(painter, rect, m_bitmap, m_nPictureMode);
 }

@@ -9,6 +9,7 @@ class CDlgLocoOptionSheet;
 class CWrapRadioButton;
 class QFrame;
 class QLabel;
+class QPainter;
 
 // Page "Bild": the locomotive's picture with a preview drawn as the throttle
 // draws it, a button to choose another bitmap, and the picture mode.
@@ -33,9 +34,11 @@ public:
     // The preview rectangle in the page's coordinates.
     QRect PreviewRect() const;
 
+    // Draws the preview, if a picture is loaded, into rect as the throttle would.
+    void PaintPreview(QPainter &painter, const QRect &rect) const;
+
 protected:
     void OnInitDialog() override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void OnLoad();
@@ -48,6 +51,7 @@ private:
     QString m_strPictureText;
     QFrame *m_frame = nullptr;
     QLabel *m_pictureText = nullptr;
+    QWidget *m_surface = nullptr;
     CWrapRadioButton *m_stretch = nullptr;
     CWrapRadioButton *m_ownSize = nullptr;
 };
