@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
@@ -212,6 +213,15 @@ void CTrackView::showEvent(QShowEvent *event)
     if (!parentWidget() || parentWidget() == m_fittedFrame)
         return;
     m_fittedFrame = parentWidget();
+    // The main frame puts up the menu of the window being activated; the
+    // two edit menus follow the mode once it has.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates now) {
+                    if (now & Qt::WindowActive)
+                        QMetaObject::invokeMethod(this, &CTrackView::UpdateMenuBar, Qt::QueuedConnection);
+                });
+    }
     // The frame lays out its view after it is shown; fit it afterwards.
     QMetaObject::invokeMethod(this, &CTrackView::FitFrame, Qt::QueuedConnection);
 }
