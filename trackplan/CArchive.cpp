@@ -50,12 +50,26 @@ CArchiveReader::CArchiveReader(QIODevice *device)
     : m_device(device)
 {}
 
+bool CArchiveReader::Refill()
+{
+    m_ahead = m_device->read(kSlice);
+    m_aheadPos = 0;
+    return !m_ahead.isEmpty();
+}
+
 bool CArchiveReader::ReadRaw(char *data, qint64 n)
 {
-    if (!m_ok)
-        return false;
-    if (m_device->read(data, n) != n)
-        m_ok = false;
+    while (m_ok && n > 0) {
+        if (m_aheadPos == m_ahead.size() && !Refill()) {
+            m_ok = false;
+            break;
+        }
+        const qint64 take = std::min<qint64>(n, m_ahead.size() - m_aheadPos);
+        std::copy_n(m_ahead.constData() + m_aheadPos, take, data);
+        m_aheadPos += take;
+        data += take;
+        n -= take;
+    }
     return m_ok;
 }
 
@@ -63,7 +77,7 @@ qint64 CArchiveReader::Remaining() const
 {
     if (m_device->isSequential())
         return -1;
-    return m_device->size() - m_device->pos();
+    return m_device->size() - m_device->pos() + (m_ahead.size() - m_aheadPos);
 }
 
 uint8_t CArchiveReader::ReadU8()
@@ -95,17 +109,17 @@ QByteArray CArchiveReader::ReadBytes(qint64 n)
         m_ok = false;
         return {};
     }
-    // A stream that cannot tell its size is read in slices, so the buffer
-    // grows only with bytes that really arrived.
-    constexpr qint64 kSlice = 64 * 1024;
+    // The buffer grows only with bytes that really arrived, also from a
+    // stream that cannot tell its size.
     QByteArray bytes;
     while (bytes.size() < n) {
-        const QByteArray slice = m_device->read(std::min(kSlice, n - bytes.size()));
-        if (slice.isEmpty()) {
+        if (m_aheadPos == m_ahead.size() && !Refill()) {
             m_ok = false;
             return {};
         }
-        bytes.append(slice);
+        const qint64 take = std::min<qint64>(n - bytes.size(), m_ahead.size() - m_aheadPos);
+        bytes.append(m_ahead.constData() + m_aheadPos, take);
+        m_aheadPos += take;
     }
     return bytes;
 }
@@ -125,28 +139,34 @@ CArchiveWriter::CArchiveWriter(QIODevice *device)
     : m_device(device)
 {}
 
+void CArchiveWriter::WriteRaw(const char *data, qint64 n)
+{
+    if (m_ok && m_device->write(data, n) != n)
+        m_ok = false;
+}
+
 void CArchiveWriter::WriteBytes(const QByteArray &bytes)
 {
-    if (m_ok && m_device->write(bytes) != bytes.size())
-        m_ok = false;
+    WriteRaw(bytes.constData(), bytes.size());
 }
 
 void CArchiveWriter::WriteU8(uint8_t v)
 {
-    WriteBytes(QByteArray(1, static_cast<char>(v)));
+    const char b = static_cast<char>(v);
+    WriteRaw(&b, 1);
 }
 
 void CArchiveWriter::WriteU16(uint16_t v)
 {
     const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-    WriteBytes(QByteArray(b, 2));
+    WriteRaw(b, 2);
 }
 
 void CArchiveWriter::WriteU32(uint32_t v)
 {
     const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                        static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    WriteBytes(QByteArray(b, 4));
+    WriteRaw(b, 4);
 }
 
 void CArchiveWriter::WriteString(const QString &text)

@@ -14,6 +14,8 @@ class QIODevice;
 // that many bytes: a string longer than what the device still holds fails.
 // After the first failure every further read fails too and returns 0 or an
 // empty value; check ok() once at the end or where a count must be trusted.
+// The reader reads ahead in slices: the device's position afterwards is not
+// where the last value ended.
 class CArchiveReader
 {
 public:
@@ -35,9 +37,14 @@ public:
     void Fail() { m_ok = false; }
 
 private:
+    static constexpr qint64 kSlice = 64 * 1024;
+
     bool ReadRaw(char *data, qint64 n);
+    bool Refill();
 
     QIODevice *m_device;
+    QByteArray m_ahead;
+    qsizetype m_aheadPos = 0;
     bool m_ok = true;
 };
 
@@ -57,6 +64,8 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    void WriteRaw(const char *data, qint64 n);
+
     QIODevice *m_device;
     bool m_ok = true;
 };

@@ -4,6 +4,8 @@
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 
+#include <charconv>
+
 namespace {
 
 class XmlOut
@@ -18,7 +20,9 @@ public:
     }
     XmlOut &Number(int value)
     {
-        bytes.append(QByteArray::number(value));
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        bytes.append(digits, end - digits);
         return *this;
     }
     XmlOut &Position(const char *open, const CTrackElement *element)
@@ -59,9 +63,10 @@ void WriteTracks(XmlOut &out, const CTrackPlan &plan)
                 continue;
             out.Text("\t\t<Track Type=\"").Number(element->GetKind()).Text("\" X=\"").Number(c);
             out.Text("\" Y=\"").Number(r).Text("\">\r\n");
-            for (const CTrackElement::Field &field : element->Fields()) {
-                out.Text("\t\t\t<").Text(field.Name).Text(">").Number(field.Value);
-                out.Text("</").Text(field.Name).Text(">\r\n");
+            for (int i = 0; i < element->FieldCount(); ++i) {
+                const char *name = element->FieldName(i);
+                out.Text("\t\t\t<").Text(name).Text(">").Number(element->FieldValue(i));
+                out.Text("</").Text(name).Text(">\r\n");
             }
             out.Text("\t\t</Track>\r\n");
         }

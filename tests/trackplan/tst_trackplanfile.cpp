@@ -234,23 +234,23 @@ void TestTrackPlanFile::version1Records()
 }
 
 namespace {
-// Remembers how far the file had been read when each line was sent.
-class PositionSink : public ISrcpSink
+// Remembers what the plan looked like when each line was sent.
+class SnoopingSink : public ISrcpSink
 {
 public:
-    explicit PositionSink(QIODevice &device)
-        : m_device(device)
+    explicit SnoopingSink(const CTrackPlan &plan)
+        : m_plan(plan)
     {}
     QStringList lines;
-    QList<qint64> positions;
+    QList<int> columns;
     void SendLine(const QString &line) override
     {
         lines.append(line);
-        positions.append(m_device.pos());
+        columns.append(m_plan.Columns());
     }
 
 private:
-    QIODevice &m_device;
+    const CTrackPlan &m_plan;
 };
 } // namespace
 
@@ -263,15 +263,14 @@ void TestTrackPlanFile::startupPositionsSentWhileReading()
     Turnout(b, {0, 1, 7, 1, 3, 0, 0xFFFF, 2}); // default 3: re-send 1, exchanged
     Turnout(b, {0, 0, 8, 0, 0, 1, 0xFFFF, 0}); // manual: nothing
     b.Words({0, 0});
-    QBuffer buffer;
-    buffer.setData(b.data);
-    buffer.open(QIODevice::ReadOnly);
-    PositionSink sink(buffer);
     CTrackPlan plan;
+    plan.NewPlan(9, 9);
+    SnoopingSink sink(plan);
     plan.SetSink(&sink);
-    QVERIFY(CTrackPlanFile::Read(buffer, plan));
+    QVERIFY(Read(b.data, plan));
     QCOMPARE(sink.lines, (QStringList{u"SET GA M 5 1 1 50"_s, u"SET GA P 7 0 1 50"_s}));
-    QVERIFY(sink.positions.first() < b.data.size() - 4);
+    QCOMPARE(sink.columns, (QList<int>{9, 9})); // sent while reading, before the plan was replaced
+    QCOMPARE(plan.Columns(), 4);
     QCOMPARE(dynamic_cast<CTrackTurnout *>(plan.ElementAt(0, 0))->Switch, 1);
     QCOMPARE(dynamic_cast<CTrackTurnout *>(plan.ElementAt(3, 0))->Switch, 0);
 
