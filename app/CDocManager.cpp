@@ -12,8 +12,7 @@
 
 CDocManager::CDocManager(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 CDocManager::~CDocManager() = default;
 
@@ -58,8 +57,7 @@ CDocument *CDocManager::OpenDocumentFile(const QString &path)
         }
     }
     const QString suffix = QFileInfo(path).suffix();
-    CDocTemplate *docTemplate =
-        suffix.isEmpty() ? nullptr : TemplateForExtension(QLatin1Char('.') + suffix);
+    CDocTemplate *docTemplate = suffix.isEmpty() ? nullptr : TemplateForExtension(QLatin1Char('.') + suffix);
     if (!docTemplate) {
         ShowMessageBox(m_mdiArea, ResString(61697).arg(path));
         return nullptr;
@@ -67,8 +65,7 @@ CDocument *CDocManager::OpenDocumentFile(const QString &path)
     std::unique_ptr<CDocument> document = docTemplate->CreateDocument();
     if (!document->OnOpenDocument(path))
         return nullptr;
-    connect(document.get(), &CDocument::PathAdded, this, &CDocManager::RecentFileAdded,
-            Qt::UniqueConnection);
+    connect(document.get(), &CDocument::PathAdded, this, &CDocManager::RecentFileAdded, Qt::UniqueConnection);
     document->SetPathName(path);
     return Adopt(std::move(document));
 }

@@ -9,8 +9,7 @@ CDocTemplate::CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFac
     : m_resourceId(resourceId)
     , m_makeDocument(std::move(makeDocument))
     , m_makeView(std::move(makeView))
-{
-}
+{}
 
 CDocTemplate::~CDocTemplate() = default;
 

@@ -10,8 +10,7 @@
 
 CDocument::CDocument(CDocTemplate *docTemplate)
     : m_template(docTemplate)
-{
-}
+{}
 
 CDocument::~CDocument() = default;
 
@@ -125,8 +124,8 @@ bool CDocument::DoSave(const QString &path)
 QString CDocument::PromptSaveAsPath()
 {
     const QString ext = m_template->GetDocString(CDocTemplate::filterExt);
-    const QString filter = m_template->GetDocString(CDocTemplate::filterName) + QStringLiteral(";;")
-                           + ResString(61442);
+    const QString filter =
+        m_template->GetDocString(CDocTemplate::filterName) + QStringLiteral(";;") + ResString(61442);
     const QString initial = m_pathName.isEmpty() ? m_title + ext : m_pathName;
     return QFileDialog::getSaveFileName(DialogParent(), QString(), initial, filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);

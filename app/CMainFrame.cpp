@@ -130,7 +130,11 @@ bool CMainFrame::ExecuteCommand(int id)
 
 QAction *CMainFrame::CommandAction(int id)
 {
-    return m_commands->Action(id);
+    const bool made = !m_commands->HasAction(id);
+    QAction *action = m_commands->Action(id);
+    if (made)
+        m_commands->UpdateAll();
+    return action;
 }
 
 void CMainFrame::UpdateCommands()
@@ -200,7 +204,8 @@ void CMainFrame::FillToolbarList(QMenu *menu)
     if (!menu->actions().contains(placeholder))
         return;
     menu->clear();
-    for (const MenuItem &item : ResMenu(121).front().items) {
+    const std::vector<MenuItem> list = ResMenu(121);
+    for (const MenuItem &item : list.front().items) {
         if (item.IsSeparator()) {
             menu->addSeparator();
         } else if (item.id < 32791 || item.id > 32800) {

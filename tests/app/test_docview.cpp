@@ -45,8 +45,7 @@ class TextView : public QLabel, public CView
 public:
     explicit TextView(CDocument *doc)
         : m_doc(doc)
-    {
-    }
+    {}
     QWidget *Widget() override { return this; }
     CDocument *GetDocument() const override { return m_doc; }
     void OnSrcpReport(const SrcpReport &) override {}
@@ -158,11 +157,14 @@ private slots:
 
     void declinedNewCreatesNothing()
     {
-        CDocTemplate declining(102, [](CDocTemplate *t) {
-            auto doc = std::make_unique<TextDoc>(t);
-            doc->declineNew = true;
-            return doc;
-        }, [](CDocument *d) { return new TextView(d); });
+        CDocTemplate declining(
+            102,
+            [](CDocTemplate *t) {
+                auto doc = std::make_unique<TextDoc>(t);
+                doc->declineNew = true;
+                return doc;
+            },
+            [](CDocument *d) { return new TextView(d); });
         QVERIFY(!manager.NewDocument(&declining));
         QVERIFY(declining.Documents().empty());
     }

@@ -1,0 +1,410 @@
+#include "AppFixture.h"
+
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/MessageBox.h"
+#include "bars/CLogBar.h"
+#include "bars/CLogModel.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList Titles(QMenuBar *bar)
+{
+    QStringList titles;
+    for (QAction *action : bar->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+QMenu *Popup(QMenuBar *bar, const QString &title)
+{
+    for (QAction *action : bar->actions()) {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QList<int> CommandIds(QMenu *menu)
+{
+    QList<int> ids;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && action->isVisible() && !action->menu())
+            ids.append(action->data().toInt());
+    }
+    return ids;
+}
+
+QString NewestRow(CLogBar *bar, CLogBar::Category category)
+{
+    const CLogModel *model = bar->Model(category);
+    return model->data(model->index(0, model->StampColumn() + 1), Qt::DisplayRole).toString();
+}
+
+} // namespace
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureApp> app;
+    CMainFrame *frame = nullptr;
+    LoopbackPorts ports;
+    QTemporaryDir dir;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+    CDocTemplate *Template(int id)
+    {
+        for (CDocTemplate *t : app->DocManager().Templates()) {
+            if (t->ResourceId() == id)
+                return t;
+        }
+        return nullptr;
+    }
+
+    FixtureView *NewView(int templateId, const QString &name)
+    {
+        CDocument *document = app->DocManager().NewDocument(Template(templateId));
+        auto *view = static_cast<FixtureView *>(document->Views().constLast());
+        view->setObjectName(name);
+        return view;
+    }
+
+    QString WriteFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
+        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
+            messages.append(text);
+            return answer;
+        });
+    }
+
+    void init()
+    {
+        CControlApp::OpenSettings()->clear();
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        messages.clear();
+        answer = QMessageBox::Ok;
+        Deliveries().clear();
+        app = std::make_unique<FixtureApp>();
+        QVERIFY(app->InitInstance({}));
+        frame = app->MainFrame();
+        QVERIFY(frame);
+        for (int i = 0; i < 3; ++i)
+            QTRY_VERIFY(ports.Accept(i));
+    }
+
+    void cleanup()
+    {
+        app->DocManager().CloseAllDocuments();
+        app.reset();
+    }
+
+    void menuWithoutDocument()
+    {
+        QMenuBar *bar = frame->menuBar();
+        QCOMPARE(frame->MenuId(), 101);
+        QCOMPARE(Titles(bar), (QStringList{u"&Datei"_s, u"&Ansicht"_s, u"&?"_s}));
+        QCOMPARE(CommandIds(Popup(bar, u"&Datei"_s)),
+                 (QList<int>{57600, 57601, 57606, 32828, 32837, 57616, 57665}));
+        QCOMPARE(CommandIds(Popup(bar, u"&Ansicht"_s)), (QList<int>{59393, 108, 111}));
+        QCOMPARE(CommandIds(Popup(bar, u"&?"_s)), (QList<int>{57664}));
+        QCOMPARE(frame->CommandAction(57601)->text(), u"Ö&ffnen...\tStrg+O"_s);
+
+        emit Popup(bar, u"&Datei"_s)->aboutToShow();
+        QCOMPARE(frame->CommandAction(57616)->text(), u"Letzte Datei"_s);
+        const QList<std::pair<int, bool>> states{
+            {57600, true},  {57601, true},  {57606, true},  {32828, true},  {32837, true},
+            {57665, true},  {59393, true},  {111, true},    {57616, false}, {108, false},
+            {57664, false}, {57603, false}, {57602, false}, {57648, false}};
+        for (const auto &[id, enabled] : states)
+            QVERIFY2(frame->CommandAction(id)->isEnabled() == enabled, qPrintable(QString::number(id)));
+        // The document commands of the toolbars stay disabled.
+        QVERIFY(!frame->CommandAction(57635)->isEnabled());
+        QVERIFY(!frame->CommandAction(32771)->isEnabled());
+    }
+
+    void menuFollowsTheActiveDocumentType()
+    {
+        NewView(179, u"loco"_s);
+        QCOMPARE(frame->MenuId(), 179);
+        QCOMPARE(Titles(frame->menuBar()), (QStringList{u"&Datei"_s, u"&Bearbeiten"_s, u"&Lok"_s,
+                                                        u"&Ansicht"_s, u"&Fenster"_s, u"&?"_s}));
+        QCOMPARE(frame->CommandAction(32842)->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_Escape)});
+        QVERIFY(frame->CommandAction(57634)->shortcuts().isEmpty());
+
+        FixtureView *plan = NewView(102, u"plan"_s);
+        QCOMPARE(frame->MenuId(), 102);
+        QMenuBar *bar = frame->menuBar();
+        QCOMPARE(Titles(bar), (QStringList{u"&Datei"_s, u"&Bearbeiten"_s, u"&Mode"_s, u"&Gleise"_s,
+                                           u"Digi&tal"_s, u"&Ansicht"_s, u"&Fenster"_s, u"&?"_s}));
+        QCOMPARE(CommandIds(Popup(bar, u"&Datei"_s)), (QList<int>{57600, 57601, 57602, 57603, 57604, 57607,
+                                                                  57609, 57606, 32828, 32837, 57616, 57665}));
+        QCOMPARE(CommandIds(Popup(bar, u"&Fenster"_s)), (QList<int>{57648, 57650, 57651, 57649}));
+        QCOMPARE(frame->CommandAction(32777)->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_Delete)});
+        QVERIFY(frame->CommandAction(32842)->shortcuts().isEmpty());
+
+        // The toolbar list replaces its placeholder when it opens.
+        QMenu *view = Popup(bar, u"&Ansicht"_s);
+        QMenu *toolbars = view->actions().constLast()->menu();
+        QVERIFY(toolbars);
+        emit toolbars->aboutToShow();
+        QCOMPARE(CommandIds(toolbars), (QList<int>{59392, 32802, 32790}));
+        QVERIFY(frame->CommandAction(32802)->isChecked());
+        QVERIFY(!frame->CommandAction(32790)->isEnabled());
+
+        app->DocManager().CloseDocument(plan->GetDocument());
+        QTRY_COMPARE(frame->MenuId(), 179);
+        app->DocManager().CloseAllDocuments();
+        QTRY_COMPARE(frame->MenuId(), 101);
+    }
+
+    void commandsRouteViewDocumentFrameApplication()
+    {
+        FixtureView *view = NewView(102, u"plan"_s);
+        auto *document = static_cast<FixtureDoc *>(view->GetDocument());
+        document->claimedId = 32834;
+        view->claimedId = 57603; // before the frame's own save
+        frame->UpdateCommands();
+        QVERIFY(frame->CommandAction(32834)->isEnabled());
+        QVERIFY(frame->CommandAction(57603)->isChecked());
+        QVERIFY(!frame->CommandAction(57664)->isEnabled());
+
+        QVERIFY(frame->ExecuteCommand(32834));
+        QCOMPARE(document->commands, QList<int>{32834});
+        frame->CommandAction(57603)->trigger();
+        QCOMPARE(view->commands, QList<int>{57603});
+        QVERIFY(document->GetPathName().isEmpty());
+        QVERIFY(!frame->ExecuteCommand(57664));
+        QVERIFY(!frame->ExecuteCommand(32771));
+
+        // The frame handles new window, the application New.
+        QVERIFY(frame->ExecuteCommand(57648));
+        QCOMPARE(document->Views().size(), 2);
+        app->newKind = [] { return 1; };
+        QVERIFY(frame->ExecuteCommand(57600));
+        QCOMPARE(Template(179)->Documents().size(), size_t(1));
+    }
+
+    void keysRunTheirCommands()
+    {
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        app->newKind = [] { return 0; };
+        QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(app->newAsked, 2); // start-up asked once
+        QCOMPARE(Template(102)->Documents().size(), size_t(1));
+    }
+
+    void saveAndCloseGoToTheActiveDocument()
+    {
+        const QString path = WriteFile(u"plan.gpl"_s, "old");
+        auto *document = static_cast<FixtureDoc *>(app->OpenDocumentFile(path));
+        QVERIFY(document);
+        document->text = "new";
+        document->SetModifiedFlag();
+        frame->UpdateCommands();
+        QVERIFY(frame->CommandAction(57603)->isEnabled());
+        QVERIFY(frame->ExecuteCommand(57603));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("new"));
+        QVERIFY(!document->IsModified());
+
+        document->SetModifiedFlag();
+        answer = QMessageBox::Cancel;
+        QVERIFY(frame->ExecuteCommand(57602));
+        QCOMPARE(app->DocManager().Documents().size(), size_t(1));
+        answer = QMessageBox::No;
+        QVERIFY(frame->ExecuteCommand(57602));
+        QVERIFY(app->DocManager().Documents().empty());
+    }
+
+    void exitAsksForModifiedDocuments()
+    {
+        FixtureView *view = NewView(179, u"loco"_s);
+        view->GetDocument()->SetModifiedFlag();
+        answer = QMessageBox::Cancel;
+        QVERIFY(app->OnCommand(57665));
+        QVERIFY(frame->isVisible());
+        QCOMPARE(messages.size(), 1);
+        answer = QMessageBox::No;
+        QVERIFY(app->OnCommand(57665));
+        QVERIFY(!frame->isVisible());
+        QVERIFY(app->DocManager().Documents().empty());
+    }
+
+    void recentFilesInTheFileMenu()
+    {
+        const QString first = WriteFile(u"a.lok"_s, "a");
+        const QString second = WriteFile(u"b.gpl"_s, "b");
+        QVERIFY(app->OpenDocumentFile(first));
+        QVERIFY(app->OpenDocumentFile(second));
+        QMenu *file = Popup(frame->menuBar(), u"&Datei"_s);
+        emit file->aboutToShow();
+        QCOMPARE(frame->CommandAction(57616)->text(), u"&1 "_s + QDir::toNativeSeparators(second));
+        QCOMPARE(frame->CommandAction(57617)->text(), u"&2 "_s + QDir::toNativeSeparators(first));
+        QVERIFY(frame->CommandAction(57617)->isVisible());
+        QVERIFY(!frame->CommandAction(57618)->isVisible());
+        const QList<int> ids = CommandIds(file);
+        QCOMPARE(ids.mid(ids.indexOf(57616), 3), (QList<int>{57616, 57617, 57665}));
+    }
+
+    void logWindowToggleKeepsRecording()
+    {
+        CLogBar *log = frame->LogBar();
+        QCOMPARE(frame->dockWidgetArea(log), Qt::BottomDockWidgetArea);
+        QCOMPARE(log->windowTitle(), u"Protokolle"_s);
+        QVERIFY(log->isVisible());
+        frame->UpdateCommands();
+        QVERIFY(frame->CommandAction(111)->isChecked());
+        // The start-up attempt is in the system list.
+        QCOMPARE(NewestRow(log, CLogBar::System),
+                 u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(ports.Base()));
+
+        frame->CommandAction(111)->trigger();
+        QVERIFY(!log->isVisible());
+        QVERIFY(!frame->CommandAction(111)->isChecked());
+
+        ports.Accept(2)->write("INFO 0 GA M 1 0 1\n");
+        QTRY_COMPARE(NewestRow(log, CLogBar::Feedback), u"INFO 0 GA M 1 0 1"_s);
+        WriteServerSettings(u"127.0.0.1"_s, 1);
+        app->LoadSettings();
+        app->Reconnect();
+        QCOMPARE(
+            NewestRow(log, CLogBar::System),
+            u"Vielleicht ist die Server-Adresse oder die Portnummer falsch, oder der Server wurde noch nicht "
+            u"gestartet (Server = 127.0.0.1, Port = 1)."_s);
+
+        QVERIFY(frame->ExecuteCommand(111));
+        QVERIFY(log->isVisible());
+        QVERIFY(frame->CommandAction(111)->isChecked());
+    }
+
+    void statusBarAndIndicator()
+    {
+        QCOMPARE(frame->CommandAction(57600)->statusTip(), u"Erstellt ein neues Dokument"_s);
+        QCOMPARE(frame->CommandAction(57600)->toolTip(), u"Neu"_s);
+        frame->SetIndicatorText(u"12:7"_s);
+        QCOMPARE(frame->IndicatorText(), u"12:7"_s);
+        const auto labels = frame->statusBar()->findChildren<QLabel *>();
+        const auto indicator = std::find_if(labels.begin(), labels.end(),
+                                            [](QLabel *label) { return label->text() == u"12:7"_s; });
+        QVERIFY(indicator != labels.end());
+        QVERIFY((*indicator)->width() >= (*indicator)->fontMetrics().horizontalAdvance(u"8888,8888"_s));
+
+        QVERIFY(frame->statusBar()->isVisible());
+        QVERIFY(frame->ExecuteCommand(59393));
+        QVERIFY(!frame->statusBar()->isVisible());
+        QVERIFY(!frame->CommandAction(59393)->isChecked());
+        QVERIFY(frame->ExecuteCommand(59393));
+        QVERIFY(frame->statusBar()->isVisible());
+    }
+
+    void layoutIsRestored()
+    {
+        QVERIFY(frame->ExecuteCommand(32802));
+        QVERIFY(frame->ExecuteCommand(111));
+        QVERIFY(app->OnCommand(57665));
+        app.reset();
+        app = std::make_unique<FixtureApp>();
+        QVERIFY(app->InitInstance({}));
+        frame = app->MainFrame();
+        QVERIFY(!frame->LogBar()->isVisible());
+        frame->UpdateCommands();
+        QVERIFY(!frame->CommandAction(32802)->isChecked());
+        QVERIFY(frame->CommandAction(59392)->isChecked());
+    }
+
+    void dispatchDrainsTheQueueAndDeliversQueued()
+    {
+        FixtureView *loco = NewView(179, u"loco"_s);
+        FixtureView *plan1 = NewView(102, u"plan1"_s);
+        QVERIFY(app->DocManager().CreateFrame(plan1->GetDocument()));
+        plan1->GetDocument()->Views().constLast()->Widget()->setObjectName(u"plan2"_s);
+
+        // Runs after the frame's handler of the first notification.
+        int notifications = 0;
+        bool queueEmptyAtFirst = false;
+        qsizetype deliveredAtFirst = -1;
+        connect(
+            &app->Connection(), &CSrcpConnection::LineQueued, this,
+            [&] {
+                if (notifications++ > 0)
+                    return;
+                QString line;
+                queueEmptyAtFirst = !app->Connection().DequeueLine(line);
+                deliveredAtFirst = Deliveries().size();
+            },
+            Qt::QueuedConnection);
+
+        ports.Accept(1)->write("INFO GA M 70000 1 1\r\n"
+                               " INFO POWER OFF\n"
+                               "INFO FB S88 7 1\n"
+                               "INFO POWER\tON  extra\n"
+                               "INFO GL M2 3 1 5 14 1 2 0 1\n");
+        QTRY_COMPARE(notifications, 5);
+        QVERIFY(queueEmptyAtFirst);
+        QCOMPARE(deliveredAtFirst, 0);
+        QTRY_COMPARE(Deliveries().size(), 12);
+
+        const QStringList order{u"plan1"_s, u"plan2"_s, u"loco"_s};
+        for (int i = 0; i < Deliveries().size(); ++i)
+            QCOMPARE(Deliveries()[i].view, order[i % 3]);
+        QCOMPARE(loco->reports.size(), 4);
+        QCOMPARE(loco->reports[0].kind, SrcpKind::AccessoryState);
+        QCOMPARE(loco->reports[0].AccessoryAddress(), 70000 & 0xFFFF);
+        QCOMPARE(loco->reports[1].kind, SrcpKind::FeedbackState);
+        QCOMPARE(loco->reports[1].FeedbackAddress(), 7);
+        QCOMPARE(loco->reports[2].kind, SrcpKind::PowerState);
+        QVERIFY(loco->reports[2].PowerOn());
+        QCOMPARE(loco->reports[3].kind, SrcpKind::LocoState);
+        QCOMPARE(loco->reports[3].loco.address, 3);
+        QCOMPARE(loco->reports[3].loco.functions[1], uint8_t(1));
+    }
+
+    void viewGoneBeforeDeliveryGetsNothing()
+    {
+        FixtureView *loco = NewView(179, u"loco"_s);
+        FixtureView *plan = NewView(102, u"plan"_s);
+        CDocument *locoDocument = loco->GetDocument();
+        bool closed = false;
+        connect(
+            &app->Connection(), &CSrcpConnection::LineQueued, this,
+            [&] {
+                if (!closed)
+                    app->DocManager().CloseDocument(locoDocument);
+                closed = true;
+            },
+            Qt::QueuedConnection);
+        ports.Accept(2)->write("INFO POWER ON\nINFO POWER OFF\n");
+        QTRY_COMPARE(plan->reports.size(), 2);
+        QCOMPARE(Deliveries().size(), 2);
+        QVERIFY(closed);
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "test_mainframe.moc"
