@@ -193,8 +193,7 @@ bool CTrackPlanFile::Save(const CTrackPlan &plan, const QString &path, QString *
     QString reason;
     bool written = false;
     if (IsXmlFileName(path)) {
-        const QByteArray xml = TrackPlanToXml(plan);
-        written = file.write(xml) == xml.size();
+        written = WriteTrackPlanXml(plan, file);
         reason = file.errorString();
     } else {
         written = Write(plan, file, &reason);

@@ -4,14 +4,36 @@
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 
+#include <QBuffer>
 #include <charconv>
 
 namespace {
 
+constexpr qsizetype kSlice = 64 * 1024;
+
 class XmlOut
 {
 public:
+    explicit XmlOut(QIODevice &device)
+        : m_device(device)
+    {
+        bytes.reserve(kSlice + 1024);
+    }
+
     QByteArray bytes;
+
+    // Hands the text so far to the device once a slice is full.
+    void Pass()
+    {
+        if (bytes.size() >= kSlice)
+            Flush();
+    }
+    bool Flush()
+    {
+        m_ok = m_ok && m_device.write(bytes) == bytes.size();
+        bytes.clear();
+        return m_ok;
+    }
 
     XmlOut &Text(const char *text)
     {
@@ -34,6 +56,10 @@ public:
             .Number(element->GetRow())
             .Text("\"/>\r\n");
     }
+
+private:
+    QIODevice &m_device;
+    bool m_ok = true;
 };
 
 QString EscapeAttribute(const QString &text)
@@ -69,6 +95,7 @@ void WriteTracks(XmlOut &out, const CTrackPlan &plan)
                 out.Text("</").Text(name).Text(">\r\n");
             }
             out.Text("\t\t</Track>\r\n");
+            out.Pass();
         }
     }
     out.Text("\t</Tracks>\r\n");
@@ -105,14 +132,22 @@ void WriteBlocks(XmlOut &out, const CTrackPlan &plan)
 
 } // namespace
 
-QByteArray TrackPlanToXml(const CTrackPlan &plan)
+bool WriteTrackPlanXml(const CTrackPlan &plan, QIODevice &device)
 {
-    XmlOut out;
+    XmlOut out(device);
     out.Text("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
     out.Text("<Gleisplan Version=\"ZK").Number(CTrackPlanFile::Version).Text("-GPL\">\r\n");
     WriteTracks(out, plan);
     WriteLinks(out, plan);
     WriteBlocks(out, plan);
     out.Text("</Gleisplan>\r\n");
-    return out.bytes;
+    return out.Flush();
+}
+
+QByteArray TrackPlanToXml(const CTrackPlan &plan)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteTrackPlanXml(plan, buffer);
+    return buffer.data();
 }

@@ -55,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     (void)TrackPlanToXml(plan);
 
+    // Editing huge (mostly zero-width) plans only slows the search down.
+    if (plan.Columns() + plan.Rows() > 512)
+        return 0;
     plan.PollFeedbackBlocks();
     plan.OnFeedback(size % 7, true);
     plan.OnSwitchInfo(int(size % 5), 1, 1);

@@ -64,10 +64,11 @@ CLocoData ReadLoco(const QString &path)
     return data;
 }
 
-void WriteOutput(const QString &path, const QByteArray &bytes)
+// Writes through a temporary file that replaces `path` only when complete.
+template <typename Writer> void WriteOutput(const QString &path, Writer &&write)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
         throw Failure{u"%1: %2"_s.arg(path, file.errorString())};
 }
 
@@ -77,7 +78,7 @@ void Export(const QString &in, const QString &out)
         throw Failure{u"%1: only track plans can be exported"_s.arg(in)};
     CTrackPlan plan;
     ReadPlan(in, plan);
-    WriteOutput(out, TrackPlanToXml(plan));
+    WriteOutput(out, [&](QIODevice &file) { return WriteTrackPlanXml(plan, file); });
 }
 
 void Copy(const QString &in, const QString &out)
@@ -98,7 +99,7 @@ void Copy(const QString &in, const QString &out)
         if (!file.Write(&buffer, ReadLoco(in)))
             throw Failure{u"%1: %2"_s.arg(out, file.ErrorString())};
     }
-    WriteOutput(out, buffer.data());
+    WriteOutput(out, [&](QIODevice &file) { return file.write(buffer.data()) == buffer.data().size(); });
 }
 
 void Dump(const QString &in)
