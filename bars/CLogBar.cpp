@@ -1,0 +1,109 @@
+#include "bars/CLogBar.h"
+
+#include "bars/CLogModel.h"
+#include "resources/Strings.h"
+
+#include <QHeaderView>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMarkColumnWidth = 18;
+// Rows added within this time are painted together.
+constexpr int kRepaintIntervalMs = 40;
+
+int ReadLimit(const QSettings &settings, const QString &name)
+{
+    return settings.value(name, 100).toInt();
+}
+
+} // namespace
+
+CLogBar::CLogBar(QWidget *parent)
+    : QDockWidget(ResString(130), parent)
+    , m_tabs(new QTabWidget(this))
+{
+    setObjectName(u"LogBar"_s);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+    settings.beginGroup(u"Settings"_s);
+    m_models[System] =
+        new CLogModel(CLogModel::Kind::System, ReadLimit(settings, u"LogSystemRecords"_s), this);
+    m_models[Feedback] =
+        new CLogModel(CLogModel::Kind::Plain, ReadLimit(settings, u"LogFeedbackRecords"_s), this);
+    m_models[Control] =
+        new CLogModel(CLogModel::Kind::Plain, ReadLimit(settings, u"LogControlRecords"_s), this);
+    m_models[Control]->SetFixedRow(
+        u" "_s, QString::fromUtf8("Steuerungs-Meldungen gibt es zur Zeit noch nicht, da noch keine "
+                                  "Steuerung im Programm vorhanden ist."));
+
+    m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->setDocumentMode(true);
+    const std::array<const char *, 3> captions{"Systemmeldungen", "Rückmeldungen", "Steuerung"};
+    for (int i = 0; i < 3; ++i) {
+        m_lists[i] = MakeList(m_models[i]);
+        m_tabs->addTab(m_lists[i], QString::fromUtf8(captions[i]));
+    }
+    m_timeColumnWidth = m_lists[System]->fontMetrics().horizontalAdvance(u" xx.xx.xxxx - xx:xx:xx "_s);
+    m_lists[System]->header()->setMinimumSectionSize(kMarkColumnWidth);
+    m_lists[System]->header()->resizeSection(0, kMarkColumnWidth);
+    for (int i = 0; i < 3; ++i)
+        m_lists[i]->header()->resizeSection(m_models[i]->StampColumn(), m_timeColumnWidth);
+    setWidget(m_tabs);
+
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(kRepaintIntervalMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { SetListsPainting(true); });
+}
+
+QTreeView *CLogBar::MakeList(CLogModel *model)
+{
+    auto *list = new QTreeView(m_tabs);
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    list->header()->setStretchLastSection(true);
+    list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return list;
+}
+
+// The stamp is formatted again only when the second changes: a busy server
+// sends thousands of lines a second.
+const QString &CLogBar::CurrentStamp()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now / 1000;
+    if (second != m_stampSecond) {
+        m_stampSecond = second;
+        m_stamp = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(u"yyyy.MM.dd - HH:mm:ss"_s);
+    }
+    return m_stamp;
+}
+
+void CLogBar::AddRecord(const QString &text, int category, int severity)
+{
+    const Category list = category == Feedback || category == Control ? Category(category) : System;
+    m_models[list]->AddRow(CurrentStamp(), text, severity);
+    if (!m_repaintTimer.isActive()) {
+        SetListsPainting(false);
+        m_repaintTimer.start();
+    }
+}
+
+// A flood of lines would otherwise repaint the visible list once per turn of
+// the event loop, which costs far more than adding the rows.
+void CLogBar::SetListsPainting(bool enabled)
+{
+    for (QTreeView *list : m_lists)
+        list->viewport()->setUpdatesEnabled(enabled);
+}

@@ -1,0 +1,115 @@
+#include "bars/CLogModel.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPixmap>
+#include <array>
+
+namespace {
+
+// Green, yellow and red marks, 16 pixels square, drawn once.
+const QPixmap &SeverityMark(int severity)
+{
+    static const std::array<QPixmap, 3> marks = [] {
+        const std::array<QColor, 3> colours{QColor(0, 176, 0), QColor(240, 200, 0), QColor(208, 0, 0)};
+        std::array<QPixmap, 3> pixmaps;
+        for (size_t i = 0; i < pixmaps.size(); ++i) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(colours[i].darker(160));
+            painter.setBrush(colours[i]);
+            painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+            pixmaps[i] = pixmap;
+        }
+        return pixmaps;
+    }();
+    return marks[severity == 1 || severity == 2 ? severity : 0];
+}
+
+} // namespace
+
+CLogModel::CLogModel(Kind kind, int limit, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_kind(kind)
+    , m_limit(limit)
+{}
+
+int CLogModel::RecordLimit() const
+{
+    return std::max(m_bHasFixedRow ? m_limit - 1 : m_limit, 0);
+}
+
+void CLogModel::AddRow(const QString &stamp, const QString &text, int severity)
+{
+    beginInsertRows({}, 0, 0);
+    m_rows.push_front(Row{stamp, text, severity});
+    endInsertRows();
+    if (int(m_rows.size()) > RecordLimit()) {
+        const int last = int(m_rows.size()) - 1;
+        beginRemoveRows({}, last, last);
+        m_rows.pop_back();
+        endRemoveRows();
+    }
+}
+
+void CLogModel::SetFixedRow(const QString &stamp, const QString &text)
+{
+    const int row = int(m_rows.size());
+    if (m_bHasFixedRow) {
+        m_fixedRow = Row{stamp, text, 0};
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return;
+    }
+    beginInsertRows({}, row, row);
+    m_fixedRow = Row{stamp, text, 0};
+    m_bHasFixedRow = true;
+    endInsertRows();
+}
+
+const CLogModel::Row &CLogModel::RowAt(int row) const
+{
+    return row < int(m_rows.size()) ? m_rows[row] : m_fixedRow;
+}
+
+int CLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_bHasFixedRow ? 1 : 0);
+}
+
+int CLogModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : StampColumn() + 2;
+}
+
+QVariant CLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Row &row = RowAt(index.row());
+    const int column = index.column() - StampColumn();
+    if (role == Qt::DisplayRole) {
+        if (column == 0)
+            return row.stamp;
+        if (column == 1)
+            return row.text;
+    } else if (role == Qt::DecorationRole && column < 0 && index.row() < int(m_rows.size())) {
+        return SeverityMark(row.severity);
+    }
+    return {};
+}
+
+QVariant CLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const int column = section - StampColumn();
+    if (column < 0)
+        return QStringLiteral(" ");
+    return column == 0 ? QStringLiteral("Datum - Uhrzeit") : QStringLiteral("Meldung");
+}

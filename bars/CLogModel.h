@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <deque>
+
+// The rows of one log list, newest first, at most a fixed number of them.
+// Adding is constant time: one row in at the top, at most one row out at the
+// bottom. A list may carry one fixed last row that is never removed; it counts
+// against the limit like any other row.
+class CLogModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // System lists show a severity mark in an extra first column.
+    enum class Kind
+    {
+        System,
+        Plain
+    };
+
+    CLogModel(Kind kind, int limit, QObject *parent = nullptr);
+
+    // Severity 1 is the yellow mark, 2 the red one, anything else green.
+    void AddRow(const QString &stamp, const QString &text, int severity);
+    void SetFixedRow(const QString &stamp, const QString &text);
+    int Limit() const { return m_limit; }
+    Kind GetKind() const { return m_kind; }
+    // The column that shows the time stamp; the message follows it.
+    int StampColumn() const { return m_kind == Kind::System ? 1 : 0; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Row
+    {
+        QString stamp;
+        QString text;
+        int severity = 0;
+    };
+    const Row &RowAt(int row) const;
+    int RecordLimit() const;
+
+    Kind m_kind;
+    int m_limit;
+    std::deque<Row> m_rows;
+    bool m_bHasFixedRow = false;
+    Row m_fixedRow;
+};
