@@ -1,5 +1,6 @@
 #include "app/CDlgOptionSheet.h"
 
+#include "app/CControlApp.h"
 #include "app/CDlgOptionPage1.h"
 #include "app/CDlgOptionPage2.h"
 #include "app/CDlgOptionPage3.h"
@@ -17,8 +18,7 @@ CDlgOptionSheet::CDlgOptionSheet(QWidget *parent)
 
 std::unique_ptr<QSettings> CDlgOptionSheet::OpenSettingsGroup()
 {
-    auto settings =
-        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+    auto settings = CControlApp::OpenSettings();
     settings->beginGroup(u"Settings"_s);
     return settings;
 }

@@ -1,10 +1,10 @@
 #include "bars/CLogBar.h"
 
+#include "app/CControlApp.h"
 #include "bars/CLogModel.h"
 #include "resources/Strings.h"
 
 #include <QHeaderView>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -28,14 +28,14 @@ CLogBar::CLogBar(QWidget *parent)
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(u"LogBar"_s);
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
-    settings.beginGroup(u"Settings"_s);
+    const auto settings = CControlApp::OpenSettings();
+    settings->beginGroup(u"Settings"_s);
     m_models[System] =
-        new CLogModel(CLogModel::Kind::System, ReadLimit(settings, u"LogSystemRecords"_s), this);
+        new CLogModel(CLogModel::Kind::System, ReadLimit(*settings, u"LogSystemRecords"_s), this);
     m_models[Feedback] =
-        new CLogModel(CLogModel::Kind::Plain, ReadLimit(settings, u"LogFeedbackRecords"_s), this);
+        new CLogModel(CLogModel::Kind::Plain, ReadLimit(*settings, u"LogFeedbackRecords"_s), this);
     m_models[Control] =
-        new CLogModel(CLogModel::Kind::Plain, ReadLimit(settings, u"LogControlRecords"_s), this);
+        new CLogModel(CLogModel::Kind::Plain, ReadLimit(*settings, u"LogControlRecords"_s), this);
     m_models[Control]->SetFixedRow(
         u" "_s, QString::fromUtf8("Steuerungs-Meldungen gibt es zur Zeit noch nicht, da noch keine "
                                   "Steuerung im Programm vorhanden ist."));
