@@ -1,6 +1,8 @@
 # quendrix_add_test(<name> SOURCES <files...> [LIBS <targets...>])
 # Builds a QtTest executable and registers it with CTest on the offscreen
 # platform, with its own settings directory so no test touches the user's.
+# HOME points there too: in QStandardPaths test mode settings live below
+# $HOME/.qttest, not below XDG_CONFIG_HOME.
 function(quendrix_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -8,6 +10,6 @@ function(quendrix_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(config_dir ${CMAKE_BINARY_DIR}/test-config/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${config_dir};QUENDRIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${config_dir};HOME=${config_dir};QUENDRIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 300)
 endfunction()

@@ -59,18 +59,8 @@ class TestLogBar : public QObject
 {
     Q_OBJECT
 
-public:
-    // Test mode keeps settings below $HOME/.qttest; give this test its own
-    // home inside its configuration directory so that nothing is shared.
-    static void initMain()
-    {
-        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-        if (!config.isEmpty())
-            qputenv("HOME", config);
-        QStandardPaths::setTestModeEnabled(true);
-    }
-
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
 
     void tabsAndColumns();
