@@ -33,18 +33,11 @@ template <typename T> struct FieldDef
     int T::*Member;
 };
 
-constexpr FieldDef<CTrackTurnout> kTurnoutFields[] = {
-    {"Switch", &CTrackTurnout::Switch},           {"Number", &CTrackTurnout::Number},
-    {"XChange", &CTrackTurnout::XChange},         {"Default", &CTrackTurnout::Default},
-    {"Manual", &CTrackTurnout::Manual},           {"NumberFB", &CTrackTurnout::NumberFB},
-    {"DecoderType", &CTrackTurnout::DecoderType},
-};
-
-constexpr FieldDef<CTrackSignal> kSignalFields[] = {
-    {"Switch", &CTrackSignal::Switch},           {"Number", &CTrackSignal::Number},
-    {"XChange", &CTrackSignal::XChange},         {"Default", &CTrackSignal::Default},
-    {"Manual", &CTrackSignal::Manual},           {"NumberFB", &CTrackSignal::NumberFB},
-    {"DecoderType", &CTrackSignal::DecoderType},
+constexpr FieldDef<CTrackTwoWayAccessory> kTwoWayFields[] = {
+    {"Switch", &CTrackTwoWayAccessory::Switch},           {"Number", &CTrackTwoWayAccessory::Number},
+    {"XChange", &CTrackTwoWayAccessory::XChange},         {"Default", &CTrackTwoWayAccessory::Default},
+    {"Manual", &CTrackTwoWayAccessory::Manual},           {"NumberFB", &CTrackTwoWayAccessory::NumberFB},
+    {"DecoderType", &CTrackTwoWayAccessory::DecoderType},
 };
 
 constexpr FieldDef<CTrack3WayTurnout> k3WayFields[] = {
@@ -94,27 +87,6 @@ template <typename T, size_t N> bool IsNumberFBIn(const FieldDef<T> (&table)[N],
 {
     const auto *f = FieldAt(table, index);
     return f && f->Member == &T::NumberFB;
-}
-
-// Turnout and signal behave alike; they differ in kind, shape and pictures.
-template <typename T> bool TwoWaySwitchNext(const T &e, ISrcpSink *sink)
-{
-    if (e.Manual)
-        return true;
-    const int next = e.Switch == 0 ? 1 : 0;
-    SendSetGA(sink, e.DecoderType, e.Number, next ^ e.XChange);
-    return true;
-}
-
-template <typename T> bool TwoWaySwitchInfo(T &e, int address, int port, int value)
-{
-    if (value == 0 || address != e.Number)
-        return false;
-    const int position = port ^ e.XChange;
-    if (position == e.Switch)
-        return false;
-    e.Switch = position;
-    return true;
 }
 
 template <typename T> bool AccessoryFeedback(T &e, int contact, bool active, ISrcpSink *sink)
@@ -280,140 +252,87 @@ int CTrackCrossing::GetConnections() const
     return EdgesAt(kCrossingEdges, GetDirection());
 }
 
-// --- turnout ---------------------------------------------------------------
+// --- turnout and signal ----------------------------------------------------
+
+bool CTrackTwoWayAccessory::SwitchNext(ISrcpSink *sink)
+{
+    if (Manual)
+        return true;
+    const int next = Switch == 0 ? 1 : 0;
+    SendSetGA(sink, DecoderType, Number, next ^ XChange);
+    return true;
+}
+
+bool CTrackTwoWayAccessory::OnSwitchInfo(int address, int port, int value, ISrcpSink *)
+{
+    if (value == 0 || address != Number)
+        return false;
+    const int position = port ^ XChange;
+    if (position == Switch)
+        return false;
+    Switch = position;
+    return true;
+}
+
+bool CTrackTwoWayAccessory::OnFeedback(int contact, bool active, ISrcpSink *sink)
+{
+    return AccessoryFeedback(*this, contact, active, sink);
+}
+
+bool CTrackTwoWayAccessory::GetDecoderNumber(int index, int &address) const
+{
+    address = !Manual && index == 0 ? Number : -1;
+    return false;
+}
+
+void CTrackTwoWayAccessory::ApplyStartupPosition(ISrcpSink *sink)
+{
+    StartupPosition(*this, 2, sink);
+}
+
+void CTrackTwoWayAccessory::ReSendPosition(ISrcpSink *sink)
+{
+    ReSend(*this, sink);
+}
+
+int CTrackTwoWayAccessory::FieldCount() const
+{
+    return 1 + int(std::size(kTwoWayFields));
+}
+
+const char *CTrackTwoWayAccessory::FieldName(int index) const
+{
+    return FieldNameIn(kTwoWayFields, *this, index);
+}
+
+int CTrackTwoWayAccessory::FieldValue(int index) const
+{
+    return FieldValueIn(kTwoWayFields, *this, index);
+}
+
+void CTrackTwoWayAccessory::SetFieldValue(int index, int value)
+{
+    SetFieldValueIn(kTwoWayFields, *this, index, value);
+}
+
+int CTrackTwoWayAccessory::Version1FieldCount() const
+{
+    return kTwoWayVersion1Fields;
+}
+
+bool CTrackTwoWayAccessory::IsSignedField(int index) const
+{
+    return IsNumberFBIn(kTwoWayFields, index);
+}
 
 int CTrackTurnout::GetConnections() const
 {
     return EdgesAt(kTurnoutEdges, GetDirection());
 }
 
-bool CTrackTurnout::SwitchNext(ISrcpSink *sink)
-{
-    return TwoWaySwitchNext(*this, sink);
-}
-
-bool CTrackTurnout::OnSwitchInfo(int address, int port, int value, ISrcpSink *)
-{
-    return TwoWaySwitchInfo(*this, address, port, value);
-}
-
-bool CTrackTurnout::OnFeedback(int contact, bool active, ISrcpSink *sink)
-{
-    return AccessoryFeedback(*this, contact, active, sink);
-}
-
-bool CTrackTurnout::GetDecoderNumber(int index, int &address) const
-{
-    address = !Manual && index == 0 ? Number : -1;
-    return false;
-}
-
-void CTrackTurnout::ApplyStartupPosition(ISrcpSink *sink)
-{
-    StartupPosition(*this, 2, sink);
-}
-
-void CTrackTurnout::ReSendPosition(ISrcpSink *sink)
-{
-    ReSend(*this, sink);
-}
-
-int CTrackTurnout::FieldCount() const
-{
-    return 1 + int(std::size(kTurnoutFields));
-}
-
-const char *CTrackTurnout::FieldName(int index) const
-{
-    return FieldNameIn(kTurnoutFields, *this, index);
-}
-
-int CTrackTurnout::FieldValue(int index) const
-{
-    return FieldValueIn(kTurnoutFields, *this, index);
-}
-
-void CTrackTurnout::SetFieldValue(int index, int value)
-{
-    SetFieldValueIn(kTurnoutFields, *this, index, value);
-}
-
-int CTrackTurnout::Version1FieldCount() const
-{
-    return kTwoWayVersion1Fields;
-}
-
-bool CTrackTurnout::IsSignedField(int index) const
-{
-    return IsNumberFBIn(kTurnoutFields, index);
-}
-
-// --- signal ----------------------------------------------------------------
-
 int CTrackSignal::GetConnections() const
 {
     return EdgesAt(kSignalEdges, GetDirection());
-}
-
-bool CTrackSignal::SwitchNext(ISrcpSink *sink)
-{
-    return TwoWaySwitchNext(*this, sink);
-}
-
-bool CTrackSignal::OnSwitchInfo(int address, int port, int value, ISrcpSink *)
-{
-    return TwoWaySwitchInfo(*this, address, port, value);
-}
-
-bool CTrackSignal::OnFeedback(int contact, bool active, ISrcpSink *sink)
-{
-    return AccessoryFeedback(*this, contact, active, sink);
-}
-
-bool CTrackSignal::GetDecoderNumber(int index, int &address) const
-{
-    address = !Manual && index == 0 ? Number : -1;
-    return false;
-}
-
-void CTrackSignal::ApplyStartupPosition(ISrcpSink *sink)
-{
-    StartupPosition(*this, 2, sink);
-}
-
-void CTrackSignal::ReSendPosition(ISrcpSink *sink)
-{
-    ReSend(*this, sink);
-}
-
-int CTrackSignal::FieldCount() const
-{
-    return 1 + int(std::size(kSignalFields));
-}
-
-const char *CTrackSignal::FieldName(int index) const
-{
-    return FieldNameIn(kSignalFields, *this, index);
-}
-
-int CTrackSignal::FieldValue(int index) const
-{
-    return FieldValueIn(kSignalFields, *this, index);
-}
-
-void CTrackSignal::SetFieldValue(int index, int value)
-{
-    SetFieldValueIn(kSignalFields, *this, index, value);
-}
-
-int CTrackSignal::Version1FieldCount() const
-{
-    return kTwoWayVersion1Fields;
-}
-
-bool CTrackSignal::IsSignedField(int index) const
-{
-    return IsNumberFBIn(kSignalFields, index);
 }
 
 // --- three-way turnout -------------------------------------------------------

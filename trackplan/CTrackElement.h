@@ -178,8 +178,9 @@ public:
     int GetConnections() const override;
 };
 
-// Turnout: position 1 straight, 0 diverging; port = position XOR XChange.
-class CTrackTurnout : public CTrackElement
+// What turnouts and signals share: one decoder output pair, two positions
+// (port = position XOR XChange), the same settings and the same record.
+class CTrackTwoWayAccessory : public CTrackElement
 {
 public:
     int NumberFB = -1;
@@ -190,9 +191,6 @@ public:
     int Default = 2; // 0/1 that position, 2 nothing, 3 re-send stored
     int DecoderType = 0;
 
-    int GetKind() const override { return KindTurnout; }
-    int DirectionCount() const override { return 8; }
-    int GetConnections() const override;
     bool SwitchNext(ISrcpSink *sink) override;
     bool OnSwitchInfo(int address, int port, int value, ISrcpSink *sink) override;
     bool OnFeedback(int contact, bool active, ISrcpSink *sink) override;
@@ -209,36 +207,23 @@ protected:
     bool IsSignedField(int index) const override;
 };
 
-// Signal: position 0 stop, 1 proceed (2 second proceed aspect, from files
-// only); port = position XOR XChange. Same record as the turnout.
-class CTrackSignal : public CTrackElement
+// Turnout: position 1 straight, 0 diverging.
+class CTrackTurnout : public CTrackTwoWayAccessory
 {
 public:
-    int Manual = 1;
-    int Number = 1;
-    int NumberFB = -1;
-    int Switch = 0;
-    int XChange = 0;
-    int Default = 2; // 0/1 that position, 2 nothing, 3 re-send stored
-    int DecoderType = 0;
+    int GetKind() const override { return KindTurnout; }
+    int DirectionCount() const override { return 8; }
+    int GetConnections() const override;
+};
 
+// Signal: position 0 stop, 1 proceed (2 second proceed aspect, from files
+// only).
+class CTrackSignal : public CTrackTwoWayAccessory
+{
+public:
     int GetKind() const override { return KindSignal; }
     int DirectionCount() const override { return 4; }
     int GetConnections() const override;
-    bool SwitchNext(ISrcpSink *sink) override;
-    bool OnSwitchInfo(int address, int port, int value, ISrcpSink *sink) override;
-    bool OnFeedback(int contact, bool active, ISrcpSink *sink) override;
-    bool GetDecoderNumber(int index, int &address) const override;
-    void ApplyStartupPosition(ISrcpSink *sink) override;
-    void ReSendPosition(ISrcpSink *sink) override;
-    int FieldCount() const override;
-    const char *FieldName(int index) const override;
-    int FieldValue(int index) const override;
-    void SetFieldValue(int index, int value) override;
-
-protected:
-    int Version1FieldCount() const override;
-    bool IsSignedField(int index) const override;
 };
 
 // Three-way turnout: decoder 1 (Number1) moves the branch of position 1,

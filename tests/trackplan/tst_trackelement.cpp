@@ -156,23 +156,18 @@ void TestTrackElement::switchNextTwoWay_data()
     QTest::newRow("manual signal") << 6 << 1 << 3 << 0 << 0 << 0 << QStringList{};
 }
 
-template <typename T> void SetTwoWay(T &e, int manual, int number, int position, int xchange, int decoderType)
-{
-    e.Manual = manual;
-    e.Number = number;
-    e.Switch = position;
-    e.XChange = xchange;
-    e.DecoderType = decoderType;
-}
-
 static std::unique_ptr<CTrackElement> TwoWay(int kind, int manual, int number, int position, int xchange,
                                              int decoderType)
 {
     auto element = CreateTrackElement(kind);
-    if (auto *t = dynamic_cast<CTrackTurnout *>(element.get()))
-        SetTwoWay(*t, manual, number, position, xchange, decoderType);
-    if (auto *s = dynamic_cast<CTrackSignal *>(element.get()))
-        SetTwoWay(*s, manual, number, position, xchange, decoderType);
+    auto *e = dynamic_cast<CTrackTwoWayAccessory *>(element.get());
+    if (!e)
+        return element;
+    e->Manual = manual;
+    e->Number = number;
+    e->Switch = position;
+    e->XChange = xchange;
+    e->DecoderType = decoderType;
     return element;
 }
 
