@@ -105,7 +105,7 @@ void CDlgLocoOptionPage3::OnInitDialog()
 
     m_nPictureMode = data.m_nPictureMode;
     (m_nPictureMode == 0 ? m_stretch : m_ownSize)->setChecked(true);
-    const bool loaded = !data.m_strPicture.isEmpty() && LoadPicture(data.m_strPicture, m_bitmap, m_palette);
+    const bool loaded = LoadPicture(data.m_strPicture, m_bitmap, m_palette);
     if (!loaded)
         m_strPictureText = ResString(136);
     m_pictureText->setText(m_strPictureText);

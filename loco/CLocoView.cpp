@@ -152,7 +152,6 @@ void CLocoView::RefreshFromDocument()
     Control(IdEmergencyStop)->setEnabled(true);
     m_slider->setEnabled(true);
 
-    m_slider->ClearSelection();
     m_bPlacingThumb = true;
     m_slider->setRange(Thumb(-qint64(data.Scale())), 0);
     m_slider->setValue(0);

@@ -20,12 +20,6 @@ void CSpeedSlider::SetSelection(int start, int end)
     update();
 }
 
-void CSpeedSlider::ClearSelection()
-{
-    m_bSelection = false;
-    update();
-}
-
 void CSpeedSlider::paintEvent(QPaintEvent *event)
 {
     QSlider::paintEvent(event);

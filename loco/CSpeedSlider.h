@@ -14,7 +14,6 @@ public:
 
     // The band from start to end (in slider positions, either order).
     void SetSelection(int start, int end);
-    void ClearSelection();
     bool HasSelection() const { return m_bSelection; }
     int SelectionStart() const { return m_selStart; }
     int SelectionEnd() const { return m_selEnd; }

@@ -290,6 +290,26 @@ private slots:
         QCOMPARE(read, FullLoco());
     }
 
+    // The example locomotive: written by this writer, its picture an 8-bit
+    // bitmap found from the top of the source tree.
+    void exampleLocomotive()
+    {
+        const QString root = qEnvironmentVariable("QUENDRIX_SOURCE_DIR");
+        QVERIFY(!root.isEmpty());
+        QFile raw(root + QStringLiteral("/examples/demo.lok"));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        CLocoData demo;
+        QCOMPARE(ReadBytes(bytes, demo), CLocoFile::Status::Ok);
+        QCOMPARE(WriteBytes(demo), bytes);
+        QCOMPARE(demo.m_strPicture, QStringLiteral("examples/demo-loco.bmp"));
+        QImage picture;
+        QList<QRgb> palette;
+        QVERIFY(LoadPicture(root + QLatin1Char('/') + demo.m_strPicture, picture, palette));
+        QCOMPARE(picture.size(), QSize(256, 100));
+        QCOMPARE(palette.size(), 256);
+    }
+
     void loadPicture_data()
     {
         QTest::addColumn<int>("format");

@@ -1,0 +1,99 @@
+#include "LocoTestSupport.h"
+#include "app/CDocTemplate.h"
+#include "loco/CLocoDoc.h"
+#include "loco/CLocoView.h"
+#include "loco/CSpeedSlider.h"
+#include "loco/LocoDocTemplate.h"
+#include "srcp/CSrcpConnection.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+// The throttle against the layout simulator: commands go out on the command
+// port, the simulator's information lines come back on the info port and are
+// handed to the throttle as the main frame would.
+class TestThrottleSim : public QObject
+{
+    Q_OBJECT
+
+    QProcess m_sim;
+    CSrcpConnection m_connection;
+    std::unique_ptr<CDocTemplate> m_template = MakeLocoDocTemplate();
+    std::unique_ptr<CDocument> m_doc;
+    std::unique_ptr<CLocoView> m_view;
+
+    void Deliver()
+    {
+        QString line;
+        while (m_connection.DequeueLine(line)) {
+            if (const auto report = Srcp::ParseReport(Srcp::CleanLine(line)))
+                m_view->OnSrcpReport(*report);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_sim.start(qEnvironmentVariable("QUENDRIX_BIN_DIR") + QStringLiteral("/quendrix-srcpsim"),
+                    {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(m_sim.waitForStarted());
+        while (!m_sim.canReadLine())
+            QVERIFY(m_sim.waitForReadyRead(10000));
+        const QStringList words = QString::fromLatin1(m_sim.readLine()).simplified().split(u' ');
+        QCOMPARE(words.value(0), QStringLiteral("listening"));
+        const QString host = QStringLiteral("127.0.0.1");
+        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Command, host, words.value(2).toUInt()), 0);
+        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Info, host, words.value(4).toUInt()), 0);
+        connect(&m_connection, &CSrcpConnection::LineQueued, this, &TestThrottleSim::Deliver,
+                Qt::QueuedConnection);
+    }
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        m_connection.CloseAll();
+        m_sim.kill();
+        m_sim.waitForFinished();
+    }
+
+    void drivesAndFollowsTheSimulator()
+    {
+        m_doc = m_template->CreateDocument();
+        auto *doc = static_cast<CLocoDoc *>(m_doc.get());
+        CLocoData data;
+        data.m_strProtocol = QStringLiteral("N1");
+        data.m_nAddress = 5;
+        data.m_nDecoderSteps = 28;
+        data.m_nFunctions = 3;
+        doc->SetData(data);
+        m_view = std::make_unique<CLocoView>(doc);
+        m_view->SetSink(&m_connection);
+        m_view->OnInitialUpdate();
+        m_view->show();
+
+        QTest::mouseClick(m_view->FunctionButton(2), Qt::LeftButton);
+        m_view->FunctionButton(2)->setChecked(false); // only the report may press it again
+        QTRY_VERIFY(m_view->FunctionButton(2)->isChecked());
+
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(m_view->Slider(), Qt::Key_Up);
+        // A second throttle's command, as the simulator would report it to everyone.
+        m_connection.SendLine(QStringLiteral("SET GL N1 5 0 14 28 0 3 0 1 0"));
+        QTRY_COMPARE(m_view->Slider()->value(), -14);
+        QCOMPARE(m_view->SliderPos(), -6);
+
+        auto *power = static_cast<QPushButton *>(m_view->Control(CLocoView::IdPower));
+        QTest::mouseClick(power, Qt::LeftButton);
+        QTRY_COMPARE(power->text(), QStringLiteral("Strom an"));
+        QVERIFY(!m_view->PowerOn());
+        QTest::mouseClick(power, Qt::LeftButton);
+        QTRY_COMPARE(power->text(), QStringLiteral("Strom aus"));
+    }
+};
+
+QTEST_MAIN(TestThrottleSim)
+#include "test_throttle_sim.moc"
