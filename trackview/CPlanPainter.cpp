@@ -4,6 +4,7 @@
 #include "trackview/CTilePictures.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -21,6 +22,31 @@ enum class VAlign
     Bottom
 };
 
+// The address texts of the screen, rendered once each: a tile plan shows the
+// same few numbers over and over, and a blit costs far less than a text run.
+const QImage &TextStamp(const QFont &font, const QColor &colour, const QString &text, bool upward, int margin)
+{
+    static QHash<QString, QImage> stamps;
+    constexpr qsizetype kMostStamps = 4096; // a bound however many numbers a plan uses
+    const QString key = text + QLatin1Char(upward ? '^' : '>') + QString::number(colour.rgba(), 16);
+    auto it = stamps.constFind(key);
+    if (it != stamps.constEnd())
+        return *it;
+    const QFontMetrics fm(font);
+    QImage image(fm.horizontalAdvance(text) + 2 * margin, fm.height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(margin, fm.ascent(), text);
+    p.end();
+    if (upward)
+        image = image.transformed(QTransform().rotate(-90));
+    if (stamps.size() >= kMostStamps)
+        stamps.clear();
+    return *stamps.insert(key, image);
+}
+
 // Writes text whose box is aligned to `ref`: horizontally along the writing
 // direction, vertically across it. Upward text is turned 90 degrees, so its
 // "top" faces left and its box extends to the right of the point.
@@ -29,13 +55,23 @@ void WriteAligned(QPainter &p, const QPoint &ref, const QString &text, bool upwa
     const QFontMetrics fm(p.font());
     const int w = fm.horizontalAdvance(text);
     const int x = h == HAlign::Left ? 0 : -w;
-    const int y = (v == VAlign::Top ? 0 : -fm.height()) + fm.ascent();
-    p.save();
-    p.translate(ref);
+    const int y = v == VAlign::Top ? 0 : -fm.height();
+    if (p.transform().isScaling()) {
+        // On paper the text is drawn at the printer's resolution.
+        p.save();
+        p.translate(ref);
+        if (upward)
+            p.rotate(-90);
+        p.drawText(x, y + fm.ascent(), text);
+        p.restore();
+        return;
+    }
+    constexpr int kMargin = 2; // glyphs may reach past their advance
+    const QImage &stamp = TextStamp(p.font(), p.pen().color(), text, upward, kMargin);
     if (upward)
-        p.rotate(-90);
-    p.drawText(x, y, text);
-    p.restore();
+        p.drawImage(QPoint(ref.x() + y, ref.y() - x + kMargin - stamp.height()), stamp);
+    else
+        p.drawImage(QPoint(ref.x() + x - kMargin, ref.y() + y), stamp);
 }
 
 struct AddressTexts
@@ -141,11 +177,10 @@ CPlanPainter::CPlanPainter(const QPalette &palette, bool printing)
     : m_printing(printing)
     , m_operation(palette.color(QPalette::Window))
     , m_highlight(palette.color(QPalette::Highlight))
-    , m_face(palette.color(QPalette::Button))
-    , m_light(palette.color(QPalette::Light))
-    , m_shadow(palette.color(QPalette::Dark))
     , m_selectedText(palette.color(QPalette::HighlightedText))
     , m_text(palette.color(QPalette::WindowText))
+    , m_raisedCell(RaisedCell(palette.color(QPalette::Button), palette.color(QPalette::Light),
+                              palette.color(QPalette::Dark)))
 {}
 
 const QFont &CPlanPainter::AddressFont()
@@ -174,17 +209,37 @@ void CPlanPainter::Draw(QPainter &painter, const CTrackPlan &plan, const QRect &
     const QRect cells = CellsIn(plan, area);
     if (cells.isEmpty())
         return;
-    painter.setFont(AddressFont());
     const int mode = plan.EditMode();
+    DrawBackgrounds(painter, plan, cells);
+    painter.setFont(AddressFont());
     for (int row = cells.top(); row <= cells.bottom(); ++row) {
         for (int column = cells.left(); column <= cells.right(); ++column)
-            DrawCell(painter, *plan.ElementAt(column, row), mode);
+            DrawTile(painter, *plan.ElementAt(column, row), mode);
     }
 }
 
-void CPlanPainter::DrawCell(QPainter &painter, const CTrackElement &element, int editMode) const
+// Operation mode: one colour. Other modes: raised cells, selected ones in the
+// highlight colour. Nothing on paper.
+void CPlanPainter::DrawBackgrounds(QPainter &painter, const CTrackPlan &plan, const QRect &cells) const
 {
-    DrawBackground(painter, element, editMode);
+    if (m_printing)
+        return;
+    const QRect pixels(cells.left() * kTile, cells.top() * kTile, cells.width() * kTile,
+                       cells.height() * kTile);
+    if (plan.EditMode() == ModeOperation) {
+        painter.fillRect(pixels, m_operation);
+        return;
+    }
+    painter.drawTiledPixmap(pixels, m_raisedCell);
+    for (const CTrackElement *element : plan.Selection().Elements()) {
+        if (cells.contains(element->GetPosition()))
+            painter.fillRect(element->GetColumn() * kTile, element->GetRow() * kTile, kTile, kTile,
+                             m_highlight);
+    }
+}
+
+void CPlanPainter::DrawTile(QPainter &painter, const CTrackElement &element, int editMode) const
+{
     const TilePicture picture = PictureOf(element);
     if (picture.strip == StripNone)
         return;
@@ -194,28 +249,23 @@ void CPlanPainter::DrawCell(QPainter &painter, const CTrackElement &element, int
         DrawAddress(painter, element);
 }
 
-void CPlanPainter::DrawBackground(QPainter &painter, const CTrackElement &element, int editMode) const
+// A raised cell: the face without its last column and row, light edges top
+// and left, shadow edges right and bottom.
+QPixmap CPlanPainter::RaisedCell(const QColor &face, const QColor &light, const QColor &shadow)
 {
-    if (m_printing)
-        return;
-    const int x = element.GetColumn() * kTile;
-    const int y = element.GetRow() * kTile;
-    if (editMode == ModeOperation) {
-        painter.fillRect(x, y, kTile, kTile, m_operation);
-        return;
-    }
-    if (element.IsSelected()) {
-        painter.fillRect(x, y, kTile, kTile, m_highlight);
-        return;
-    }
-    painter.fillRect(x, y, kTile - 1, kTile - 1, m_face);
+    QPixmap pixmap(kTile, kTile);
+    pixmap.fill(shadow);
+    QPainter p(&pixmap);
     const int last = kTile - 1;
-    painter.setPen(m_light);
-    painter.drawLine(x, y + last, x, y);
-    painter.drawLine(x, y, x + last, y);
-    painter.setPen(m_shadow);
-    painter.drawLine(x + last, y, x + last, y + last);
-    painter.drawLine(x + last, y + last, x, y + last);
+    p.fillRect(0, 0, last, last, face);
+    p.setPen(light);
+    p.drawLine(0, last, 0, 0);
+    p.drawLine(0, 0, last, 0);
+    p.setPen(shadow);
+    p.drawLine(last, 0, last, last);
+    p.drawLine(last, last, 0, last);
+    p.end();
+    return pixmap;
 }
 
 void CPlanPainter::DrawAddress(QPainter &painter, const CTrackElement &element) const

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
 #include <QRect>
 
 class CTrackElement;
@@ -23,7 +24,6 @@ public:
 
     // Draws every cell that `area` touches, row by row, left to right.
     void Draw(QPainter &painter, const CTrackPlan &plan, const QRect &area) const;
-    void DrawCell(QPainter &painter, const CTrackElement &element, int editMode) const;
 
     // The cells that a plan-coordinate rectangle touches, clipped to the grid.
     static QRect CellsIn(const CTrackPlan &plan, const QRect &area);
@@ -32,15 +32,15 @@ public:
     static const QFont &AddressFont();
 
 private:
-    void DrawBackground(QPainter &painter, const CTrackElement &element, int editMode) const;
+    void DrawBackgrounds(QPainter &painter, const CTrackPlan &plan, const QRect &cells) const;
+    void DrawTile(QPainter &painter, const CTrackElement &element, int editMode) const;
+    static QPixmap RaisedCell(const QColor &face, const QColor &light, const QColor &shadow);
     void DrawAddress(QPainter &painter, const CTrackElement &element) const;
 
     bool m_printing;
     QColor m_operation;
     QColor m_highlight;
-    QColor m_face;
-    QColor m_light;
-    QColor m_shadow;
     QColor m_selectedText;
     QColor m_text;
+    QPixmap m_raisedCell;
 };
