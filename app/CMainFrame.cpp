@@ -66,8 +66,7 @@ CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
     RestoreLayout();
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActivationChanged);
-    connect(&m_app.Connection(), &CSrcpConnection::LineQueued, this, &CMainFrame::DispatchReplies,
-            Qt::QueuedConnection);
+    connect(&m_app.Connection(), &CSrcpConnection::LineQueued, this, &CMainFrame::OnLineQueued);
     connect(&m_app.Connection(), &CSrcpConnection::LineReceived, m_logBar,
             [this](const QString &line) { m_logBar->AddRecord(line, 1, 0); });
     connect(&m_app, &CControlApp::SystemMessage, m_logBar,
@@ -320,18 +319,48 @@ void CMainFrame::ArrangeIcons()
     }
 }
 
+void CMainFrame::OnLineQueued()
+{
+    // Every notification of a burst would find the queue already drained by
+    // the first; one queued drain per burst does the same work without
+    // waking the event loop once per line.
+    if (m_bDrainPosted)
+        return;
+    m_bDrainPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bDrainPosted = false;
+            DispatchReplies();
+        },
+        Qt::QueuedConnection);
+}
+
 void CMainFrame::DispatchReplies()
 {
+    std::vector<SrcpReport> reports;
     QString line;
     while (m_app.Connection().DequeueLine(line)) {
-        const std::optional<SrcpReport> report = Srcp::ParseReport(Srcp::CleanLine(line));
-        if (!report)
-            continue;
-        for (CView *view : m_app.DocManager().AllViews()) {
-            QMetaObject::invokeMethod(
-                view->Widget(), [view, report = *report] { view->OnSrcpReport(report); },
-                Qt::QueuedConnection);
-        }
+        if (std::optional<SrcpReport> report = Srcp::ParseReport(Srcp::CleanLine(line)))
+            reports.push_back(*report);
+    }
+    if (reports.empty())
+        return;
+    // One posted call per view and drain, not per report: each post wakes the
+    // event loop, which would cost more than the reports themselves.
+    const auto batch = std::make_shared<const std::vector<SrcpReport>>(std::move(reports));
+    for (CView *view : m_app.DocManager().AllViews()) {
+        QWidget *widget = view->Widget();
+        QMetaObject::invokeMethod(
+            widget,
+            [view, batch, guard = QPointer<QWidget>(widget)] {
+                for (const SrcpReport &report : *batch) {
+                    if (!guard)
+                        return;
+                    view->OnSrcpReport(report);
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

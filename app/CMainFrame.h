@@ -47,7 +47,8 @@ public:
     int MenuId() const { return m_menuId; }
 
     // Drains the reply queue and delivers each recognised report, queued, to
-    // every view of every document, templates in registration order.
+    // every view of every document, templates in registration order; each
+    // view gets the reports in queue order. Runs queued after lines arrive.
     void DispatchReplies();
 
     bool OnCommand(int id) override;
@@ -61,6 +62,7 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     void CreateLogBar();
+    void OnLineQueued();
     void OnActivationChanged();
     void BuildMenus(int menuId);
     void FillRecentFiles(QMenu *menu);
@@ -79,4 +81,5 @@ private:
     CLogBar *m_logBar = nullptr;
     QList<QPointer<QMenu>> m_menus;
     int m_menuId = 0;
+    bool m_bDrainPosted = false;
 };

@@ -370,9 +370,18 @@ private slots:
         QCOMPARE(deliveredAtFirst, 0);
         QTRY_COMPARE(Deliveries().size(), 12);
 
-        const QStringList order{u"plan1"_s, u"plan2"_s, u"loco"_s};
-        for (int i = 0; i < Deliveries().size(); ++i)
-            QCOMPARE(Deliveries()[i].view, order[i % 3]);
+        // Each view takes the reports in queue order; each report reaches the
+        // track plan windows before the locomotive's.
+        QHash<QString, QList<qsizetype>> positions;
+        for (qsizetype i = 0; i < Deliveries().size(); ++i)
+            positions[Deliveries()[i].view].append(i);
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(positions[u"plan1"_s].value(k) < positions[u"plan2"_s].value(k));
+            QVERIFY(positions[u"plan2"_s].value(k) < positions[u"loco"_s].value(k));
+        }
+        QCOMPARE(plan1->reports.size(), 4);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(plan1->reports[k].packed, loco->reports[k].packed);
         QCOMPARE(loco->reports.size(), 4);
         QCOMPARE(loco->reports[0].kind, SrcpKind::AccessoryState);
         QCOMPARE(loco->reports[0].AccessoryAddress(), 70000 & 0xFFFF);

@@ -1,0 +1,291 @@
+// Floods the program's reply path: a loopback server on its own thread writes
+// mixed INFO lines to the feedback and info ports; the application's
+// connection queues and logs them, the main frame drains and dispatches them,
+// and a counting view takes every report. Prints lines per second, resident
+// memory along the way and at its peak, and the longest time the GUI thread
+// was blocked (the lateness of a 10 ms timer).
+//
+// bench_reply_path [LINES]   (default 200000)
+
+#include "app/CControlApp.h"
+#include "app/CDocTemplate.h"
+#include "app/CDocument.h"
+#include "app/CMainFrame.h"
+#include "app/CView.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+long CurrentRssKiB()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long PeakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QByteArray Line(int i)
+{
+    switch (i % 4) {
+    case 0:
+        return "INFO GA M " + QByteArray::number(i % 256 + 1) + ' ' + QByteArray::number(i % 2) + " 1\n";
+    case 1:
+        return "INFO FB S88 " + QByteArray::number(i % 2048 + 1) + ' ' + QByteArray::number(i % 3 == 0) +
+               '\n';
+    case 2:
+        return i % 8 == 2 ? "INFO POWER ON\n" : "INFO POWER OFF\n";
+    default:
+        return "INFO GL M2 " + QByteArray::number(i % 100) + " 1 5 14 1 4 0 1 0 1\n";
+    }
+}
+
+// The server: command, feedback and info port at consecutive numbers.
+class FloodServer : public QThread
+{
+public:
+    FloodServer(quint16 base, int lines)
+        : m_base(base)
+        , m_lines(lines)
+    {}
+
+    QSemaphore listening;
+    QSemaphore go;
+    QSemaphore stop;
+    bool ok = false;
+
+protected:
+    void run() override
+    {
+        std::array<QTcpServer, 3> servers;
+        ok = true;
+        for (int i = 0; i < 3; ++i)
+            ok = ok && servers[i].listen(QHostAddress::LocalHost, quint16(m_base + i));
+        listening.release();
+        if (!ok)
+            return;
+        std::array<QTcpSocket *, 3> peers{};
+        for (int i = 0; i < 3; ++i) {
+            servers[i].waitForNewConnection(-1);
+            peers[i] = servers[i].nextPendingConnection();
+        }
+        go.acquire();
+        QByteArray chunk;
+        int port = 1;
+        for (int i = 0; i < m_lines; ++i) {
+            chunk += Line(i);
+            if (chunk.size() >= 16384 || i + 1 == m_lines) {
+                peers[port]->write(chunk);
+                while (peers[port]->bytesToWrite() > 0)
+                    peers[port]->waitForBytesWritten(-1);
+                chunk.clear();
+                port = port == 1 ? 2 : 1;
+            }
+        }
+        stop.acquire();
+        for (QTcpSocket *peer : peers)
+            delete peer;
+    }
+
+private:
+    quint16 m_base;
+    int m_lines;
+};
+
+class BenchDoc : public CDocument
+{
+public:
+    using CDocument::CDocument;
+
+protected:
+    LoadResult LoadFromFile(const QString &) override { return LoadResult::CannotOpen; }
+    bool SaveToFile(const QString &) override { return false; }
+};
+
+class CountingView : public QWidget, public CView
+{
+public:
+    explicit CountingView(CDocument *document)
+        : m_document(document)
+    {}
+    QWidget *Widget() override { return this; }
+    CDocument *GetDocument() const override { return m_document; }
+    void OnSrcpReport(const SrcpReport &report) override
+    {
+        ++reports;
+        checksum += report.packed + uint32_t(report.loco.address);
+        if (reports == target && onDone)
+            onDone();
+    }
+
+    qint64 reports = 0;
+    qint64 target = 0;
+    quint64 checksum = 0;
+    std::function<void()> onDone;
+
+private:
+    CDocument *m_document;
+};
+
+class BenchApp : public CControlApp
+{
+protected:
+    void RegisterTemplates() override
+    {
+        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(
+            102, [](CDocTemplate *t) { return std::make_unique<BenchDoc>(t); },
+            [](CDocument *d) { return new CountingView(d); }));
+    }
+    bool RunOptionsSheet() override { return false; }
+    int AskNewDocumentKind() override { return 0; }
+};
+
+quint16 FreeBasePort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 base = probe.serverPort();
+        probe.close();
+        if (base == 0 || base > 65000)
+            continue;
+        std::array<QTcpServer, 3> servers;
+        bool free = true;
+        for (int i = 0; i < 3 && free; ++i)
+            free = servers[i].listen(QHostAddress::LocalHost, quint16(base + i));
+        if (free)
+            return base;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
+
+    const quint16 base = FreeBasePort();
+    FloodServer server(base, lines);
+    server.start();
+    server.listening.acquire();
+    if (!server.ok) {
+        std::fprintf(stderr, "cannot listen on ports %u..%u\n", base, base + 2);
+        return 1;
+    }
+    {
+        const auto settings = CControlApp::OpenSettings();
+        settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
+        settings->setValue(u"Settings/PortNumber"_s, base);
+    }
+
+    int result = 0;
+    {
+        BenchApp app;
+        if (!app.InitInstance({}) || !app.Connection().InfoSocket().IsOpen()) {
+            std::fprintf(stderr, "not connected\n");
+            server.go.release();
+            server.stop.release();
+            server.wait();
+            return 1;
+        }
+        auto *view = static_cast<CountingView *>(app.DocManager().AllViews().front());
+        view->target = lines;
+        // Experiment: cap what one read notification takes from the kernel.
+        if (const int cap = qEnvironmentVariableIntValue("BENCH_READ_BUFFER"); cap > 0) {
+            for (QTcpSocket *socket : app.Connection().findChildren<QTcpSocket *>())
+                socket->setReadBufferSize(cap);
+            std::printf("read buffer       %d bytes (%lld sockets)\n", cap,
+                        qint64(app.Connection().findChildren<QTcpSocket *>().size()));
+        }
+
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+        });
+        QList<long> rssSamples;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] { rssSamples.append(CurrentRssKiB()); });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &application, [&] {
+            std::fprintf(stderr, "timed out after %lld of %d reports\n", view ? view->reports : 0, lines);
+            result = 1;
+            QApplication::quit();
+        });
+        // Quitting closes the main window and with it the view: keep its figures.
+        qint64 delivered = 0;
+        quint64 checksum = 0;
+        qint64 doneNs = 0;
+        view->onDone = [&] {
+            doneNs = clock.nsecsElapsed();
+            delivered = view->reports;
+            checksum = view->checksum;
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        };
+
+        const long rssBefore = CurrentRssKiB();
+        clock.start();
+        ticker.start(10);
+        sampler.start(100);
+        deadline.start(120000);
+        server.go.release();
+        QApplication::exec();
+        const double seconds = double(doneNs ? doneNs : clock.nsecsElapsed()) / 1e9;
+        ticker.stop();
+        const long rssAfter = CurrentRssKiB();
+
+        std::printf("lines             %d\n", lines);
+        std::printf("reports delivered %lld (checksum %llu)\n", delivered,
+                    static_cast<unsigned long long>(checksum));
+        std::printf("elapsed           %.3f s\n", seconds);
+        std::printf("lines per second  %.0f\n", double(delivered) / seconds);
+        std::printf("longest stall     %.1f ms (10 ms timer, lateness %.1f ms)\n", double(longestGap) / 1e6,
+                    std::max(0.0, double(longestGap) / 1e6 - 10.0));
+        std::printf("resident memory   before %ld KiB, after %ld KiB, peak %ld KiB\n", rssBefore, rssAfter,
+                    PeakRssKiB());
+        std::printf("resident samples  ");
+        for (qsizetype i = 0; i < rssSamples.size(); i += std::max<qsizetype>(1, rssSamples.size() / 8))
+            std::printf("%ld ", rssSamples[i]);
+        std::printf("KiB\n");
+        server.stop.release();
+        app.ExitInstance();
+    }
+    server.wait();
+    return result;
+}
