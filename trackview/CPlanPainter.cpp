@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <climits>
 
 namespace {
 
@@ -22,81 +23,104 @@ enum class VAlign
     Bottom
 };
 
-// The address texts of the screen, rendered once each: a tile plan shows the
-// same few numbers over and over, and a blit costs far less than a text run.
-const QImage &TextStamp(const QFont &font, const QColor &colour, const QString &text, bool upward, int margin)
+constexpr int kManualText = -1; // "man."
+constexpr int kNoText = INT_MIN;
+
+// One address text in the address font: its extent and, for the screen, its
+// picture flat and turned upward. A plan shows the same few numbers over and
+// over, and a blit costs far less than laying out a text run.
+struct TextStamp
 {
-    static QHash<QString, QImage> stamps;
-    constexpr qsizetype kMostStamps = 4096; // a bound however many numbers a plan uses
-    const QString key = text + QLatin1Char(upward ? '^' : '>') + QString::number(colour.rgba(), 16);
-    auto it = stamps.constFind(key);
-    if (it != stamps.constEnd())
-        return *it;
+    QString text;
+    int width = 0;  // advance along the writing direction
+    int height = 0; // across it
+    int ascent = 0;
+    QImage flat;
+    QImage upward;
+};
+
+constexpr int kStampMargin = 2; // glyphs may reach past their advance
+
+TextStamp MakeStamp(int code, const QColor &colour)
+{
+    TextStamp s;
+    s.text = code == kManualText ? QStringLiteral("man.") : QString::number(code);
+    const QFont &font = CPlanPainter::AddressFont();
     const QFontMetrics fm(font);
-    QImage image(fm.horizontalAdvance(text) + 2 * margin, fm.height(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+    s.width = fm.horizontalAdvance(s.text);
+    s.height = fm.height();
+    s.ascent = fm.ascent();
+    s.flat = QImage(s.width + 2 * kStampMargin, s.height, QImage::Format_ARGB32_Premultiplied);
+    s.flat.fill(Qt::transparent);
+    QPainter p(&s.flat);
     p.setFont(font);
     p.setPen(colour);
-    p.drawText(margin, fm.ascent(), text);
+    p.drawText(kStampMargin, s.ascent, s.text);
     p.end();
-    if (upward)
-        image = image.transformed(QTransform().rotate(-90));
+    s.upward = s.flat.transformed(QTransform().rotate(-90));
+    return s;
+}
+
+// By value: a copy shares the pictures, and the cache may be emptied by the
+// next look-up.
+TextStamp Stamp(int code, const QColor &colour)
+{
+    static QHash<quint64, TextStamp> stamps;
+    constexpr qsizetype kMostStamps = 4096; // a bound however many numbers a plan uses
+    const quint64 key = quint64(colour.rgba()) << 32 | quint32(code);
+    const auto it = stamps.constFind(key);
+    if (it != stamps.constEnd())
+        return *it;
     if (stamps.size() >= kMostStamps)
         stamps.clear();
-    return *stamps.insert(key, image);
+    return *stamps.insert(key, MakeStamp(code, colour));
 }
 
 // Writes text whose box is aligned to `ref`: horizontally along the writing
 // direction, vertically across it. Upward text is turned 90 degrees, so its
 // "top" faces left and its box extends to the right of the point.
-void WriteAligned(QPainter &p, const QPoint &ref, const QString &text, bool upward, HAlign h, VAlign v)
+void WriteAligned(QPainter &p, const QPoint &ref, const TextStamp &s, bool upward, HAlign h, VAlign v)
 {
-    const QFontMetrics fm(p.font());
-    const int w = fm.horizontalAdvance(text);
-    const int x = h == HAlign::Left ? 0 : -w;
-    const int y = v == VAlign::Top ? 0 : -fm.height();
+    const int x = h == HAlign::Left ? 0 : -s.width;
+    const int y = v == VAlign::Top ? 0 : -s.height;
     if (p.transform().isScaling()) {
         // On paper the text is drawn at the printer's resolution.
         p.save();
         p.translate(ref);
         if (upward)
             p.rotate(-90);
-        p.drawText(x, y + fm.ascent(), text);
+        p.drawText(x, y + s.ascent, s.text);
         p.restore();
         return;
     }
-    constexpr int kMargin = 2; // glyphs may reach past their advance
-    const QImage &stamp = TextStamp(p.font(), p.pen().color(), text, upward, kMargin);
     if (upward)
-        p.drawImage(QPoint(ref.x() + y, ref.y() - x + kMargin - stamp.height()), stamp);
+        p.drawImage(QPoint(ref.x() + y, ref.y() - x + kStampMargin - s.upward.height()), s.upward);
     else
-        p.drawImage(QPoint(ref.x() + x - kMargin, ref.y() + y), stamp);
+        p.drawImage(QPoint(ref.x() + x - kStampMargin, ref.y() + y), s.flat);
 }
 
 struct AddressTexts
 {
-    QString first;
-    QString second; // three-way turnout only
+    int first = kNoText;
+    int second = kNoText; // three-way turnout only
 };
 
 AddressTexts TextsOf(const CTrackElement &element)
 {
-    const QString manual = QStringLiteral("man.");
     switch (element.GetKind()) {
     case KindTurnout: {
         const auto &t = static_cast<const CTrackTurnout &>(element);
-        return {t.Manual ? manual : QString::number(t.Number), {}};
+        return {t.Manual ? kManualText : t.Number};
     }
     case KindSignal: {
         const auto &s = static_cast<const CTrackSignal &>(element);
-        return {s.Manual ? QString() : QString::number(s.Number), {}};
+        return {s.Manual ? kNoText : s.Number};
     }
     case Kind3WayTurnout: {
         const auto &t = static_cast<const CTrack3WayTurnout &>(element);
         if (t.Manual)
-            return {manual, manual};
-        return {QString::number(t.Number1), QString::number(t.Number2)};
+            return {kManualText, kManualText};
+        return {t.Number1, t.Number2};
     }
     default:
         return {};
@@ -105,11 +129,10 @@ AddressTexts TextsOf(const CTrackElement &element)
 
 // Turnout and signal: one text along the edge away from the branch or the
 // signal, centred along that edge.
-void WriteSingle(QPainter &p, const QRect &cell, const CTrackElement &element, const QString &text)
+void WriteSingle(QPainter &p, const QRect &cell, const CTrackElement &element, const TextStamp &text)
 {
-    const QFontMetrics fm(p.font());
-    const int w = fm.horizontalAdvance(text);
-    const int h = fm.height();
+    const int w = text.width;
+    const int h = text.height;
     const int left = cell.left();
     const int top = cell.top();
     const int right = left + kTile;
@@ -145,7 +168,8 @@ void WriteSingle(QPainter &p, const QRect &cell, const CTrackElement &element, c
 }
 
 // Three-way turnout: each decoder's address beside the branch it moves.
-void WriteThreeWay(QPainter &p, const QRect &cell, int direction, const AddressTexts &texts)
+void WriteThreeWay(QPainter &p, const QRect &cell, int direction, const TextStamp &first,
+                   const TextStamp &second)
 {
     const int left = cell.left();
     const int top = cell.top();
@@ -153,20 +177,20 @@ void WriteThreeWay(QPainter &p, const QRect &cell, int direction, const AddressT
     const int bottom = top + kTile;
     switch (direction & 3) {
     case 0:
-        WriteAligned(p, {left + 1, top}, texts.second, false, HAlign::Left, VAlign::Top);
-        WriteAligned(p, {left + 1, bottom}, texts.first, false, HAlign::Left, VAlign::Bottom);
+        WriteAligned(p, {left + 1, top}, second, false, HAlign::Left, VAlign::Top);
+        WriteAligned(p, {left + 1, bottom}, first, false, HAlign::Left, VAlign::Bottom);
         break;
     case 1:
-        WriteAligned(p, {right, top}, texts.second, true, HAlign::Right, VAlign::Bottom);
-        WriteAligned(p, {left, top}, texts.first, true, HAlign::Right, VAlign::Top);
+        WriteAligned(p, {right, top}, second, true, HAlign::Right, VAlign::Bottom);
+        WriteAligned(p, {left, top}, first, true, HAlign::Right, VAlign::Top);
         break;
     case 2:
-        WriteAligned(p, {right - 1, bottom}, texts.second, false, HAlign::Right, VAlign::Bottom);
-        WriteAligned(p, {right - 1, top}, texts.first, false, HAlign::Right, VAlign::Top);
+        WriteAligned(p, {right - 1, bottom}, second, false, HAlign::Right, VAlign::Bottom);
+        WriteAligned(p, {right - 1, top}, first, false, HAlign::Right, VAlign::Top);
         break;
     default:
-        WriteAligned(p, {left, bottom - 1}, texts.second, true, HAlign::Left, VAlign::Top);
-        WriteAligned(p, {right, bottom - 1}, texts.first, true, HAlign::Left, VAlign::Bottom);
+        WriteAligned(p, {left, bottom - 1}, second, true, HAlign::Left, VAlign::Top);
+        WriteAligned(p, {right, bottom - 1}, first, true, HAlign::Left, VAlign::Bottom);
         break;
     }
 }
@@ -271,14 +295,16 @@ QPixmap CPlanPainter::RaisedCell(const QColor &face, const QColor &light, const 
 void CPlanPainter::DrawAddress(QPainter &painter, const CTrackElement &element) const
 {
     const AddressTexts texts = TextsOf(element);
-    if (texts.first.isEmpty())
+    if (texts.first == kNoText)
         return;
+    const QColor &colour = element.IsSelected() ? m_selectedText : m_text;
     const QPen previous = painter.pen();
-    painter.setPen(element.IsSelected() ? m_selectedText : m_text);
+    painter.setPen(colour);
     const QRect cell(element.GetColumn() * kTile, element.GetRow() * kTile, kTile, kTile);
     if (element.GetKind() == Kind3WayTurnout)
-        WriteThreeWay(painter, cell, element.GetDirection(), texts);
+        WriteThreeWay(painter, cell, element.GetDirection(), Stamp(texts.first, colour),
+                      Stamp(texts.second, colour));
     else
-        WriteSingle(painter, cell, element, texts.first);
+        WriteSingle(painter, cell, element, Stamp(texts.first, colour));
     painter.setPen(previous);
 }

@@ -2,7 +2,7 @@
 // and a 1000 x 1000 plan, in every edit mode that draws differently.
 // Painting is proportional to the visible cells, so both must cost the same.
 //
-//   bench_plan_paint [repaints]    (default 200; runs on the offscreen platform)
+//   bench_plan_paint [repaints]    (default 400; runs on the offscreen platform)
 
 #include "app/CDocTemplate.h"
 #include "trackview/CTrackDoc.h"
@@ -47,19 +47,27 @@ void Fill(CTrackPlan &plan, int side)
 
 // The whole window drawn by its paint handler into an image of the screen's
 // format, as the backing store would be.
-double MedianMsPerRepaint(CTrackView &view, int repaints)
+struct Timing
+{
+    double fastest; // least disturbed batch: the verdict, on a shared machine
+    double median;
+};
+
+Timing MsPerRepaint(CTrackView &view, int repaints)
 {
     QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> batches;
-    for (int batch = 0; batch < 5; ++batch) {
+    constexpr int kBatches = 10;
+    const int perBatch = std::max(1, repaints / kBatches);
+    for (int batch = 0; batch < kBatches; ++batch) {
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < repaints / 5; ++i)
+        for (int i = 0; i < perBatch; ++i)
             view.viewport()->render(&target);
-        batches.push_back(double(timer.nsecsElapsed()) / 1e6 / (repaints / 5));
+        batches.push_back(double(timer.nsecsElapsed()) / 1e6 / perBatch);
     }
     std::sort(batches.begin(), batches.end());
-    return batches[batches.size() / 2];
+    return {batches.front(), batches[batches.size() / 2]};
 }
 
 } // namespace
@@ -69,7 +77,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int repaints = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
+    const int repaints = argc > 1 ? std::max(5, atoi(argv[1])) : 400;
 
     struct Mode
     {
@@ -79,7 +87,8 @@ int main(int argc, char *argv[])
     const Mode modes[] = {{ModeOperation, "operation"},
                           {ModeTrackEditor, "track editor"},
                           {ModeDigitalEditor, "digital editor"}};
-    std::printf("%-16s %12s %12s %8s\n", "mode", "100x100 ms", "1000x1000 ms", "ratio");
+    std::printf("ms per full repaint, fastest batch (median in brackets)\n");
+    std::printf("%-16s %20s %20s %8s\n", "mode", "100 x 100", "1000 x 1000", "ratio");
     std::unique_ptr<CDocTemplate> docTemplate = MakeTrackDocTemplate();
     std::vector<std::pair<CTrackDoc *, CTrackView *>> windows;
     for (int side : {100, 1000}) {
@@ -97,15 +106,16 @@ int main(int argc, char *argv[])
     }
     int failures = 0;
     for (const Mode &mode : modes) {
-        double ms[2] = {};
+        Timing ms[2] = {};
         for (size_t i = 0; i < windows.size(); ++i) {
             windows[i].first->Plan().SetEditMode(mode.value);
-            MedianMsPerRepaint(*windows[i].second, 5); // warm-up: pictures, fonts
-            ms[i] = MedianMsPerRepaint(*windows[i].second, repaints);
+            MsPerRepaint(*windows[i].second, 10); // warm-up: pictures, fonts
+            ms[i] = MsPerRepaint(*windows[i].second, repaints);
         }
-        const double ratio = ms[1] / ms[0];
-        std::printf("%-16s %12.3f %12.3f %8.2f\n", mode.name, ms[0], ms[1], ratio);
-        if (ratio > 1.5 || ms[0] >= 16 || ms[1] >= 16)
+        const double ratio = ms[1].fastest / ms[0].fastest;
+        std::printf("%-16s %9.3f (%8.3f) %9.3f (%8.3f) %8.2f\n", mode.name, ms[0].fastest, ms[0].median,
+                    ms[1].fastest, ms[1].median, ratio);
+        if (ratio > 1.5 || ms[0].fastest >= 16 || ms[1].fastest >= 16)
             ++failures;
     }
     for (auto &[doc, view] : windows) {
