@@ -1,6 +1,7 @@
 #include "trackview/CTrackView.h"
 
 #include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "srcp/SrcpMessages.h"
 #include "trackview/CPlanPainter.h"
@@ -222,6 +223,8 @@ void CTrackView::showEvent(QShowEvent *event)
                         QMetaObject::invokeMethod(this, &CTrackView::UpdateMenuBar, Qt::QueuedConnection);
                 });
     }
+    // It may have been activated while it was being shown.
+    QMetaObject::invokeMethod(this, &CTrackView::UpdateMenuBar, Qt::QueuedConnection);
     // The frame lays out its view after it is shown; fit it afterwards.
     QMetaObject::invokeMethod(this, &CTrackView::FitFrame, Qt::QueuedConnection);
 }
@@ -307,6 +310,8 @@ void CTrackView::SetIndicator(const QString &text)
     if (text == m_indicator)
         return;
     m_indicator = text;
+    if (auto *mainFrame = qobject_cast<CMainFrame *>(window()))
+        mainFrame->SetIndicatorText(text);
     emit IndicatorTextChanged(text);
 }
 

@@ -39,7 +39,7 @@ public:
     // digital editor; -1 before any.
     int DragColumn() const { return m_dragColumn; }
     int DragRow() const { return m_dragRow; }
-    // The text last shown in the status bar's indicator pane ("%d:%d").
+    // The text last shown in the main frame's indicator pane ("%d:%d").
     const QString &IndicatorText() const { return m_indicator; }
 
     void OnInitialUpdate() override;
