@@ -179,8 +179,13 @@ void CTrackView::UpdateSizes()
         bar->setPageStep(3 * kTile);
         bar->setSingleStep(kTile);
     }
-    updateGeometry();
-    FitFrame();
+    // A new size fits the frame anew; a mode change leaves it as the user
+    // made it.
+    if (plan != m_fittedSize) {
+        m_fittedSize = plan;
+        updateGeometry();
+        FitFrame();
+    }
 }
 
 // The frame takes the plan's size (no more than the work area has room

@@ -112,4 +112,5 @@ private:
     int m_dragRow = -1;
     QString m_indicator;
     QPointer<QWidget> m_fittedFrame; // the frame last fitted to the plan
+    QSize m_fittedSize;              // the plan size it was fitted to
 };

@@ -501,6 +501,8 @@ private slots:
         QCOMPARE(f.view->size(), QSize(320, 192));
         frame->resize(150, 150);
         QVERIFY(f.view->width() < 320);
+        f.Command(IdModeDigitalEditor); // a mode change keeps the window's size
+        QCOMPARE(frame->size(), QSize(150, 150));
         QCOMPARE(f.view->horizontalScrollBar()->singleStep(), 32);
         QCOMPARE(f.view->horizontalScrollBar()->pageStep(), 96);
         QCOMPARE(f.view->verticalScrollBar()->singleStep(), 32);
