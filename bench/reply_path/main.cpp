@@ -220,13 +220,6 @@ int main(int argc, char *argv[])
         }
         auto *view = static_cast<CountingView *>(app.DocManager().AllViews().front());
         view->target = lines;
-        // Experiment: cap what one read notification takes from the kernel.
-        if (const int cap = qEnvironmentVariableIntValue("BENCH_READ_BUFFER"); cap > 0) {
-            for (QTcpSocket *socket : app.Connection().findChildren<QTcpSocket *>())
-                socket->setReadBufferSize(cap);
-            std::printf("read buffer       %d bytes (%lld sockets)\n", cap,
-                        qint64(app.Connection().findChildren<QTcpSocket *>().size()));
-        }
 
         QElapsedTimer clock;
         qint64 lastTick = 0;
