@@ -30,6 +30,9 @@ void AnswerSaveDialog(const QString &path, QStringList *filters)
         QVERIFY(dialog);
         *filters = dialog->nameFilters();
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        // The question whether to replace a file would block the test.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -38,6 +41,22 @@ void AnswerSaveDialog(const QString &path, QStringList *filters)
         static_cast<QDialog *>(dialog)->accept();
     });
 }
+
+// A save that leaves half a file behind and fails.
+class PartialSaveDoc : public CTrackDoc
+{
+public:
+    using CTrackDoc::CTrackDoc;
+
+protected:
+    bool SaveToFile(const QString &path) override
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("\x07ZK2-GPL\x03");
+        return false;
+    }
+};
 
 } // namespace
 
@@ -191,6 +210,31 @@ private slots:
         QCOMPARE(m_messages, QStringList{ResString(61698).arg(bad)});
         QCOMPARE(f.doc->GetPathName(), good);
         QVERIFY(!QFile::exists(bad));
+    }
+
+    // The half-written file of a failed Save As goes; a file that was there
+    // before stays as it was.
+    void failedSaveAsRemovesOnlyWhatItWrote()
+    {
+        QTemporaryDir dir;
+        PartialSaveDoc doc(m_template);
+        doc.Plan().NewPlan(2, 2);
+        QStringList filters;
+        const QString fresh = dir.filePath(QStringLiteral("neu.gpl"));
+        AnswerSaveDialog(fresh, &filters);
+        QVERIFY(!doc.DoSave(QString()));
+        QVERIFY(!QFile::exists(fresh));
+        QCOMPARE(m_messages, QStringList{ResString(61698).arg(fresh)});
+
+        const QString old = dir.filePath(QStringLiteral("alt.gpl"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("previous plan");
+        file.close();
+        AnswerSaveDialog(old, &filters);
+        QVERIFY(!doc.DoSave(QString()));
+        QVERIFY(doc.GetPathName().isEmpty());
+        QVERIFY(QFile::exists(old));
     }
 
     void autoSaveOnClose_data()

@@ -18,6 +18,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -627,6 +629,23 @@ private slots:
         f.doc->RemoveView(f.view);
         f.view->setParent(nullptr);
         f.doc->AddView(f.view);
+    }
+
+    void previewShowsOnePage()
+    {
+        ViewFixture f(60, 40);
+        int pages = -1;
+        QTimer::singleShot(0, [&pages] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+            QVERIFY(preview);
+            QTRY_VERIFY(preview->pageCount() > 0);
+            pages = preview->pageCount();
+            dialog->reject();
+        });
+        f.Command(IdFilePrintPreview);
+        QCOMPARE(pages, 1);
     }
 
     void printsOnePageToPdf()
