@@ -54,7 +54,7 @@ CControlApp *CControlApp::Instance()
 
 std::unique_ptr<QSettings> CControlApp::OpenSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s,
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s,
                                        u"Quendrix"_s);
 }
 

@@ -31,7 +31,7 @@ public:
     // The one instance; null before it is made and after it is gone.
     static CControlApp *Instance();
 
-    // Every setting of the program: INI file Quendrix/Quendrix.ini in the
+    // Every setting of the program: INI file Quendrix/Quendrix.conf in the
     // user's configuration directory; the program's values are in the group
     // "Settings".
     static std::unique_ptr<QSettings> OpenSettings();

@@ -43,6 +43,9 @@ CSrcpSocket::CSrcpSocket(QObject *parent)
     : QObject(parent)
 {
     m_socket.setProxy(QNetworkProxy::NoProxy);
+    // Bounded, so a flooding server cannot grow our memory or hold the
+    // event loop for longer than one buffer takes to handle.
+    m_socket.setReadBufferSize(64 * 1024);
     connect(&m_socket, &QTcpSocket::readyRead, this, &CSrcpSocket::OnReadyRead);
     connect(&m_socket, &QTcpSocket::disconnected, this, &CSrcpSocket::OnLost);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {

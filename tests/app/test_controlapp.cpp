@@ -75,7 +75,7 @@ private slots:
 
     void settingsLiveInTheConfigDirectory()
     {
-        const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Quendrix/Quendrix.ini"_s;
+        const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Quendrix/Quendrix.conf"_s;
         {
             const auto settings = CControlApp::OpenSettings();
             QCOMPARE(settings->fileName(), expected);

@@ -24,7 +24,7 @@ const QString kFixedControlRow =
 
 QSettings Stored()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
 }
 
 void Store(const QString &name, int value)

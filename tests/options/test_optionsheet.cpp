@@ -61,7 +61,7 @@ private:
 
 QSettings TestOptionSheet::Stored()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
 }
 
 QStringList TestOptionSheet::StoredKeys()
