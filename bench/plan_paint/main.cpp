@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
@@ -20,25 +19,36 @@
 namespace {
 
 // Every cell holds a tile: kinds, directions, positions and occupancy mixed,
-// accessories numbered so the digital editor writes addresses.
+// accessories numbered so the digital editor writes addresses. Each cell's
+// content depends only on its position, so the visible part of both plans is
+// the same and only the plan's size differs between them.
+quint64 CellHash(int column, int row, int salt)
+{
+    quint64 x = (quint64(quint32(column)) << 32 | quint32(row)) + quint64(salt) * 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 void Fill(CTrackPlan &plan, int side)
 {
     plan.NewPlan(side, side);
-    QRandomGenerator random(42);
     for (int row = 0; row < side; ++row) {
         for (int column = 0; column < side; ++column) {
-            const int kind = 1 + int(random.bounded(7));
+            int salt = 0;
+            auto bounded = [&](int n) { return int(CellHash(column, row, salt++) % quint64(n)); };
+            const int kind = 1 + bounded(7);
             CTrackElement *element = plan.Place(column, row, CreateTrackElement(kind));
-            element->SetDirection(int(random.bounded(8)));
-            element->SetOccupied(random.bounded(4) == 0);
+            element->SetDirection(bounded(8));
+            element->SetOccupied(bounded(4) == 0);
             for (int i = 0; i < element->FieldCount(); ++i) {
                 const QByteArray name = element->FieldName(i);
                 if (name == "Manual")
-                    element->SetFieldValue(i, random.bounded(5) == 0);
+                    element->SetFieldValue(i, bounded(5) == 0);
                 else if (name == "Switch")
-                    element->SetFieldValue(i, int(random.bounded(3)));
+                    element->SetFieldValue(i, bounded(3));
                 else if (name.startsWith("Number") && name != "NumberFB")
-                    element->SetFieldValue(i, 1 + int(random.bounded(256)));
+                    element->SetFieldValue(i, 1 + bounded(256));
             }
         }
     }
@@ -46,28 +56,50 @@ void Fill(CTrackPlan &plan, int side)
 }
 
 // The whole window drawn by its paint handler into an image of the screen's
-// format, as the backing store would be.
+// format, as the backing store would be. The two windows are measured in
+// alternating batches, so a disturbance of the shared machine falls on both
+// alike and the ratio of each pair of batches stays fair.
 struct Timing
 {
-    double fastest; // least disturbed batch: the verdict, on a shared machine
-    double median;
+    double fastest[2];
+    double median[2];
+    double ratio; // median of the per-pair ratios, large over small
 };
 
-Timing MsPerRepaint(CTrackView &view, int repaints)
+double MsPerBatch(CTrackView &view, QImage &target, int perBatch)
 {
-    QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> batches;
-    constexpr int kBatches = 10;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < perBatch; ++i)
+        view.viewport()->render(&target);
+    return double(timer.nsecsElapsed()) / 1e6 / perBatch;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Timing MsPerRepaint(CTrackView &small, CTrackView &large, int repaints)
+{
+    QImage target(small.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    constexpr int kBatches = 20;
     const int perBatch = std::max(1, repaints / kBatches);
+    std::vector<double> batches[2];
+    std::vector<double> ratios;
     for (int batch = 0; batch < kBatches; ++batch) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < perBatch; ++i)
-            view.viewport()->render(&target);
-        batches.push_back(double(timer.nsecsElapsed()) / 1e6 / perBatch);
+        batches[0].push_back(MsPerBatch(small, target, perBatch));
+        batches[1].push_back(MsPerBatch(large, target, perBatch));
+        ratios.push_back(batches[1].back() / batches[0].back());
     }
-    std::sort(batches.begin(), batches.end());
-    return {batches.front(), batches[batches.size() / 2]};
+    Timing t{};
+    for (int i = 0; i < 2; ++i) {
+        t.fastest[i] = *std::min_element(batches[i].begin(), batches[i].end());
+        t.median[i] = Median(batches[i]);
+    }
+    t.ratio = Median(ratios);
+    return t;
 }
 
 } // namespace
@@ -87,7 +119,7 @@ int main(int argc, char *argv[])
     const Mode modes[] = {{ModeOperation, "operation"},
                           {ModeTrackEditor, "track editor"},
                           {ModeDigitalEditor, "digital editor"}};
-    std::printf("ms per full repaint, fastest batch (median in brackets)\n");
+    std::printf("ms per full repaint, median batch (fastest in brackets); ratio: median of paired batches\n");
     std::printf("%-16s %20s %20s %8s\n", "mode", "100 x 100", "1000 x 1000", "ratio");
     std::unique_ptr<CDocTemplate> docTemplate = MakeTrackDocTemplate();
     std::vector<std::pair<CTrackDoc *, CTrackView *>> windows;
@@ -100,22 +132,22 @@ int main(int argc, char *argv[])
         view->show();
         QApplication::processEvents();
         // Somewhere in the middle, where every visible cell is a tile.
-        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+        // The same cells in both windows, away from the plan's edges.
+        view->horizontalScrollBar()->setValue(640);
+        view->verticalScrollBar()->setValue(640);
         windows.emplace_back(doc, view);
     }
     int failures = 0;
     for (const Mode &mode : modes) {
-        Timing ms[2] = {};
-        for (size_t i = 0; i < windows.size(); ++i) {
-            windows[i].first->Plan().SetEditMode(mode.value);
-            MsPerRepaint(*windows[i].second, 10); // warm-up: pictures, fonts
-            ms[i] = MsPerRepaint(*windows[i].second, repaints);
+        for (auto &[doc, view] : windows) {
+            doc->Plan().SetEditMode(mode.value);
+            view->viewport()->update();
         }
-        const double ratio = ms[1].fastest / ms[0].fastest;
-        std::printf("%-16s %9.3f (%8.3f) %9.3f (%8.3f) %8.2f\n", mode.name, ms[0].fastest, ms[0].median,
-                    ms[1].fastest, ms[1].median, ratio);
-        if (ratio > 1.5 || ms[0].fastest >= 16 || ms[1].fastest >= 16)
+        MsPerRepaint(*windows[0].second, *windows[1].second, 20); // warm-up: pictures, fonts
+        const Timing t = MsPerRepaint(*windows[0].second, *windows[1].second, repaints);
+        std::printf("%-16s %9.3f (%8.3f) %9.3f (%8.3f) %8.2f\n", mode.name, t.median[0], t.fastest[0],
+                    t.median[1], t.fastest[1], t.ratio);
+        if (t.ratio > 1.5 || t.median[0] >= 16 || t.median[1] >= 16)
             ++failures;
     }
     for (auto &[doc, view] : windows) {
