@@ -69,6 +69,7 @@ void CCommandManager::UpdateAll()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         Update(it.key(), it.value());
+    emit StatesUpdated();
 }
 
 void CCommandManager::FillMenu(QMenu *menu, const std::vector<MenuItem> &items)

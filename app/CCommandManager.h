@@ -51,6 +51,8 @@ public:
 signals:
     // Before a popup opens, after its actions were refreshed.
     void MenuAboutToShow(QMenu *menu);
+    // Every command's state has just been refreshed.
+    void StatesUpdated();
 
 private:
     void Update(int id, QAction *action);

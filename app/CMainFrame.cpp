@@ -53,6 +53,7 @@ CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
         route.push_back(&m_app);
         return route;
     });
+    connect(m_commands, &CCommandManager::StatesUpdated, this, &CMainFrame::UpdateMenuEnabling);
     connect(m_commands, &CCommandManager::MenuAboutToShow, this, [this](QMenu *menu) {
         FillRecentFiles(menu);
         FillToolbarList(menu);
@@ -139,6 +140,15 @@ QAction *CMainFrame::CommandAction(int id)
 void CMainFrame::UpdateCommands()
 {
     m_commands->UpdateAll();
+}
+
+void CMainFrame::UpdateMenuEnabling()
+{
+    const CView *view = m_app.DocManager().ActiveView();
+    for (qsizetype i = 0; i < m_menus.size(); ++i) {
+        if (m_menus[i])
+            m_menus[i]->menuAction()->setEnabled(!view || view->IsMenuEnabled(int(i)));
+    }
 }
 
 void CMainFrame::OnActivationChanged()

@@ -65,6 +65,7 @@ private:
     void OnLineQueued();
     void OnActivationChanged();
     void BuildMenus(int menuId);
+    void UpdateMenuEnabling();
     void FillRecentFiles(QMenu *menu);
     void FillToolbarList(QMenu *menu);
     void ArrangeIcons();

@@ -28,4 +28,11 @@ public:
     virtual void OnSrcpReport(const SrcpReport &report) = 0;
     // The largest size the frame's client area may take; invalid for no limit.
     virtual QSize MaximumClientSize() const { return {}; }
+    // Whether the index-th popup of this document type's menu bar is enabled
+    // while this view is active; asked whenever command states are refreshed.
+    virtual bool IsMenuEnabled(int index) const
+    {
+        (void)index;
+        return true;
+    }
 };

@@ -10,10 +10,7 @@
 #include "trackview/TrackCommands.h"
 
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -115,7 +112,6 @@ void CTrackView::SetSink(ISrcpSink *sink)
 void CTrackView::OnInitialUpdate()
 {
     UpdateSizes();
-    UpdateMenuBar();
     SetIndicator(QStringLiteral("0,0"));
     Plan().SelectCell(0, 0, true);
 }
@@ -219,25 +215,8 @@ void CTrackView::showEvent(QShowEvent *event)
     if (!parentWidget() || parentWidget() == m_fittedFrame)
         return;
     m_fittedFrame = parentWidget();
-    // The main frame puts up the menu of the window being activated; the
-    // two edit menus follow the mode once it has.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        connect(frame, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates, Qt::WindowStates now) {
-                    if (now & Qt::WindowActive)
-                        QMetaObject::invokeMethod(this, &CTrackView::UpdateMenuBar, Qt::QueuedConnection);
-                });
-    }
-    // It may have been activated while it was being shown.
-    QMetaObject::invokeMethod(this, &CTrackView::UpdateMenuBar, Qt::QueuedConnection);
     // The frame lays out its view after it is shown; fit it afterwards.
     QMetaObject::invokeMethod(this, &CTrackView::FitFrame, Qt::QueuedConnection);
-}
-
-void CTrackView::focusInEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    UpdateMenuBar();
 }
 
 void CTrackView::scrollContentsBy(int dx, int dy)
@@ -332,27 +311,20 @@ bool CTrackView::DigitalMenuEnabled(int editMode)
 
 // "&Gleise" and "Digi&tal" are the fourth and fifth menus of a track plan
 // window's menu bar.
-void CTrackView::UpdateMenuBar()
+bool CTrackView::IsMenuEnabled(int index) const
 {
-    auto *mainWindow = qobject_cast<QMainWindow *>(window());
-    if (!mainWindow || !mainWindow->menuWidget())
-        return;
-    auto *bar = qobject_cast<QMenuBar *>(mainWindow->menuWidget());
-    if (!bar)
-        return;
-    const QList<QAction *> menus = bar->actions();
-    if (menus.size() < 5)
-        return;
-    const int mode = Plan().EditMode();
-    menus[3]->setEnabled(TrackMenuEnabled(mode));
-    menus[4]->setEnabled(DigitalMenuEnabled(mode));
+    const int mode = m_doc->Plan().EditMode();
+    if (index == 3)
+        return TrackMenuEnabled(mode);
+    if (index == 4)
+        return DigitalMenuEnabled(mode);
+    return true;
 }
 
 void CTrackView::SetEditMode(int mode)
 {
     Plan().SetEditMode(uint16_t(mode));
     viewport()->update();
-    UpdateMenuBar();
 }
 
 // --- mouse and keys ------------------------------------------------------------

@@ -46,6 +46,7 @@ public:
     void OnUpdate() override;
     void OnSrcpReport(const SrcpReport &report) override;
     QSize MaximumClientSize() const override;
+    bool IsMenuEnabled(int index) const override;
     QSize sizeHint() const override;
 
     bool OnCommand(int id) override;
@@ -77,7 +78,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -92,7 +92,6 @@ private:
     // Scroll ranges and steps, then the frame around the view.
     void UpdateSizes();
     void FitFrame();
-    void UpdateMenuBar();
 
     void DigitalEditorPress(const QPoint &cell, bool control);
     void DigitalEditorDrag(const QPoint &cell, bool control);

@@ -7,6 +7,7 @@
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 
+#include <QMenuBar>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,9 @@ private slots:
         // Three greetings, one per port, and the answers to what the documents ask.
         QTRY_VERIFY(Rows(log, CLogBar::Feedback).count(u"quendrix-srcpsim V1.0; SRCP 0.7.3"_s) == 3);
         QTRY_VERIFY(Rows(log, CLogBar::Feedback).contains(u"INFO POWER OFF"_s));
+        // The track window opened first must not grey the throttle's menus.
+        for (QAction *menu : app.MainFrame()->menuBar()->actions())
+            QVERIFY2(menu->isEnabled(), qPrintable(menu->text()));
     }
 
     void reportsOfTheSimulatorReachTheViews_data()

@@ -604,31 +604,16 @@ private slots:
 
     void menuBarFollowsTheMode()
     {
-        QMainWindow window;
-        auto *area = new QMdiArea;
-        window.setCentralWidget(area);
-        const QStringList titles = {QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"),
-                                    QStringLiteral("&Mode"), QStringLiteral("&Gleise"),
-                                    QStringLiteral("Digi&tal")};
-        for (const QString &title : titles)
-            window.menuBar()->addMenu(title);
-        window.show();
         ViewFixture f(4, 3);
-        auto *frame = new CChildFrame;
-        frame->SetView(f.view);
-        area->addSubWindow(frame);
-        frame->show();
-        const QList<QAction *> menus = window.menuBar()->actions();
+        const auto enabled = [&f] { return std::pair(f.view->IsMenuEnabled(3), f.view->IsMenuEnabled(4)); };
         f.Command(IdModeTrackEditor);
-        QVERIFY(menus[3]->isEnabled() && !menus[4]->isEnabled());
+        QCOMPARE(enabled(), std::pair(true, false));
         f.Command(IdModeDigitalEditor);
-        QVERIFY(!menus[3]->isEnabled() && menus[4]->isEnabled());
+        QCOMPARE(enabled(), std::pair(false, true));
         f.Command(IdModeOperation);
-        QVERIFY(!menus[3]->isEnabled() && !menus[4]->isEnabled());
-        frame->DetachView();
-        f.doc->RemoveView(f.view);
-        f.view->setParent(nullptr);
-        f.doc->AddView(f.view);
+        QCOMPARE(enabled(), std::pair(false, false));
+        for (int index : {0, 1, 2, 5, 6, 7})
+            QVERIFY(f.view->IsMenuEnabled(index));
     }
 
     void previewShowsOnePage()
