@@ -5,8 +5,10 @@
 #include "resources/Strings.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeView>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,17 @@ int ReadLimit(const QSettings &settings, const QString &name)
 }
 
 } // namespace
+
+// The sample " xx.xx.xxxx - xx:xx:xx " measures the stamp; digits are wider
+// than "x" in most fonts and the list pads each cell, so both are allowed
+// for, or the seconds would be cut off.
+static int StampWidth(const QTreeView *list)
+{
+    const QFontMetrics metrics = list->fontMetrics();
+    const int text = std::max(metrics.horizontalAdvance(u" xx.xx.xxxx - xx:xx:xx "_s),
+                              metrics.horizontalAdvance(u" 0000.00.00 - 00:00:00 "_s));
+    return text + 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+}
 
 CLogBar::CLogBar(QWidget *parent)
     : QDockWidget(ResString(130), parent)
@@ -47,7 +60,7 @@ CLogBar::CLogBar(QWidget *parent)
         m_lists[i] = MakeList(m_models[i]);
         m_tabs->addTab(m_lists[i], QString::fromUtf8(captions[i]));
     }
-    m_timeColumnWidth = m_lists[System]->fontMetrics().horizontalAdvance(u" xx.xx.xxxx - xx:xx:xx "_s);
+    m_timeColumnWidth = StampWidth(m_lists[System]);
     m_lists[System]->header()->setMinimumSectionSize(kMarkColumnWidth);
     m_lists[System]->header()->resizeSection(0, kMarkColumnWidth);
     for (int i = 0; i < 3; ++i)

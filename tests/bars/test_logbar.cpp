@@ -110,9 +110,11 @@ void TestLogBar::tabsAndColumns()
     QCOMPARE(Headers(bar->Model(CLogBar::Feedback)), QStringList({u"Datum - Uhrzeit"_s, u"Meldung"_s}));
     QCOMPARE(Headers(bar->Model(CLogBar::Control)), QStringList({u"Datum - Uhrzeit"_s, u"Meldung"_s}));
 
-    const int timeWidth =
-        bar->List(CLogBar::System)->fontMetrics().horizontalAdvance(u" xx.xx.xxxx - xx:xx:xx "_s);
-    QCOMPARE(bar->TimeColumnWidth(), timeWidth);
+    // The widest stamp of the year fits whole, padding included.
+    const QFontMetrics metrics = bar->List(CLogBar::System)->fontMetrics();
+    const int timeWidth = bar->TimeColumnWidth();
+    QVERIFY(timeWidth >= metrics.horizontalAdvance(u" xx.xx.xxxx - xx:xx:xx "_s));
+    QVERIFY(timeWidth > metrics.horizontalAdvance(u"2026.12.28 - 20:08:08"_s) + 4);
     QHeaderView *system = bar->List(CLogBar::System)->header();
     QCOMPARE(system->sectionSize(0), 18);
     QCOMPARE(system->sectionSize(1), timeWidth);
