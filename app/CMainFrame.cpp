@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -395,6 +397,10 @@ void CMainFrame::SaveLayout()
 void CMainFrame::RestoreLayout()
 {
     const auto settings = CControlApp::OpenSettings();
-    restoreGeometry(settings->value(u"Workspace/Geometry"_s).toByteArray());
+    if (!restoreGeometry(settings->value(u"Workspace/Geometry"_s).toByteArray())) {
+        // First start: most of the screen, so a plan and a throttle fit side by side.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            resize(screen->availableSize() * 4 / 5);
+    }
     restoreState(settings->value(u"Workspace/State"_s).toByteArray());
 }
