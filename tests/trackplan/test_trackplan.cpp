@@ -873,4 +873,4 @@ void TestTrackPlan::editElementProperties()
 }
 
 QTEST_GUILESS_MAIN(TestTrackPlan)
-#include "tst_trackplan.moc"
+#include "test_trackplan.moc"

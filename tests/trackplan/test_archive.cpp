@@ -181,4 +181,4 @@ void TestArchive::failureSticks()
 }
 
 QTEST_GUILESS_MAIN(TestArchive)
-#include "tst_archive.moc"
+#include "test_archive.moc"

@@ -283,4 +283,4 @@ void TestQTool::errors()
 }
 
 QTEST_GUILESS_MAIN(TestQTool)
-#include "tst_qtool.moc"
+#include "test_qtool.moc"

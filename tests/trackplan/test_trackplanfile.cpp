@@ -514,4 +514,4 @@ void TestTrackPlanFile::loadReportsMissingFile()
 }
 
 QTEST_GUILESS_MAIN(TestTrackPlanFile)
-#include "tst_trackplanfile.moc"
+#include "test_trackplanfile.moc"

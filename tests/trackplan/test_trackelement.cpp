@@ -480,4 +480,4 @@ void TestTrackElement::fieldsInRecordOrder()
 }
 
 QTEST_GUILESS_MAIN(TestTrackElement)
-#include "tst_trackelement.moc"
+#include "test_trackelement.moc"
