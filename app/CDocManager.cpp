@@ -89,10 +89,7 @@ CChildFrame *CDocManager::CreateFrame(CDocument *document)
     frame->SetView(view);
     connect(frame, &CChildFrame::Closed, this, &CDocManager::OnFrameClosed);
     m_mdiArea->addSubWindow(frame);
-    for (CView *other : document->Views()) {
-        if (auto *otherFrame = qobject_cast<CChildFrame *>(other->Widget()->parentWidget()))
-            otherFrame->UpdateTitle();
-    }
+    UpdateFrameTitles(document);
     view->OnInitialUpdate();
     frame->show();
     frame->ApplySizeLimit();
@@ -107,16 +104,22 @@ void CDocManager::OnFrameClosed(CChildFrame *frame)
     document->RemoveView(view);
     frame->DetachView();
     if (!document->Views().isEmpty()) {
-        for (CView *other : document->Views()) {
-            if (auto *otherFrame = qobject_cast<CChildFrame *>(other->Widget()->parentWidget()))
-                otherFrame->UpdateTitle();
-        }
+        UpdateFrameTitles(document);
         return;
     }
     emit DocumentClosing(document);
     // The view widget dies with its frame; the document must outlive it.
     connect(frame, &QObject::destroyed, this,
             [document] { document->GetDocTemplate()->RemoveDocument(document); });
+}
+
+// Window numbers in the titles follow the number of windows.
+void CDocManager::UpdateFrameTitles(CDocument *document)
+{
+    for (CView *view : document->Views()) {
+        if (auto *frame = qobject_cast<CChildFrame *>(view->Widget()->parentWidget()))
+            frame->UpdateTitle();
+    }
 }
 
 void CDocManager::CloseDocument(CDocument *document)

@@ -66,6 +66,7 @@ private:
     CDocument *Adopt(std::unique_ptr<CDocument> document);
     void OnFrameClosed(CChildFrame *frame);
     void Activate(CDocument *document);
+    void UpdateFrameTitles(CDocument *document);
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     QMdiArea *m_mdiArea = nullptr;

@@ -29,6 +29,9 @@ public:
     QByteArray text;
     QList<int> commands;
     int claimedId = 0; // a command this document handles
+    bool declineNew = false;
+
+    bool OnNewDocument() override { return !declineNew; }
 
     bool OnCommand(int id) override
     {

@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "app/CChildFrame.h"
 #include "app/CDocManager.h"
 #include "app/CDocTemplate.h"
@@ -6,53 +7,10 @@
 #include "app/MessageBox.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QMdiArea>
-#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-// A tiny document type: the file holds one line of text, "bad" is unreadable.
-class TextDoc : public CDocument
-{
-public:
-    using CDocument::CDocument;
-    QByteArray text;
-    bool declineNew = false;
-    int closed = 0;
-
-    bool OnNewDocument() override { return !declineNew; }
-
-protected:
-    LoadResult LoadFromFile(const QString &path) override
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return LoadResult::CannotOpen;
-        text = file.readAll();
-        return text == "bad" ? LoadResult::BadFormat : LoadResult::Ok;
-    }
-    bool SaveToFile(const QString &path) override
-    {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
-    }
-};
-
-class TextView : public QLabel, public CView
-{
-public:
-    explicit TextView(CDocument *doc)
-        : m_doc(doc)
-    {}
-    QWidget *Widget() override { return this; }
-    CDocument *GetDocument() const override { return m_doc; }
-    void OnSrcpReport(const SrcpReport &) override {}
-
-private:
-    CDocument *m_doc;
-};
 
 class TestDocView : public QObject
 {
@@ -69,8 +27,8 @@ private slots:
     void initTestCase()
     {
         manager.SetMdiArea(&area);
-        auto makeDoc = [](CDocTemplate *t) { return std::make_unique<TextDoc>(t); };
-        auto makeView = [](CDocument *d) { return new TextView(d); };
+        auto makeDoc = [](CDocTemplate *t) { return std::make_unique<FixtureDoc>(t); };
+        auto makeView = [](CDocument *d) { return new FixtureView(d); };
         plans = manager.AddDocTemplate(std::make_unique<CDocTemplate>(102, makeDoc, makeView));
         locos = manager.AddDocTemplate(std::make_unique<CDocTemplate>(179, makeDoc, makeView));
         SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
@@ -160,11 +118,11 @@ private slots:
         CDocTemplate declining(
             102,
             [](CDocTemplate *t) {
-                auto doc = std::make_unique<TextDoc>(t);
+                auto doc = std::make_unique<FixtureDoc>(t);
                 doc->declineNew = true;
                 return doc;
             },
-            [](CDocument *d) { return new TextView(d); });
+            [](CDocument *d) { return new FixtureView(d); });
         QVERIFY(!manager.NewDocument(&declining));
         QVERIFY(declining.Documents().empty());
     }
@@ -196,7 +154,7 @@ private slots:
     {
         QTemporaryDir dir;
         CDocument *doc = manager.NewDocument(plans);
-        static_cast<TextDoc *>(doc)->text = "content";
+        static_cast<FixtureDoc *>(doc)->text = "content";
         doc->SetModifiedFlag();
         const QString path = dir.filePath(QStringLiteral("neu.gpl"));
         QVERIFY(doc->DoSave(path));
