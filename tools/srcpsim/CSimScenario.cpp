@@ -1,7 +1,5 @@
 #include "CSimScenario.h"
 
-#include "CSimLayout.h"
-
 #include <QFile>
 #include <algorithm>
 
@@ -76,10 +74,9 @@ bool CSimScenario::Load(const QString &text, QString &error)
     return true;
 }
 
-void CSimScenario::Start(CSimLayout &layout, std::function<void(const QString &)> sink)
+void CSimScenario::Start(Actions actions)
 {
-    m_layout = &layout;
-    m_sink = std::move(sink);
+    m_actions = std::move(actions);
     m_next = 0;
     m_passStart = 0;
     m_clock.start();
@@ -90,8 +87,10 @@ void CSimScenario::RunDue()
 {
     while (m_next < m_events.size() && m_passStart + m_events[m_next].at <= m_clock.elapsed()) {
         const Event &event = m_events[m_next++];
-        m_sink(event.bus.isEmpty() ? m_layout->SetPower(event.value != 0)
-                                   : m_layout->SetFeedback(event.bus, event.contact, event.value));
+        if (event.bus.isEmpty())
+            m_actions.power(event.value != 0);
+        else
+            m_actions.feedback(event.bus, event.contact, event.value);
         if (m_next == m_events.size() && m_bLoop) {
             m_passStart += std::max(event.at, kMinPass);
             m_next = 0;

@@ -7,8 +7,6 @@
 #include <functional>
 #include <vector>
 
-class CSimLayout;
-
 // A script of layout events over time, read from a text file:
 //
 //   # a comment; blank lines are ignored
@@ -28,9 +26,15 @@ public:
     bool Load(const QString &text, QString &error);
     bool LoadFile(const QString &path, QString &error);
 
-    // Plays the script on layout; every information line it causes goes to
-    // sink.
-    void Start(CSimLayout &layout, std::function<void(const QString &)> sink);
+    // What the script's events do; the server decides what its clients hear.
+    struct Actions
+    {
+        std::function<void(const QString &bus, int contact, int value)> feedback;
+        std::function<void(bool on)> power;
+    };
+
+    // Plays the script, calling actions for each event as it falls due.
+    void Start(Actions actions);
 
 private:
     struct Event
@@ -46,8 +50,7 @@ private:
 
     std::vector<Event> m_events;
     bool m_bLoop = false;
-    CSimLayout *m_layout = nullptr;
-    std::function<void(const QString &)> m_sink;
+    Actions m_actions;
     size_t m_next = 0;
     qint64 m_passStart = 0;
     QElapsedTimer m_clock;
