@@ -1,89 +1,17 @@
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 
+#include "SimTestSupport.h"
+
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString SimulatorPath()
-{
-    return qEnvironmentVariable("QUENDRIX_BIN_DIR") + u"/quendrix-srcpsim"_s;
-}
-
-// The simulator as a child process on free ports.
-class Simulator
-{
-public:
-    ~Simulator()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    bool Start(const QStringList &extra = {})
-    {
-        m_process.start(SimulatorPath(), QStringList{u"--port"_s, u"0"_s} + extra);
-        if (!m_process.waitForStarted())
-            return false;
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
-                return false;
-        }
-        const QStringList words = QString::fromLatin1(m_process.readLine()).simplified().split(u' ');
-        if (words.size() != 5 || words[0] != u"listening")
-            return false;
-        for (int i = 0; i < 3; ++i)
-            m_ports[size_t(i)] = words[2 + i].toUShort();
-        return true;
-    }
-
-    quint16 Port(int i) const { return m_ports[size_t(i)]; }
-    QProcess &Process() { return m_process; }
-
-private:
-    QProcess m_process;
-    std::array<quint16, 3> m_ports{};
-};
-
-// A plain client that collects the lines it receives.
-class LineClient : public QObject
-{
-public:
-    explicit LineClient(quint16 port)
-    {
-        connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
-            m_pending += m_socket.readAll();
-            for (qsizetype lf = m_pending.indexOf('\n'); lf >= 0; lf = m_pending.indexOf('\n')) {
-                m_lines.append(QString::fromLatin1(m_pending.left(lf)));
-                m_pending.remove(0, lf + 1);
-            }
-        });
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-    }
-
-    void Send(const QByteArray &bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.flush();
-    }
-
-    QStringList Lines() const { return m_lines; }
-    // The lines after the greeting.
-    QStringList Replies() const { return m_lines.mid(1); }
-    QTcpSocket &Socket() { return m_socket; }
-
-private:
-    QTcpSocket m_socket;
-    QByteArray m_pending;
-    QStringList m_lines;
-};
 
 const QString kGreeting = u"quendrix-srcpsim V1.0; SRCP 0.7.3"_s;
 
