@@ -213,6 +213,52 @@ private slots:
         QCOMPARE(sim.Process().state(), QProcess::Running);
     }
 
+    void actsLikeSrcpd11()
+    {
+        Simulator sim;
+        QVERIFY(sim.Start({u"--as-srcpd-1.1"_s}));
+        LineClient command(sim.Port(0));
+        LineClient feedback(sim.Port(1));
+        LineClient info(sim.Port(2));
+        // Only the command port greets; the info port starts with the state.
+        QTRY_COMPARE(command.Lines(), QStringList{kGreeting});
+        QTRY_COMPARE(info.Lines(), QStringList{u"INFO POWER OFF"_s});
+        command.Send("SET GA M 12 1 1 50\nGET GA M 12 1\nGET FB PS 7\nGET FB IB 7\n"
+                     "SET GL M2 3 1 5 14 1 6 1 0 1 1 1 1\nGET GL M2 3\nSET POWER ON\n");
+        const QString loco = u"INFO GL M2 3 1 5 14 1 4 1 0 1 1"_s;
+        QTRY_COMPARE(command.Lines(), (QStringList{kGreeting, u"INFO GA M 12 1 1"_s, u"INFO -2"_s,
+                                                   u"INFO FB IB 7 0"_s, loco}));
+        QTRY_COMPARE(info.Lines(),
+                     (QStringList{u"INFO POWER OFF"_s, u"INFO GA M 12 1 1"_s, loco, u"INFO POWER ON"_s}));
+        LineClient later(sim.Port(2));
+        QTRY_COMPARE(later.Lines(), (QStringList{loco, u"INFO GA M 12 1 1"_s, u"INFO POWER ON"_s}));
+        QCOMPARE(feedback.Lines(), QStringList());
+    }
+
+    void srcpd11ReportsContactsOnTheFeedbackPort()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"contacts.scenario"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0 FB S88 3 1\n");
+        file.close();
+        Simulator sim;
+        QVERIFY(sim.Start({u"--as-srcpd-1.1"_s, u"--scenario"_s, path}));
+        LineClient feedback(sim.Port(1));
+        QTRY_COMPARE(feedback.Lines(), QStringList{u"INFO FB IB 3 1"_s});
+        // Connecting later, the occupied contact is reported at once.
+        LineClient later(sim.Port(1));
+        QTRY_COMPARE(later.Lines(), QStringList{u"INFO FB IB 3 1"_s});
+        LineClient info(sim.Port(2));
+        LineClient command(sim.Port(0));
+        QTRY_COMPARE(command.Lines().size(), 1);
+        command.Send("GET FB IB 3\nSET POWER ON\n");
+        QTRY_COMPARE(command.Replies(), QStringList{u"INFO FB IB 3 1"_s});
+        QTRY_COMPARE(info.Lines(), (QStringList{u"INFO POWER OFF"_s, u"INFO POWER ON"_s}));
+        QCOMPARE(feedback.Lines(), QStringList{u"INFO FB IB 3 1"_s});
+    }
+
     void programConnectionEndToEnd()
     {
         Simulator sim;

@@ -399,8 +399,8 @@ private slots:
         process.start(SimulatorPath(), {u"--help"_s});
         QVERIFY(process.waitForFinished(10000));
         const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
-        for (const QString &text :
-             {u"--srcp <VERSION>"_s, u"--feedback-bus <N>"_s, u"SET PROTOCOL SRCP 0.8"_s})
+        for (const QString &text : {u"--srcp <VERSION>"_s, u"--feedback-bus <N>"_s,
+                                    u"SET PROTOCOL SRCP 0.8"_s, u"--as-srcpd-1.1"_s})
             QVERIFY2(help.contains(text), qPrintable(text));
     }
 
@@ -411,6 +411,8 @@ private slots:
         QTest::newRow("unknown version") << QStringList{u"--srcp"_s, u"0.9"_s} << u"--srcp"_s;
         QTest::newRow("info port with 0.8")
             << QStringList{u"--srcp"_s, u"0.8"_s, u"--no-info-port"_s} << u"--no-info-port"_s;
+        QTest::newRow("srcpd 1.1 with 0.8")
+            << QStringList{u"--srcp"_s, u"0.8"_s, u"--as-srcpd-1.1"_s} << u"--as-srcpd-1.1"_s;
         QTest::newRow("feedback bus with 0.7.3")
             << QStringList{u"--feedback-bus"_s, u"2"_s} << u"--feedback-bus"_s;
         QTest::newRow("feedback bus 3")

@@ -43,6 +43,12 @@ QString CSimLayout::Greeting()
     return u"quendrix-srcpsim V1.0; SRCP 0.7.3"_s;
 }
 
+void CSimLayout::ActLikeSrcpd11()
+{
+    m_maxReportedFunctions = 4;
+    m_feedbackBus = Srcpd11FeedbackBus();
+}
+
 QStringList CSimLayout::Execute(const QString &command)
 {
     const QStringList words = command.simplified().split(u' ', Qt::SkipEmptyParts);
@@ -95,12 +101,14 @@ QStringList CSimLayout::ExecuteGet(const QStringList &words)
 {
     const QString group = words[1].toUpper();
     if (group == u"POWER")
-        return {Join({u"INFO POWER"_s, m_bPowerOn ? u"ON"_s : u"OFF"_s})};
+        return {PowerLine()};
     if (group == u"FB" && words.size() >= 4) {
         // GET FB <bus> <contact>
         const auto contact = Number(words[3]);
         if (!contact)
             return {};
+        if (!m_feedbackBus.isEmpty() && words[2] != m_feedbackBus)
+            return {u"INFO -2"_s};
         return {
             Join({u"INFO FB"_s, words[2], QString::number(*contact), QString::number(Feedback(*contact))})};
     }
@@ -124,14 +132,45 @@ QStringList CSimLayout::ExecuteGet(const QStringList &words)
     return {};
 }
 
-QString CSimLayout::LocoLine(const QString &protocol, int address, const Loco &loco)
+QString CSimLayout::LocoLine(const QString &protocol, int address, const Loco &loco) const
 {
+    const QList<int> functions =
+        m_maxReportedFunctions < 0 ? loco.functions : loco.functions.mid(0, m_maxReportedFunctions);
     QStringList words{u"INFO GL"_s, protocol};
-    for (int value : {address, loco.direction, loco.speed, loco.vmax, loco.f0, int(loco.functions.size())})
+    for (int value : {address, loco.direction, loco.speed, loco.vmax, loco.f0, int(functions.size())})
         words.append(QString::number(value));
-    for (int value : loco.functions)
+    for (int value : functions)
         words.append(QString::number(value));
     return words.join(u' ');
+}
+
+QString CSimLayout::PowerLine() const
+{
+    return m_bPowerOn ? u"INFO POWER ON"_s : u"INFO POWER OFF"_s;
+}
+
+QStringList CSimLayout::StateLines() const
+{
+    QStringList lines;
+    for (const auto &[key, loco] : m_locos)
+        lines.append(LocoLine(key.first, key.second, loco));
+    for (const auto &[key, action] : m_accessories) {
+        const auto &[protocol, address, port] = key;
+        lines.append(Join({u"INFO GA"_s, protocol, QString::number(address), QString::number(port),
+                           QString::number(action)}));
+    }
+    lines.append(PowerLine());
+    return lines;
+}
+
+QStringList CSimLayout::OccupiedContacts(const QString &bus) const
+{
+    QStringList lines;
+    for (const auto &[contact, value] : m_feedback) {
+        if (value != 0)
+            lines.append(Join({u"INFO FB"_s, bus, QString::number(contact), QString::number(value)}));
+    }
+    return lines;
 }
 
 QString CSimLayout::SetFeedback(const QString &bus, int contact, int value)
@@ -143,7 +182,7 @@ QString CSimLayout::SetFeedback(const QString &bus, int contact, int value)
 QString CSimLayout::SetPower(bool on)
 {
     m_bPowerOn = on;
-    return on ? u"INFO POWER ON"_s : u"INFO POWER OFF"_s;
+    return PowerLine();
 }
 
 int CSimLayout::Feedback(int contact) const

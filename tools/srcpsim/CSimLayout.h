@@ -15,6 +15,12 @@ public:
     // Greeting sent on every port when a client connects.
     static QString Greeting();
 
+    // Reports as an srcpd 1.1 server does: at most four functions of a
+    // locomotive, and feedback only for the bus named "IB"; GET FB on any
+    // other bus is answered "INFO -2".
+    void ActLikeSrcpd11();
+    static QString Srcpd11FeedbackBus() { return QStringLiteral("IB"); }
+
     // Executes one command line (without its line end) and returns the
     // information lines it causes, each without a line end. Commands that
     // are not understood, or whose numbers do not read, yield nothing.
@@ -28,6 +34,12 @@ public:
     bool PowerOn() const { return m_bPowerOn; }
     int Feedback(int contact) const;
 
+    // The INFO lines of every locomotive and accessory output set so far and
+    // of track power, as an info port gets them at connect.
+    QStringList StateLines() const;
+    // The INFO FB lines of the occupied contacts.
+    QStringList OccupiedContacts(const QString &bus) const;
+
 private:
     struct Loco
     {
@@ -40,10 +52,13 @@ private:
 
     QStringList ExecuteSet(const QStringList &words);
     QStringList ExecuteGet(const QStringList &words);
-    static QString LocoLine(const QString &protocol, int address, const Loco &loco);
+    QString LocoLine(const QString &protocol, int address, const Loco &loco) const;
+    QString PowerLine() const;
 
     std::map<std::tuple<QString, int, int>, int> m_accessories; // (protocol, address, port) -> action
     std::map<std::pair<QString, int>, Loco> m_locos;            // (protocol, address)
     std::map<int, int> m_feedback;                              // contact -> value
     bool m_bPowerOn = false;
+    int m_maxReportedFunctions = -1; // -1: all
+    QString m_feedbackBus;           // empty: any name
 };

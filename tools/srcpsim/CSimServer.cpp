@@ -44,6 +44,23 @@ bool CSimServer::Listen(const QHostAddress &address, quint16 basePort, bool info
     return listen(m_command, 0) && listen(m_feedback, 1) && (!infoPort || listen(m_info, 2));
 }
 
+void CSimServer::ActLikeSrcpd11()
+{
+    m_bSrcpd11 = true;
+    m_layout.ActLikeSrcpd11();
+}
+
+void CSimServer::BroadcastFeedback(const QString &line)
+{
+    if (!m_bSrcpd11) {
+        Broadcast(line);
+        return;
+    }
+    const QList<QTcpSocket *> clients = m_feedbackClients;
+    for (QTcpSocket *client : clients)
+        SendTo(client, line);
+}
+
 void CSimServer::Broadcast(const QString &line)
 {
     // A copy: dropping a client that reads nothing removes it from the list.
@@ -74,8 +91,18 @@ void CSimServer::Accept(QTcpServer &server, Role role)
             connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
             (role == Role::Info ? m_infoClients : m_feedbackClients).append(client);
         }
-        SendTo(client, CSimLayout::Greeting());
+        for (const QString &line : FirstLines(role))
+            SendTo(client, line);
     }
+}
+
+QStringList CSimServer::FirstLines(Role role) const
+{
+    if (!m_bSrcpd11 || role == Role::Command)
+        return {CSimLayout::Greeting()};
+    if (role == Role::Info)
+        return m_layout.StateLines();
+    return m_layout.OccupiedContacts(CSimLayout::Srcpd11FeedbackBus());
 }
 
 void CSimServer::ReadCommands(QTcpSocket *client, QByteArray &pending, bool &skipping)
@@ -87,8 +114,14 @@ void CSimServer::ReadCommands(QTcpSocket *client, QByteArray &pending, bool &ski
             pending += bytes.mid(start, lf - start);
             if (pending.endsWith('\r'))
                 pending.chop(1);
-            for (const QString &line : m_layout.Execute(QString::fromLatin1(pending)))
-                Broadcast(line);
+            const QString command = QString::fromLatin1(pending);
+            const bool answerHere = m_bSrcpd11 && command.trimmed().startsWith(u"GET", Qt::CaseInsensitive);
+            for (const QString &line : m_layout.Execute(command)) {
+                if (answerHere)
+                    SendTo(client, line);
+                else
+                    Broadcast(line);
+            }
         }
         pending.clear();
         skipping = false;

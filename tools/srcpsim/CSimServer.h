@@ -14,6 +14,11 @@ class QTcpSocket;
 // port, or of the feedback port when there is no info port. Each client gets
 // the greeting first. Input on the feedback and info ports is read and
 // dropped.
+//
+// Acting like srcpd 1.1, only command port clients are greeted; GET is
+// answered to the asking client alone; an info port client first gets the
+// state of locomotives, accessories and power, a feedback port client the
+// occupied contacts; contact changes go to the feedback port.
 class CSimServer : public QObject
 {
 public:
@@ -30,8 +35,13 @@ public:
 
     CSimLayout &Layout() { return m_layout; }
 
+    // Acts like srcpd 1.1 from now on (the layout too).
+    void ActLikeSrcpd11();
+
     // Sends one information line to the clients that receive them.
     void Broadcast(const QString &line);
+    // Sends one contact's INFO FB line to the clients that receive them.
+    void BroadcastFeedback(const QString &line);
 
 private:
     enum class Role
@@ -42,6 +52,7 @@ private:
     };
 
     void Accept(QTcpServer &server, Role role);
+    QStringList FirstLines(Role role) const;
     void ReadCommands(QTcpSocket *client, QByteArray &pending, bool &skipping);
     QList<QTcpSocket *> &Listeners();
 
@@ -51,4 +62,5 @@ private:
     QTcpServer m_info;
     QList<QTcpSocket *> m_feedbackClients;
     QList<QTcpSocket *> m_infoClients;
+    bool m_bSrcpd11 = false;
 };

@@ -32,6 +32,15 @@ Information lines go to every client of the info port, or of the feedback port
 with --no-info-port. Anything else is ignored. Once listening it prints
 "listening <address> <command> <feedback> <info>" (info 0 when there is none).
 
+SRCP 0.7.3 with --as-srcpd-1.1 behaves as that older server does: only the
+command port greets; GET is answered on the command port, SET only on the
+info port; the info port starts with the state of locomotives, accessories
+and power, the feedback port with the occupied contacts, and contact changes
+go to the feedback port; locomotives are reported with at most four
+functions; the feedback bus is named IB, so "GET FB IB <contact>" answers
+and GET FB on any other bus (PS, S88, ...) is answered "INFO -2"; scenario
+contacts are reported on bus IB.
+
 SRCP 0.8 (--srcp 0.8): behaves like srcpd 2.1 with a loopback bus. One port
 (--port); the welcome line is "quendrix-srcpsim V1.0; SRCP 0.8.4; SRCPOTHER
 0.8.3". Each connection is a session: SET PROTOCOL SRCP 0.8, SET
@@ -92,11 +101,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption srcpOption(u"srcp"_s, u"Protocol version: 0.7.3 (default) or 0.8."_s,
                                         u"VERSION"_s, u"0.7.3"_s);
     const QCommandLineOption noInfoOption(u"no-info-port"_s, u"SRCP 0.7.3: open no info port."_s);
+    const QCommandLineOption srcpd11Option(u"as-srcpd-1.1"_s,
+                                           u"SRCP 0.7.3: answer and report as srcpd 1.1 does (see above)."_s);
     const QCommandLineOption feedbackBusOption(
         u"feedback-bus"_s,
         u"SRCP 0.8: bus of the feedback contacts, 1 (default) or 2 (a bus of their own)."_s, u"N"_s, u"1"_s);
     const QCommandLineOption scenarioOption(u"scenario"_s, u"Play a scenario file."_s, u"FILE"_s);
-    parser.addOptions({portOption, bindOption, srcpOption, noInfoOption, feedbackBusOption, scenarioOption});
+    parser.addOptions(
+        {portOption, bindOption, srcpOption, noInfoOption, srcpd11Option, feedbackBusOption, scenarioOption});
     parser.process(app);
 
     const QString version = parser.value(srcpOption);
@@ -114,6 +126,8 @@ int main(int argc, char *argv[])
         return Fail(u"--bind wants an IPv4 or IPv6 address"_s, 2);
     if (srcp08 && parser.isSet(noInfoOption))
         return Fail(u"--no-info-port is for SRCP 0.7.3 only"_s, 2);
+    if (srcp08 && parser.isSet(srcpd11Option))
+        return Fail(u"--as-srcpd-1.1 is for SRCP 0.7.3 only"_s, 2);
     const QString feedbackBus = parser.value(feedbackBusOption);
     if (feedbackBus != u"1" && feedbackBus != u"2")
         return Fail(u"--feedback-bus wants 1 or 2"_s, 2);
@@ -140,13 +154,17 @@ int main(int argc, char *argv[])
         server = std::move(server08);
     } else {
         auto server07 = std::make_unique<CSimServer>();
+        const bool srcpd11 = parser.isSet(srcpd11Option);
+        if (srcpd11)
+            server07->ActLikeSrcpd11();
         if (!server07->Listen(address, quint16(basePort), !parser.isSet(noInfoOption), error))
             return Fail(error, 1);
         std::printf("listening %s %u %u %u\n", qPrintable(address.toString()), server07->CommandPort(),
                     server07->FeedbackPort(), server07->InfoPort());
         CSimServer *raw = server07.get();
-        actions.feedback = [raw](const QString &bus, int contact, int value) {
-            raw->Broadcast(raw->Layout().SetFeedback(bus, contact, value));
+        actions.feedback = [raw, srcpd11](const QString &bus, int contact, int value) {
+            raw->BroadcastFeedback(
+                raw->Layout().SetFeedback(srcpd11 ? CSimLayout::Srcpd11FeedbackBus() : bus, contact, value));
         };
         actions.power = [raw](bool on) { raw->Broadcast(raw->Layout().SetPower(on)); };
         server = std::move(server07);
