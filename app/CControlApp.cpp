@@ -5,9 +5,9 @@
 #include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
-#include "app/DocumentTypes.h"
+#include "app/CReplyDispatcher.h"
+#include "app/MessageBox.h"
 #include "resources/Strings.h"
-#include "srcp/SrcpMessages.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,36 +20,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CControlApp *s_instance = nullptr;
-
 constexpr int kRecentFirst = 57616;
 constexpr int kRecentLast = kRecentFirst + CRecentFileList::kSize - 1;
-
-int ReadInt(const QSettings &settings, const QString &name, int defaultValue)
-{
-    return settings.value(u"Settings/"_s + name, defaultValue).toInt();
-}
 
 } // namespace
 
 CControlApp::CControlApp()
-    : m_recentFiles(std::make_unique<CRecentFileList>())
+    : m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
+    , m_recentFiles(std::make_unique<CRecentFileList>())
 {
-    s_instance = this;
-    connect(&m_docManager, &CDocManager::RecentFileAdded, this,
-            [this](const QString &path) { m_recentFiles->Add(path); });
+    m_docManager.SetContext(this);
+    connect(&m_docManager, &CDocManager::RecentFileAdded, this, [this](const QString &path) {
+        m_recentFiles->Add(path);
+        CommandStatesChanged();
+    });
 }
 
 CControlApp::~CControlApp()
 {
     m_docManager.CloseAllDocuments();
     m_mainFrame.reset();
-    s_instance = nullptr;
-}
-
-CControlApp *CControlApp::Instance()
-{
-    return s_instance;
 }
 
 std::unique_ptr<QSettings> CControlApp::OpenSettings()
@@ -62,6 +52,8 @@ bool CControlApp::InitInstance(const QStringList &args)
 {
     RegisterTemplates();
     m_mainFrame = std::make_unique<CMainFrame>(*this);
+    CreateBars(*m_mainFrame);
+    m_mainFrame->RestoreLayout();
     m_mainFrame->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -87,12 +79,8 @@ void CControlApp::ExitInstance()
 
 void CControlApp::LoadSettings()
 {
-    const auto settings = OpenSettings();
-    m_bAutoClose = ReadInt(*settings, u"TrackAutoClose"_s, 1) != 0;
-    m_bDriveClick = ReadInt(*settings, u"TrackDriveClick"_s, 1) != 0;
-    m_bAutoSave = ReadInt(*settings, u"TrackAutoSave"_s, 1) != 0;
-    m_portNumber = ReadInt(*settings, u"PortNumber"_s, 12345);
-    m_serverName = settings->value(u"Settings/ServerName"_s, u"localhost"_s).toString();
+    m_settings = CAppSettings::Read(*OpenSettings());
+    emit SettingsChanged(m_settings);
 }
 
 bool CControlApp::ReportPortResult(int stringId, int result)
@@ -108,21 +96,22 @@ void CControlApp::ConnectToServer()
 {
     using Port = CSrcpConnection::Port;
     emit SystemMessage(ResString(115), 0);
-    const bool noInfoPort = ReadInt(*OpenSettings(), u"ServerInfoPort"_s, 0) != 0;
-    const quint32 port = quint32(m_portNumber);
+    const bool noInfoPort = CAppSettings::Read(*OpenSettings()).noInfoPort;
+    const QString &server = m_settings.serverName;
+    const quint32 port = quint32(m_settings.portNumber);
 
     const bool connected =
-        ReportPortResult(127, m_connection.OpenPort(Port::Command, m_serverName, port)) &&
-        ReportPortResult(125, m_connection.OpenPort(Port::Feedback, m_serverName, port + 1)) &&
-        (noInfoPort || ReportPortResult(121, m_connection.OpenPort(Port::Info, m_serverName, port + 2)));
+        ReportPortResult(127, m_connection.OpenPort(Port::Command, server, port)) &&
+        ReportPortResult(125, m_connection.OpenPort(Port::Feedback, server, port + 1)) &&
+        (noInfoPort || ReportPortResult(121, m_connection.OpenPort(Port::Info, server, port + 2)));
 
-    const QByteArray server = m_serverName.toUtf8();
+    const QByteArray name = server.toUtf8();
     if (connected) {
-        emit SystemMessage(ResFormat(109, server.constData(), m_portNumber), 0);
+        emit SystemMessage(ResFormat(109, name.constData(), m_settings.portNumber), 0);
         return;
     }
     emit SystemMessage(ResString(105), 2);
-    emit SystemMessage(ResFormat(107, server.constData(), m_portNumber), 2);
+    emit SystemMessage(ResFormat(107, name.constData(), m_settings.portNumber), 2);
 }
 
 void CControlApp::Reconnect()
@@ -142,31 +131,43 @@ QString CControlApp::GetSystemErrorText(unsigned long code)
 
 ISrcpSink &CControlApp::CommandSink()
 {
-    return m_sink ? *m_sink : static_cast<ISrcpSink &>(m_connection);
+    return *this;
 }
 
-void CControlApp::SendSetGL(const QString &protocol, int address, int direction, int speed, int vmax, int f0,
-                            int count, const std::array<int, 8> &functions)
+void CControlApp::SendLine(const QString &line)
 {
-    CommandSink().SendLine(
-        Srcp::FormatSetGL(protocol, address, direction, speed, vmax, f0, count, functions));
+    if (m_sink)
+        m_sink->SendLine(line);
+    else
+        m_connection.SendLine(line);
 }
 
-void CControlApp::SendSetPower(bool on)
+QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
 {
-    CommandSink().SendLine(Srcp::FormatSetPower(on));
+    return ShowMessageBox(parent, text, icon, buttons, defaultButton);
 }
 
-void CControlApp::SendGetFB(int number)
+void CControlApp::SetIndicatorText(const QString &text)
 {
-    CommandSink().SendLine(Srcp::FormatGetFB(number));
+    if (m_mainFrame)
+        m_mainFrame->SetIndicatorText(text);
+}
+
+void CControlApp::CommandStatesChanged()
+{
+    if (m_mainFrame)
+        m_mainFrame->RequestCommandUpdate();
 }
 
 CDocument *CControlApp::OpenDocumentFile(const QString &path)
 {
     CDocument *document = m_docManager.OpenDocumentFile(path);
-    if (!document)
+    if (!document) {
         m_recentFiles->Remove(path);
+        CommandStatesChanged();
+    }
     return document;
 }
 
@@ -259,11 +260,6 @@ void CControlApp::OnPrintSetup()
         m_printer = std::make_unique<QPrinter>();
     QPageSetupDialog dialog(m_printer.get(), m_mainFrame.get());
     dialog.exec();
-}
-
-void CControlApp::RegisterTemplates()
-{
-    RegisterDocumentTypes(m_docManager);
 }
 
 bool CControlApp::RunOptionsSheet()

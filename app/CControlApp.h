@@ -1,26 +1,30 @@
 #pragma once
 
+#include "app/CAppSettings.h"
 #include "app/CCmdUI.h"
 #include "app/CDocManager.h"
+#include "app/IAppContext.h"
 #include "srcp/CSrcpConnection.h"
 
 #include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <memory>
 
 class CMainFrame;
 class CRecentFileList;
+class CReplyDispatcher;
 class ISrcpSink;
 class QPrinter;
 
 // The application object: lives beside the QApplication for the whole
 // process. Owns the cached settings, the connection to the SRCP server, the
 // document types and the main frame, runs the start-up sequence and handles
-// the program-wide commands.
-class CControlApp : public QObject, public CCmdTarget
+// the program-wide commands. It is the context of every document and view.
+// The document types and the docking bars come from the program
+// (RegisterTemplates, CreateBars); the shell itself knows none of them.
+class CControlApp : public QObject, public CCmdTarget, public IAppContext, private ISrcpSink
 {
     Q_OBJECT
 
@@ -28,24 +32,21 @@ public:
     CControlApp();
     ~CControlApp() override;
 
-    // The one instance; null before it is made and after it is gone.
-    static CControlApp *Instance();
-
     // Every setting of the program: INI file Quendrix/Quendrix.conf in the
     // user's configuration directory; the program's values are in the group
     // "Settings".
     static std::unique_ptr<QSettings> OpenSettings();
 
-    // Start-up: document types, main frame (shown), first-start options
-    // sheet, settings, connection, then the files named in args (the program
-    // name excluded): each is opened; with none, New runs. False when files
-    // were named and none of them could be opened: the process should end.
+    // Start-up: document types, main frame with its bars (shown), first-start
+    // options sheet, settings, connection, then the files named in args (the
+    // program name excluded): each is opened; with none, New runs. False when
+    // files were named and none of them could be opened: the process should
+    // end.
     bool InitInstance(const QStringList &args);
     // Closes the info, the feedback and the command socket, in that order.
     void ExitInstance();
 
-    // Re-reads the cached settings: TrackAutoClose, TrackDriveClick,
-    // TrackAutoSave, PortNumber, ServerName, in that order.
+    // Re-reads the cached settings and announces them (SettingsChanged).
     void LoadSettings();
     // Opens the command, feedback and (unless ServerInfoPort is set) info
     // port one after the other, stopping at the first failure, and reports
@@ -58,25 +59,27 @@ public:
     // space; "Unknown System Error %lu" when there is none.
     static QString GetSystemErrorText(unsigned long code);
 
-    bool DriveClick() const { return m_bDriveClick; }
-    bool AutoClose() const { return m_bAutoClose; }
-    bool AutoSave() const { return m_bAutoSave; }
-    int PortNumber() const { return m_portNumber; }
-    const QString &ServerName() const { return m_serverName; }
+    bool DriveClick() const { return m_settings.trackDriveClick; }
+    bool AutoClose() const { return m_settings.trackAutoClose; }
+    bool AutoSave() const { return m_settings.trackAutoSave; }
+    int PortNumber() const { return m_settings.portNumber; }
+    const QString &ServerName() const { return m_settings.serverName; }
 
     CSrcpConnection &Connection() { return m_connection; }
+    CReplyDispatcher &Dispatcher() { return *m_dispatcher; }
     // Where command lines go: the connection, unless a test put a recorder
-    // in its place (null restores the connection).
-    ISrcpSink &CommandSink();
+    // in its place (null restores the connection). Takes effect for lines
+    // sent from now on, through sinks handed out before too.
     void SetCommandSink(ISrcpSink *sink) { m_sink = sink; }
 
-    // "SET GL ..." with at most eight function values after the count.
-    void SendSetGL(const QString &protocol, int address, int direction, int speed, int vmax, int f0,
-                   int count, const std::array<int, 8> &functions);
-    // "SET POWER ON" / "SET POWER OFF"
-    void SendSetPower(bool on);
-    // "GET FB PS %d"
-    void SendGetFB(int number);
+    // IAppContext
+    ISrcpSink &CommandSink() override;
+    const CAppSettings &Settings() const override { return m_settings; }
+    QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) override;
+    void SetIndicatorText(const QString &text) override;
+    void CommandStatesChanged() override;
 
     CDocManager &DocManager() { return m_docManager; }
     CMainFrame *MainFrame() const { return m_mainFrame.get(); }
@@ -93,10 +96,15 @@ signals:
     // A row for the log window's system list: severity 0 info (green),
     // 1 warning (yellow), 2 error (red).
     void SystemMessage(const QString &text, int severity);
+    // The settings were read again.
+    void SettingsChanged(const CAppSettings &settings);
 
 protected:
-    // Start-up's registration of the document types.
-    virtual void RegisterTemplates();
+    // Start-up's registration of the document types (through DocManager).
+    virtual void RegisterTemplates() {}
+    // Start-up's docking bars, added to the frame before its layout is
+    // restored.
+    virtual void CreateBars(CMainFrame &frame) { (void)frame; }
     // The dialogs of the program-wide commands; tests answer them instead.
     // The options sheet: true when it ended with OK.
     virtual bool RunOptionsSheet();
@@ -111,24 +119,17 @@ private:
     void OnSettings();
     void OnPrintSetup();
     void NewDocumentOfKind(int kind);
+    void SendLine(const QString &line) override;
     // Logs the failure of one port; returns false so callers can stop.
     bool ReportPortResult(int stringId, int result);
 
-    bool m_bDriveClick = true;
-    bool m_bAutoClose = true;
-    bool m_bAutoSave = true;
-    int m_portNumber = 12345;
-    QString m_serverName;
-
+    CAppSettings m_settings;
     CSrcpConnection m_connection;
     ISrcpSink *m_sink = nullptr;
     CDocManager m_docManager;
+    std::unique_ptr<CReplyDispatcher> m_dispatcher;
     std::unique_ptr<CRecentFileList> m_recentFiles;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };
 
-inline CControlApp *theApp()
-{
-    return CControlApp::Instance();
-}

@@ -18,6 +18,8 @@ CDocManager::~CDocManager() = default;
 
 CDocTemplate *CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
 {
+    if (m_context)
+        docTemplate->SetContext(m_context);
     m_templates.push_back(std::move(docTemplate));
     return m_templates.back().get();
 }
@@ -74,6 +76,7 @@ CDocument *CDocManager::Adopt(std::unique_ptr<CDocument> document)
 {
     CDocument *adopted = document->GetDocTemplate()->AddDocument(std::move(document));
     connect(adopted, &CDocument::PathAdded, this, &CDocManager::RecentFileAdded, Qt::UniqueConnection);
+    connect(adopted, &CDocument::ModifiedChanged, this, [this, adopted] { emit DocumentModifiedChanged(adopted); });
     emit DocumentOpened(adopted);
     CreateFrame(adopted);
     return adopted;

@@ -9,6 +9,7 @@ class CChildFrame;
 class CDocTemplate;
 class CDocument;
 class CView;
+class IAppContext;
 class QMdiArea;
 
 // The registered document types and the open documents' windows: opens files
@@ -22,8 +23,11 @@ public:
     explicit CDocManager(QObject *parent = nullptr);
     ~CDocManager() override;
 
+    // The context every template registered from now on hands its documents.
+    void SetContext(IAppContext *context) { m_context = context; }
+
     // Templates in registration order; that order is also the order in which
-    // reports reach the views.
+    // reports reach the documents.
     CDocTemplate *AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
     std::vector<CDocTemplate *> Templates() const;
     // The first template whose filter extension equals ext (".gpl").
@@ -61,6 +65,8 @@ signals:
     void RecentFileAdded(const QString &path);
     void DocumentOpened(CDocument *document);
     void DocumentClosing(CDocument *document);
+    // A document's modified flag changed.
+    void DocumentModifiedChanged(CDocument *document);
 
 private:
     CDocument *Adopt(std::unique_ptr<CDocument> document);
@@ -69,5 +75,6 @@ private:
     void UpdateFrameTitles(CDocument *document);
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    IAppContext *m_context = nullptr;
     QMdiArea *m_mdiArea = nullptr;
 };

@@ -1,6 +1,10 @@
 #include "app/CDocTemplate.h"
 
+#include "app/CAppSettings.h"
 #include "app/CDocument.h"
+#include "app/IAppContext.h"
+#include "app/MessageBox.h"
+#include "srcp/ISrcpSink.h"
 #include "resources/Strings.h"
 
 #include <algorithm>
@@ -12,6 +16,37 @@ CDocTemplate::CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFac
 {}
 
 CDocTemplate::~CDocTemplate() = default;
+
+namespace {
+
+// The context of documents made outside the program (tools, benchmarks).
+class CDetachedContext : public IAppContext, private ISrcpSink
+{
+public:
+    ISrcpSink &CommandSink() override { return *this; }
+    const CAppSettings &Settings() const override { return m_settings; }
+    QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) override
+    {
+        return ShowMessageBox(parent, text, icon, buttons, defaultButton);
+    }
+    void SetIndicatorText(const QString &) override {}
+    void CommandStatesChanged() override {}
+
+private:
+    void SendLine(const QString &) override {}
+
+    CAppSettings m_settings;
+};
+
+} // namespace
+
+IAppContext &CDocTemplate::Context() const
+{
+    static CDetachedContext detached;
+    return m_context ? *m_context : detached;
+}
 
 QString CDocTemplate::GetDocString(DocStringIndex index) const
 {

@@ -7,6 +7,7 @@
 
 class CDocument;
 class CView;
+class IAppContext;
 
 // One document type: its resource number (which also names its type string,
 // menu, accelerators and icon), how to make its documents and views, and the
@@ -33,6 +34,11 @@ public:
     ~CDocTemplate();
 
     int ResourceId() const { return m_resourceId; }
+    // What its documents and views take from the application; set when the
+    // template is registered. Without one they send nothing, keep the
+    // default settings and show message boxes themselves.
+    void SetContext(IAppContext *context) { m_context = context; }
+    IAppContext &Context() const;
     // The type string is the string-table entry of the resource number.
     QString GetDocString(DocStringIndex index) const;
 
@@ -47,5 +53,6 @@ private:
     int m_resourceId;
     DocumentFactory m_makeDocument;
     ViewFactory m_makeView;
+    IAppContext *m_context = nullptr;
     std::vector<std::unique_ptr<CDocument>> m_documents;
 };

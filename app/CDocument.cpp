@@ -2,7 +2,7 @@
 
 #include "app/CDocTemplate.h"
 #include "app/CView.h"
-#include "app/MessageBox.h"
+#include "app/IAppContext.h"
 #include "resources/Strings.h"
 
 #include <QFileDialog>
@@ -13,6 +13,11 @@ CDocument::CDocument(CDocTemplate *docTemplate)
 {}
 
 CDocument::~CDocument() = default;
+
+IAppContext &CDocument::Context() const
+{
+    return m_template->Context();
+}
 
 void CDocument::SetPathName(const QString &path)
 {
@@ -58,6 +63,8 @@ void CDocument::UpdateAllViews(CView *sender)
     }
 }
 
+void CDocument::OnSrcpReport(const SrcpReport &) {}
+
 bool CDocument::OnNewDocument()
 {
     return true;
@@ -70,10 +77,10 @@ bool CDocument::OnOpenDocument(const QString &path)
         SetModifiedFlag(false);
         return true;
     case LoadResult::CannotOpen:
-        ShowMessageBox(DialogParent(), ResString(61697).arg(path));
+        Context().ShowMessage(DialogParent(), ResString(61697).arg(path));
         return false;
     case LoadResult::BadFormat:
-        ShowMessageBox(DialogParent(), ResString(61728));
+        Context().ShowMessage(DialogParent(), ResString(61728));
         return false;
     }
     return false;
@@ -82,7 +89,7 @@ bool CDocument::OnOpenDocument(const QString &path)
 bool CDocument::OnSaveDocument(const QString &path)
 {
     if (!SaveToFile(path)) {
-        ShowMessageBox(DialogParent(), ResString(61698).arg(path));
+        Context().ShowMessage(DialogParent(), ResString(61698).arg(path));
         return false;
     }
     SetModifiedFlag(false);
@@ -93,7 +100,7 @@ bool CDocument::SaveModified()
 {
     if (!IsModified())
         return true;
-    switch (ShowMessageBox(DialogParent(), ResString(61699).arg(GetTitle()), QMessageBox::Question,
+    switch (Context().ShowMessage(DialogParent(), ResString(61699).arg(GetTitle()), QMessageBox::Question,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return DoFileSave();

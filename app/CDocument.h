@@ -8,6 +8,8 @@
 
 class CDocTemplate;
 class CView;
+class IAppContext;
+struct SrcpReport;
 class QWidget;
 
 // A document: its file path, title, modified flag and the views showing it.
@@ -23,6 +25,8 @@ public:
     ~CDocument() override;
 
     CDocTemplate *GetDocTemplate() const { return m_template; }
+    // The application's services, from the template.
+    IAppContext &Context() const;
 
     const QString &GetPathName() const { return m_pathName; }
     // Takes the path and sets the title to the file name without its
@@ -41,6 +45,10 @@ public:
     void RemoveView(CView *view);
     // Tells every view but sender that the document changed as a whole.
     void UpdateAllViews(CView *sender = nullptr);
+
+    // A report from the server, handed to every open document once, in the
+    // order the reports arrived. The default ignores it.
+    virtual void OnSrcpReport(const SrcpReport &report);
 
     // Life cycle, run by the template. Return false to abandon the document.
     // A new document: the default does nothing more and succeeds.

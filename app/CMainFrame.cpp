@@ -6,15 +6,14 @@
 #include "app/CDocument.h"
 #include "app/CRecentFileList.h"
 #include "app/CView.h"
-#include "bars/CLogBar.h"
 #include "resources/Icons.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
-#include "srcp/SrcpMessages.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,7 +21,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +29,6 @@ namespace {
 
 constexpr int kRecentFirst = 57616;
 constexpr int kToolbarListPlaceholder = 32801;
-constexpr int kUpdateIntervalMs = 200;
 
 } // namespace
 
@@ -64,25 +61,25 @@ CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
     BuildMenus(101);
     CreateToolBars();
     CreateStatusBar();
-    CreateLogBar();
     setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
-    RestoreLayout();
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActivationChanged);
-    connect(&m_app.Connection(), &CSrcpConnection::LineQueued, this, &CMainFrame::OnLineQueued);
-    connect(&m_app.Connection(), &CSrcpConnection::LineReceived, m_logBar,
-            [this](const QString &line) { m_logBar->AddRecord(line, 1, 0); });
-    connect(&m_app, &CControlApp::SystemMessage, m_logBar,
-            [this](const QString &text, int severity) { m_logBar->AddRecord(text, 0, severity); });
-
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
-    timer->start(kUpdateIntervalMs);
+    CDocManager &documents = m_app.DocManager();
+    connect(&documents, &CDocManager::DocumentOpened, this, &CMainFrame::RequestCommandUpdate);
+    connect(&documents, &CDocManager::DocumentClosing, this, &CMainFrame::RequestCommandUpdate);
+    connect(&documents, &CDocManager::DocumentModifiedChanged, this, &CMainFrame::RequestCommandUpdate);
     UpdateCommands();
 }
 
 CMainFrame::~CMainFrame()
 {
+    // Bars hide as the window goes; their signals must not reach a frame
+    // that is no longer one.
+    for (QObject *sender : std::initializer_list<QObject *>{m_standardBar, m_trackBar, m_modeBar})
+        sender->disconnect(this);
+    for (QDockWidget *bar : std::as_const(m_bars))
+        bar->disconnect(this);
+    m_app.DocManager().disconnect(this);
     m_app.DocManager().SetMdiArea(nullptr);
 }
 
@@ -91,6 +88,7 @@ void CMainFrame::CreateToolBars()
     const auto makeBar = [this](int id, int titleId, const QString &name) {
         QToolBar *bar = addToolBar(ResString(titleId));
         bar->setObjectName(name);
+        connect(bar, &QToolBar::visibilityChanged, this, &CMainFrame::RequestCommandUpdate);
         bar->setIconSize(QSize(16, 15));
         m_commands->FillToolBar(bar, id);
         return bar;
@@ -108,11 +106,12 @@ void CMainFrame::CreateStatusBar()
     statusBar()->addPermanentWidget(m_indicator);
 }
 
-void CMainFrame::CreateLogBar()
+void CMainFrame::AddBar(QDockWidget *bar, Qt::DockWidgetArea area, int toggleId)
 {
-    m_logBar = new CLogBar(this);
-    m_logBar->setObjectName(u"LogBar"_s);
-    addDockWidget(Qt::BottomDockWidgetArea, m_logBar);
+    bar->setParent(this);
+    addDockWidget(area, bar);
+    m_bars.insert(toggleId, bar);
+    connect(bar, &QDockWidget::visibilityChanged, this, &CMainFrame::RequestCommandUpdate);
 }
 
 void CMainFrame::SetIndicatorText(const QString &text)
@@ -142,6 +141,20 @@ QAction *CMainFrame::CommandAction(int id)
 void CMainFrame::UpdateCommands()
 {
     m_commands->UpdateAll();
+}
+
+void CMainFrame::RequestCommandUpdate()
+{
+    if (m_bUpdatePosted)
+        return;
+    m_bUpdatePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bUpdatePosted = false;
+            UpdateCommands();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::UpdateMenuEnabling()
@@ -240,11 +253,12 @@ QMenu *CMainFrame::createPopupMenu()
 
 bool CMainFrame::OnCommand(int id)
 {
+    if (QDockWidget *bar = Bar(id)) {
+        bar->setVisible(!bar->isVisible());
+        return true;
+    }
     CDocument *document = m_app.DocManager().ActiveDocument();
     switch (id) {
-    case 111:
-        m_logBar->setVisible(!m_logBar->isVisible());
-        return true;
     case 59393:
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
@@ -289,11 +303,12 @@ bool CMainFrame::OnCommand(int id)
 
 bool CMainFrame::OnUpdateCommand(CCmdUI &ui)
 {
+    if (const QDockWidget *bar = Bar(ui.id)) {
+        ui.SetCheck(bar->isVisible());
+        return true;
+    }
     const bool hasDocument = m_app.DocManager().ActiveDocument() != nullptr;
     switch (ui.id) {
-    case 111:
-        ui.SetCheck(m_logBar->isVisible());
-        return true;
     case 59393:
         ui.SetCheck(statusBar()->isVisible());
         return true;
@@ -328,51 +343,6 @@ void CMainFrame::ArrangeIcons()
             continue;
         window->move(x, bottom - window->height());
         x += window->width();
-    }
-}
-
-void CMainFrame::OnLineQueued()
-{
-    // Every notification of a burst would find the queue already drained by
-    // the first; one queued drain per burst does the same work without
-    // waking the event loop once per line.
-    if (m_bDrainPosted)
-        return;
-    m_bDrainPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_bDrainPosted = false;
-            DispatchReplies();
-        },
-        Qt::QueuedConnection);
-}
-
-void CMainFrame::DispatchReplies()
-{
-    std::vector<SrcpReport> reports;
-    QString line;
-    while (m_app.Connection().DequeueLine(line)) {
-        if (std::optional<SrcpReport> report = Srcp::ParseReport(Srcp::CleanLine(line)))
-            reports.push_back(*report);
-    }
-    if (reports.empty())
-        return;
-    // One posted call per view and drain, not per report: each post wakes the
-    // event loop, which would cost more than the reports themselves.
-    const auto batch = std::make_shared<const std::vector<SrcpReport>>(std::move(reports));
-    for (CView *view : m_app.DocManager().AllViews()) {
-        QWidget *widget = view->Widget();
-        QMetaObject::invokeMethod(
-            widget,
-            [view, batch, guard = QPointer<QWidget>(widget)] {
-                for (const SrcpReport &report : *batch) {
-                    if (!guard)
-                        return;
-                    view->OnSrcpReport(report);
-                }
-            },
-            Qt::QueuedConnection);
     }
 }
 

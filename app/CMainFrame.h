@@ -2,13 +2,14 @@
 
 #include "app/CCmdUI.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 class CCommandManager;
 class CControlApp;
-class CLogBar;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -16,9 +17,8 @@ class QToolBar;
 
 // The program's main window: menu bar (the menu of the active document
 // type), the toolbars "Standard", "Gleise" and "Mode", the status bar with its
-// indicator pane, the log window docked at the bottom and the document
-// windows in an MDI area. It relays the server's reports to the views and
-// carries the commands of bars and windows.
+// indicator pane, the docking bars the program adds and the document windows
+// in an MDI area. It carries the commands of bars and windows.
 class CMainFrame : public QMainWindow, public CCmdTarget
 {
     Q_OBJECT
@@ -28,7 +28,15 @@ public:
     ~CMainFrame() override;
 
     QMdiArea *MdiArea() const { return m_mdiArea; }
-    CLogBar *LogBar() const { return m_logBar; }
+
+    // Docks a bar (named by its objectName for the saved layout) whose
+    // visibility the command toggleId toggles and shows as checked.
+    void AddBar(QDockWidget *bar, Qt::DockWidgetArea area, int toggleId);
+    // The bar toggled by the command; null when there is none.
+    QDockWidget *Bar(int toggleId) const { return m_bars.value(toggleId); }
+    // The layout of bars and toolbars and the window geometry as last saved;
+    // a first start takes most of the screen. Call after the bars are added.
+    void RestoreLayout();
 
     // The text of the status bar's indicator pane (the track plan view shows
     // the cell under the mouse there).
@@ -39,17 +47,16 @@ public:
     // the application); false when no target claimed it.
     bool ExecuteCommand(int id);
     // The action of a command id; its state is refreshed before menus open,
-    // after each command, when the active window changes and periodically.
+    // after each command and whenever something it depends on changes.
     QAction *CommandAction(int id);
+    // Refreshes every command's state now.
     void UpdateCommands();
+    // Refreshes every command's state once the current event is handled;
+    // any number of requests before then cost one refresh.
+    void RequestCommandUpdate();
     // The menu resource shown now: 101 without a document, else the active
     // document's type (102, 179).
     int MenuId() const { return m_menuId; }
-
-    // Drains the reply queue and delivers each recognised report, queued, to
-    // every view of every document, templates in registration order; each
-    // view gets the reports in queue order. Runs queued after lines arrive.
-    void DispatchReplies();
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
@@ -61,8 +68,6 @@ protected:
 private:
     void CreateToolBars();
     void CreateStatusBar();
-    void CreateLogBar();
-    void OnLineQueued();
     void OnActivationChanged();
     void BuildMenus(int menuId);
     void UpdateMenuEnabling();
@@ -70,7 +75,6 @@ private:
     void FillToolbarList(QMenu *menu);
     void ArrangeIcons();
     void SaveLayout();
-    void RestoreLayout();
 
     CControlApp &m_app;
     CCommandManager *m_commands = nullptr;
@@ -79,8 +83,8 @@ private:
     QToolBar *m_trackBar = nullptr;
     QToolBar *m_modeBar = nullptr;
     QLabel *m_indicator = nullptr;
-    CLogBar *m_logBar = nullptr;
+    QHash<int, QDockWidget *> m_bars;
     QList<QPointer<QMenu>> m_menus;
     int m_menuId = 0;
-    bool m_bDrainPosted = false;
+    bool m_bUpdatePosted = false;
 };

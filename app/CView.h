@@ -6,7 +6,6 @@
 
 class CDocument;
 class QWidget;
-struct SrcpReport;
 
 // A view shows one document inside a CChildFrame. The widget classes of the
 // document types implement it (the view is the widget; Widget() returns this).
@@ -23,9 +22,6 @@ public:
     virtual void OnInitialUpdate() {}
     // The document changed as a whole (its settings were edited, say).
     virtual void OnUpdate() {}
-    // A report from the server. Delivered queued, in the order the dispatcher
-    // posted them, only while the view exists.
-    virtual void OnSrcpReport(const SrcpReport &report) = 0;
     // The largest size the frame's client area may take; invalid for no limit.
     virtual QSize MaximumClientSize() const { return {}; }
     // Whether the index-th popup of this document type's menu bar is enabled

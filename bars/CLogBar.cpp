@@ -1,6 +1,6 @@
 #include "bars/CLogBar.h"
 
-#include "app/CControlApp.h"
+#include "app/CAppSettings.h"
 #include "bars/CLogModel.h"
 #include "resources/Strings.h"
 
@@ -18,11 +18,6 @@ constexpr int kMarkColumnWidth = 18;
 // Rows added within this time are painted together.
 constexpr int kRepaintIntervalMs = 40;
 
-int ReadLimit(const QSettings &settings, const QString &name)
-{
-    return settings.value(name, 100).toInt();
-}
-
 } // namespace
 
 // The sample " xx.xx.xxxx - xx:xx:xx " measures the stamp; digits are wider
@@ -36,19 +31,14 @@ static int StampWidth(const QTreeView *list)
     return text + 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
 }
 
-CLogBar::CLogBar(QWidget *parent)
+CLogBar::CLogBar(const CAppSettings &settings, QWidget *parent)
     : QDockWidget(ResString(130), parent)
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(u"LogBar"_s);
-    const auto settings = CControlApp::OpenSettings();
-    settings->beginGroup(u"Settings"_s);
-    m_models[System] =
-        new CLogModel(CLogModel::Kind::System, ReadLimit(*settings, u"LogSystemRecords"_s), this);
-    m_models[Feedback] =
-        new CLogModel(CLogModel::Kind::Plain, ReadLimit(*settings, u"LogFeedbackRecords"_s), this);
-    m_models[Control] =
-        new CLogModel(CLogModel::Kind::Plain, ReadLimit(*settings, u"LogControlRecords"_s), this);
+    m_models[System] = new CLogModel(CLogModel::Kind::System, settings.logSystemRecords, this);
+    m_models[Feedback] = new CLogModel(CLogModel::Kind::Plain, settings.logFeedbackRecords, this);
+    m_models[Control] = new CLogModel(CLogModel::Kind::Plain, settings.logControlRecords, this);
     m_models[Control]->SetFixedRow(
         u" "_s, QString::fromUtf8("Steuerungs-Meldungen gibt es zur Zeit noch nicht, da noch keine "
                                   "Steuerung im Programm vorhanden ist."));

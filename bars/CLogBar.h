@@ -5,16 +5,17 @@
 #include <QTimer>
 #include <array>
 
+class CAppSettings;
 class CLogModel;
 class QTabWidget;
 class QTreeView;
 
 // The log window: a dock with three lists on flat tabs at the bottom, system
 // messages, feedback (every line from the server) and control messages. Each
-// list shows its newest row on top and keeps at most the number of rows set
-// in the settings when the bar was created (LogSystemRecords,
-// LogFeedbackRecords, LogControlRecords; 100 each by default). Rows are
-// recorded whether or not the bar is visible.
+// list shows its newest row on top and keeps at most the number of rows the
+// settings given to the constructor allow (LogSystemRecords,
+// LogFeedbackRecords, LogControlRecords). Rows are recorded whether or not
+// the bar is visible.
 class CLogBar : public QDockWidget
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
         Control = 2
     };
 
-    explicit CLogBar(QWidget *parent = nullptr);
+    explicit CLogBar(const CAppSettings &settings, QWidget *parent = nullptr);
 
     // Adds one row stamped with the current local time "yyyy.MM.dd - HH:mm:ss".
     // Category 1 is the feedback list, 2 the control list, anything else the

@@ -2,6 +2,7 @@
 
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CLocoFile.h"
+#include "loco/CLocoView.h"
 #include "loco/LocoCommands.h"
 
 CLocoDoc::CLocoDoc(CDocTemplate *docTemplate)
@@ -31,6 +32,14 @@ bool CLocoDoc::EditSettings(QWidget *parent)
 bool CLocoDoc::RunSettingsSheet(CDlgLocoOptionSheet &sheet)
 {
     return sheet.exec() == QDialog::Accepted;
+}
+
+void CLocoDoc::OnSrcpReport(const SrcpReport &report)
+{
+    // A copy: a view may close while it takes the report.
+    const QList<CView *> views = Views();
+    for (CView *view : views)
+        static_cast<CLocoView *>(view)->OnSrcpReport(report);
 }
 
 bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)

@@ -29,6 +29,9 @@ public:
 
     // Enables the function commands 32844 + n exactly for the usable functions.
     bool OnUpdateCommand(CCmdUI &ui) override;
+    // Every window of the locomotive takes the report into its own driving
+    // state.
+    void OnSrcpReport(const SrcpReport &report) override;
 
 protected:
     LoadResult LoadFromFile(const QString &path) override;

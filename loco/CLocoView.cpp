@@ -1,6 +1,6 @@
 #include "loco/CLocoView.h"
 
-#include "app/CControlApp.h"
+#include "app/IAppContext.h"
 #include "loco/CLocoDoc.h"
 #include "loco/CSpeedSlider.h"
 #include "loco/LocoButtonImages.h"
@@ -175,11 +175,7 @@ void CLocoView::RefreshFromDocument()
 
 void CLocoView::Send(const QString &line)
 {
-    ISrcpSink *sink = m_sink;
-    if (!sink && CControlApp::Instance())
-        sink = &CControlApp::Instance()->CommandSink();
-    if (sink)
-        sink->SendLine(line);
+    m_document->Context().CommandSink().SendLine(line);
 }
 
 void CLocoView::SendLocoCommand(int direction, int speed)

@@ -11,7 +11,7 @@
 
 class CLocoDoc;
 class CSpeedSlider;
-class ISrcpSink;
+struct SrcpReport;
 struct SrcpGLInfo;
 class QFrame;
 class QLabel;
@@ -52,14 +52,12 @@ public:
     void OnInitialUpdate() override;
     // Another view changed the settings: repaint only.
     void OnUpdate() override;
-    void OnSrcpReport(const SrcpReport &report) override;
+    // A report the document passes on: each window keeps its own driving
+    // state.
+    void OnSrcpReport(const SrcpReport &report);
     QSize MaximumClientSize() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
-
-    // Where command lines go; null (the default) sends through the
-    // application's command sink, or nowhere without an application.
-    void SetSink(ISrcpSink *sink) { m_sink = sink; }
 
     // Takes over the document's settings: title, function buttons, slider
     // range, info line and picture; asks for the locomotive's state.
@@ -98,7 +96,6 @@ private:
     void SetFunctionLook(int n, bool pressed);
 
     CLocoDoc *m_document;
-    ISrcpSink *m_sink = nullptr;
 
     bool m_bPowerOn = true;
     int m_nDirection = 0;

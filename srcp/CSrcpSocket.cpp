@@ -1,7 +1,7 @@
 #include "srcp/CSrcpSocket.h"
 
 #include "srcp/CSrcpConnection.h"
-#include "trackplan/CArchive.h"
+#include "resources/Windows1252.h"
 
 #include <QCursor>
 #include <QEventLoop>

@@ -69,8 +69,3 @@ private:
     QIODevice *m_device;
     bool m_ok = true;
 };
-
-// Windows-1252 conversion at the file boundary. Characters that the code page
-// cannot hold become '?'; the five unassigned bytes map to the C1 controls.
-QByteArray ToWindows1252(const QString &text);
-QString FromWindows1252(const QByteArray &bytes);

@@ -53,8 +53,7 @@ void CTrackPlan::StructureChanged() const
 
 void CTrackPlan::ShowMessage(const QString &text) const
 {
-    if (m_messageSink)
-        m_messageSink(text);
+    Notify([&text](ITrackPlanObserver &o) { o.Message(text); });
 }
 
 // --- grid ----------------------------------------------------------------------
@@ -534,14 +533,14 @@ bool CTrackPlan::IsAddressUsed(int address, const CTrackElement *except) const
                        [&](const CTrackElement *e) { return e != except && UsesAddress(*e, address); });
 }
 
-bool CTrackPlan::EditElementProperties(CTrackElement *element)
+bool CTrackPlan::EditElementProperties(CTrackElement *element, const PropertiesEditor &editor)
 {
-    if (!element || !element->IsAccessory() || !m_propertiesEditor)
+    if (!element || !element->IsAccessory() || !editor)
         return false;
     auto *threeWay = dynamic_cast<CTrack3WayTurnout *>(element);
     if (threeWay)
         threeWay->SettingsOpen = true;
-    const bool confirmed = m_propertiesEditor(*this, *element);
+    const bool confirmed = editor(*this, *element);
     if (auto *signal = dynamic_cast<CTrackSignal *>(element); signal && confirmed)
         signal->Manual = 0;
     if (threeWay)
@@ -587,7 +586,10 @@ bool CTrackPlan::OperateCell(int column, int row)
             return false;
         }
     }
-    return SwitchElement(element);
+    if (!SwitchElement(element))
+        return false;
+    MarkModified();
+    return true;
 }
 
 void CTrackPlan::OnSwitchInfo(int address, int port, int value)

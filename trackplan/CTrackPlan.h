@@ -32,9 +32,9 @@ enum EditModeValue : uint16_t
 // blocks, the selection and the edit mode.
 //
 // Nothing here shows anything. Repaints, structural changes, overview
-// entries and "document modified" are announced to the observers
-// (ITrackPlanObserver); commands go to the sink (null: nothing is sent);
-// the one message of the plan (an existing link) goes to the message sink.
+// entries, "document modified" and the one message of the plan (an existing
+// link) are announced to the observers (ITrackPlanObserver); commands go to
+// the sink (null: nothing is sent).
 //
 // Positions are (column, row), 0-based; a QPoint carries x = column,
 // y = row. Pixel points are plan coordinates (scrolling already removed).
@@ -60,12 +60,9 @@ public:
     void RemoveObserver(ITrackPlanObserver *observer);
     void SetSink(ISrcpSink *sink) { m_sink = sink; }
     ISrcpSink *Sink() const { return m_sink; }
-    using MessageSink = std::function<void(const QString &)>;
-    void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
     // Shows an accessory's settings sheet with copies of its settings and
-    // writes them back on OK; returns whether OK was chosen. Set by the UI.
+    // writes them back on OK; returns whether OK was chosen.
     using PropertiesEditor = std::function<bool(CTrackPlan &, CTrackElement &)>;
-    void SetPropertiesEditor(PropertiesEditor editor) { m_propertiesEditor = std::move(editor); }
 
     // --- grid ---------------------------------------------------------
     int Columns() const { return m_columns; }
@@ -151,21 +148,20 @@ public:
     // Whether an element other than `except` uses the address (turnouts and
     // signals index 0, three-way turnouts 0 or 1; manual ones never).
     bool IsAddressUsed(int address, const CTrackElement *except) const;
-    // The accessory's settings sheet (the PropertiesEditor): a three-way
-    // turnout ignores reports while it is open; a confirmed signal becomes
-    // non-manual; afterwards, confirmed or not, the stored position is
-    // re-sent and the cell repainted. Confirmed: UpdateElementItem and
-    // Modified. Returns whether confirmed; false when no editor is set.
-    bool EditElementProperties(CTrackElement *element);
+    // The accessory's settings sheet (editor): a three-way turnout ignores
+    // reports while it is open; a confirmed signal becomes non-manual;
+    // afterwards, confirmed or not, the stored position is re-sent and the
+    // cell repainted. Confirmed: UpdateElementItem and Modified. Returns
+    // whether confirmed; false when there is no editor.
+    bool EditElementProperties(CTrackElement *element, const PropertiesEditor &editor);
     // SwitchNext of one element through the plan's sink, cell repainted.
     bool SwitchElement(CTrackElement *element);
 
     // --- operation mode ---------------------------------------------------
     // A click in operation mode: the first link (in list order) that has the
     // tile switches both its tiles (first, then second) and returns false;
-    // otherwise the tile's SwitchNext, repainted when it returns true.
-    // Returns whether the document is to be marked modified (the view does
-    // that; no Modified is announced here).
+    // otherwise the tile's SwitchNext, repainted, and Modified announced,
+    // when it returns true. Returns whether Modified was announced.
     bool OperateAt(const QPoint &point);
     bool OperateCell(int column, int row);
     // Accessory report: every element, row by row; changed cells repainted.
@@ -244,8 +240,6 @@ private:
 
     QList<ITrackPlanObserver *> m_observers;
     ISrcpSink *m_sink = nullptr;
-    MessageSink m_messageSink;
-    PropertiesEditor m_propertiesEditor;
 
     uint16_t m_editMode = ModeOperation;
     int m_rows = 0;

@@ -1,6 +1,6 @@
 #include "trackplan/CTrackPlanXml.h"
 
-#include "trackplan/CArchive.h"
+#include "resources/Windows1252.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 

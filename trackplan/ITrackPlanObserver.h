@@ -6,9 +6,10 @@
 class CTrackElement;
 class CFeedbackBlock;
 
-// Whoever shows a plan or lists its contents watches it through this
-// interface: the views repaint, the document sets its modified flag, the
-// overview window adds and removes its entries. Every call happens on the
+// The one way a plan speaks: whoever shows a plan or lists its contents
+// watches it through this interface: the views repaint, the document sets
+// its modified flag and shows the plan's messages, the overview window adds
+// and removes its entries. Every call happens on the
 // thread that changed the plan, after the change (the Remove... calls: just
 // before the removal, while the object is still valid). Pointers are valid
 // only during the call. Default implementations do nothing.
@@ -26,6 +27,8 @@ public:
     // An editing operation that marks the document modified ran (also the
     // few that mark it without changing the content).
     virtual void Modified() {}
+    // A message for the user (an operation was refused, say).
+    virtual void Message(const QString & /*text*/) {}
 
     // Overview entries. Element calls come for every kind; the overview
     // acts on turnouts, three-way turnouts and signals only.

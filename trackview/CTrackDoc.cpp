@@ -1,11 +1,12 @@
 #include "trackview/CTrackDoc.h"
 
+#include "app/CAppSettings.h"
 #include "app/CDocTemplate.h"
-#include "app/MessageBox.h"
+#include "app/IAppContext.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "resources/Strings.h"
+#include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackview/TrackAppLink.h"
 #include "trackview/TrackCommands.h"
 
 #include <QApplication>
@@ -13,43 +14,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace {
-
-CTrackPlan::PropertiesEditor &AccessoryEditor()
-{
-    static CTrackPlan::PropertiesEditor editor;
-    return editor;
-}
-
-} // namespace
-
-void CTrackDoc::SetAccessoryEditor(CTrackPlan::PropertiesEditor editor)
-{
-    AccessoryEditor() = std::move(editor);
-}
-
-bool CTrackDoc::HasAccessoryEditor()
-{
-    return bool(AccessoryEditor());
-}
-
 CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
     : CDocument(docTemplate)
 {
     m_plan.AddObserver(this);
-    m_plan.SetSink(&CAppCommandSink::Instance());
-    m_plan.SetPropertiesEditor(AccessoryEditor());
-    m_plan.SetMessageSink([this](const QString &text) { ShowMessageBox(DialogParent(), text); });
+    m_plan.SetSink(&Context().CommandSink());
 }
 
 CTrackDoc::~CTrackDoc()
 {
     m_plan.RemoveObserver(this);
-}
-
-void CTrackDoc::SetSink(ISrcpSink *sink)
-{
-    m_plan.SetSink(sink ? sink : &CAppCommandSink::Instance());
 }
 
 bool CTrackDoc::OnNewDocument()
@@ -110,7 +84,7 @@ bool CTrackDoc::DoSave(const QString &path)
     if (!saved) {
         if (!existed)
             QFile::remove(target);
-        ShowMessageBox(DialogParent(), ResString(61698).arg(target));
+        Context().ShowMessage(DialogParent(), ResString(61698).arg(target));
         return false;
     }
     SetModifiedFlag(false);
@@ -120,7 +94,7 @@ bool CTrackDoc::DoSave(const QString &path)
 
 bool CTrackDoc::SaveModified()
 {
-    if (!TrackAutoSave())
+    if (!Context().Settings().trackAutoSave)
         return CDocument::SaveModified();
     if (!IsModified())
         return true;
@@ -145,7 +119,42 @@ bool CTrackDoc::OnUpdateCommand(CCmdUI &ui)
     return true;
 }
 
+void CTrackDoc::OnSrcpReport(const SrcpReport &report)
+{
+    switch (report.kind) {
+    case SrcpKind::AccessoryState:
+        m_plan.OnSwitchInfo(report.AccessoryAddress(), report.AccessoryPort(), report.AccessoryAction());
+        break;
+    case SrcpKind::FeedbackState:
+        m_plan.OnFeedback(report.FeedbackAddress(), report.FeedbackValue() != 0);
+        break;
+    case SrcpKind::LocoState:
+    case SrcpKind::PowerState:
+        break;
+    }
+}
+
+void CTrackDoc::CellChanged(int, int)
+{
+    Context().CommandStatesChanged();
+}
+
+void CTrackDoc::PlanChanged()
+{
+    Context().CommandStatesChanged();
+}
+
 void CTrackDoc::Modified()
 {
     SetModifiedFlag(true);
+}
+
+void CTrackDoc::Message(const QString &text)
+{
+    Context().ShowMessage(DialogParent(), text);
+}
+
+bool CTrackDoc::EditAccessory(CTrackElement *element)
+{
+    return m_plan.EditElementProperties(element, m_accessoryEditor);
 }

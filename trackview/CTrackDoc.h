@@ -4,12 +4,11 @@
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/ITrackPlanObserver.h"
 
-class ISrcpSink;
-
 // A track plan document: one CTrackPlan, stored in a .gpl file (or exported
-// as XML under a ".xml" name). Plan operations that mark it modified set the
-// modified flag. Commands go to the application's command sink unless a
-// sink is set.
+// as XML under a ".xml" name). It watches its plan: operations that mark it
+// modified set the modified flag, the plan's messages are shown, and any
+// change of the plan may change command states. The plan's commands go to
+// the context's command sink; the server's reports go to the plan.
 class CTrackDoc : public CDocument, public ITrackPlanObserver
 {
     Q_OBJECT
@@ -20,8 +19,6 @@ public:
 
     CTrackPlan &Plan() { return m_plan; }
     const CTrackPlan &Plan() const { return m_plan; }
-    // Where the plan sends its commands; null restores the application's.
-    void SetSink(ISrcpSink *sink);
 
     // Asks for name and size (CDlgNewPlan); false when cancelled.
     bool OnNewDocument() override;
@@ -35,13 +32,21 @@ public:
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
+    // Accessory and feedback reports go to the plan.
+    void OnSrcpReport(const SrcpReport &report) override;
 
+    // ITrackPlanObserver
+    void CellChanged(int column, int row) override;
+    void PlanChanged() override;
     void Modified() override;
+    void Message(const QString &text) override;
 
-    // The settings sheets of the accessories, shared by every plan opened
-    // afterwards; without one the properties command stays disabled.
-    static void SetAccessoryEditor(CTrackPlan::PropertiesEditor editor);
-    static bool HasAccessoryEditor();
+    // The settings sheets of the accessories; without one the properties
+    // command stays disabled.
+    void SetAccessoryEditor(CTrackPlan::PropertiesEditor editor) { m_accessoryEditor = std::move(editor); }
+    bool HasAccessoryEditor() const { return bool(m_accessoryEditor); }
+    // Runs the accessory editor on the element; whether it was confirmed.
+    bool EditAccessory(CTrackElement *element);
 
 protected:
     // Reads the plan (accessories take their start-up positions, sending
@@ -53,4 +58,5 @@ protected:
 
 private:
     CTrackPlan m_plan;
+    CTrackPlan::PropertiesEditor m_accessoryEditor;
 };

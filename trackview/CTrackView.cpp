@@ -1,12 +1,11 @@
 #include "trackview/CTrackView.h"
 
+#include "app/CAppSettings.h"
 #include "app/CChildFrame.h"
-#include "app/CMainFrame.h"
+#include "app/IAppContext.h"
 #include "dialogs/CDlgPlanSize.h"
-#include "srcp/SrcpMessages.h"
 #include "trackview/CPlanPainter.h"
 #include "trackview/CTrackDoc.h"
-#include "trackview/TrackAppLink.h"
 #include "trackview/TrackCommands.h"
 
 #include <QKeyEvent>
@@ -102,9 +101,9 @@ CTrackPlan &CTrackView::Plan() const
     return m_doc->Plan();
 }
 
-void CTrackView::SetSink(ISrcpSink *sink)
+const CAppSettings &CTrackView::Settings() const
 {
-    m_doc->SetSink(sink);
+    return m_doc->Context().Settings();
 }
 
 // --- updates -------------------------------------------------------------
@@ -132,25 +131,6 @@ void CTrackView::PlanChanged()
 {
     UpdateSizes();
     viewport()->update();
-}
-
-void CTrackView::OnSrcpReport(const SrcpReport &report)
-{
-    // Several windows of one document share its plan: the first one takes
-    // the report, so a contact advances its accessories only once.
-    if (m_doc->Views().isEmpty() || m_doc->Views().constFirst() != this)
-        return;
-    switch (report.kind) {
-    case SrcpKind::AccessoryState:
-        Plan().OnSwitchInfo(report.AccessoryAddress(), report.AccessoryPort(), report.AccessoryAction());
-        break;
-    case SrcpKind::FeedbackState:
-        Plan().OnFeedback(report.FeedbackAddress(), report.FeedbackValue() != 0);
-        break;
-    case SrcpKind::LocoState:
-    case SrcpKind::PowerState:
-        break;
-    }
 }
 
 // --- sizes -----------------------------------------------------------------
@@ -294,8 +274,7 @@ void CTrackView::SetIndicator(const QString &text)
     if (text == m_indicator)
         return;
     m_indicator = text;
-    if (auto *mainFrame = qobject_cast<CMainFrame *>(window()))
-        mainFrame->SetIndicatorText(text);
+    m_doc->Context().SetIndicatorText(text);
     emit IndicatorTextChanged(text);
 }
 
@@ -344,7 +323,7 @@ void CTrackView::mousePressEvent(QMouseEvent *event)
         DigitalEditorPress(*cell, event->modifiers() & Qt::ControlModifier);
         break;
     case ModeOperation:
-        if (!TrackDriveClick())
+        if (!Settings().trackDriveClick)
             Operate(event->position().toPoint());
         break;
     default:
@@ -366,7 +345,7 @@ void CTrackView::mouseDoubleClickEvent(QMouseEvent *event)
         EditProperties();
         break;
     case ModeOperation:
-        if (TrackDriveClick())
+        if (Settings().trackDriveClick)
             Operate(event->position().toPoint());
         break;
     default:
@@ -413,8 +392,7 @@ void CTrackView::DigitalEditorDrag(const QPoint &cell, bool control)
 
 void CTrackView::Operate(const QPoint &viewportPoint)
 {
-    if (Plan().OperateAt(PlanPoint(viewportPoint)))
-        m_doc->SetModifiedFlag(true);
+    Plan().OperateAt(PlanPoint(viewportPoint));
 }
 
 void CTrackView::keyPressEvent(QKeyEvent *event)
@@ -496,7 +474,7 @@ bool CTrackView::OnUpdateCommand(CCmdUI &ui)
         ui.Enable(mode == ModeDigitalEditor && Plan().CanLink());
         return true;
     case IdProperties: {
-        if (!CTrackDoc::HasAccessoryEditor())
+        if (!m_doc->HasAccessoryEditor())
             return false;
         const CTrackElement *last = Plan().Selection().Last();
         ui.Enable(IsTurnoutKind(last));
@@ -568,13 +546,13 @@ bool CTrackView::RunSelectionCommand(int id, const QPoint &cell)
     case IdDelete:
         return plan.EraseAt(column, row);
     case IdInsertColumnLeft:
-        return plan.InsertColumn(column, TrackAutoClose());
+        return plan.InsertColumn(column, Settings().trackAutoClose);
     case IdInsertColumnRight:
-        return plan.InsertColumn(column + 1, TrackAutoClose());
+        return plan.InsertColumn(column + 1, Settings().trackAutoClose);
     case IdInsertRowAbove:
-        return plan.InsertRow(row, TrackAutoClose());
+        return plan.InsertRow(row, Settings().trackAutoClose);
     case IdInsertRowBelow:
-        return plan.InsertRow(row + 1, TrackAutoClose());
+        return plan.InsertRow(row + 1, Settings().trackAutoClose);
     case IdDeleteColumn:
         return plan.Columns() > 1 && plan.DeleteColumn(column);
     case IdDeleteRow:
@@ -603,5 +581,5 @@ void CTrackView::ChangeSize()
 void CTrackView::EditProperties()
 {
     if (CTrackElement *last = Plan().Selection().Last())
-        Plan().EditElementProperties(last);
+        m_doc->EditAccessory(last);
 }

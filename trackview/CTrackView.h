@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <optional>
 
+class CAppSettings;
 class CTrackDoc;
 class CTrackPlan;
-class ISrcpSink;
 class QPrinter;
 
 // The window of a track plan: shows the plan as 32 x 32 pixel tiles and
@@ -30,21 +30,17 @@ public:
     CTrackDoc *Document() const { return m_doc; }
     CTrackPlan &Plan() const;
 
-    // Where the plan's commands go; null restores the application's sink.
-    void SetSink(ISrcpSink *sink);
-
     // The current tile tool (element kind 0..7).
     int Tool() const { return m_tool; }
     // The cell last toggled or added by a Ctrl click or a drag in the
     // digital editor; -1 before any.
     int DragColumn() const { return m_dragColumn; }
     int DragRow() const { return m_dragRow; }
-    // The text last shown in the main frame's indicator pane ("%d:%d").
+    // The text last shown in the indicator pane ("%d:%d").
     const QString &IndicatorText() const { return m_indicator; }
 
     void OnInitialUpdate() override;
     void OnUpdate() override;
-    void OnSrcpReport(const SrcpReport &report) override;
     QSize MaximumClientSize() const override;
     bool IsMenuEnabled(int index) const override;
     QSize sizeHint() const override;
@@ -81,6 +77,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    const CAppSettings &Settings() const;
     QPoint ScrollOffset() const;
     // The plan point under a viewport point.
     QPoint PlanPoint(const QPoint &viewportPoint) const;

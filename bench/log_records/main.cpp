@@ -2,6 +2,7 @@
 // reports lines per second, the longest event-loop turn and the peak memory.
 //   bench_log_records [lines] [lines per event-loop turn]
 
+#include "app/CAppSettings.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 
@@ -56,7 +57,7 @@ int main(int argc, char **argv)
     const int perTurn = argc > 2 ? std::atoi(argv[2]) : 500;
 
     QMainWindow frame;
-    auto *bar = new CLogBar(&frame);
+    auto *bar = new CLogBar(CAppSettings(), &frame);
     frame.addDockWidget(Qt::BottomDockWidgetArea, bar);
     frame.resize(1000, 600);
     frame.show();

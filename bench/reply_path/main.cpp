@@ -7,7 +7,7 @@
 //
 // bench_reply_path [LINES]   (default 200000)
 
-#include "app/CControlApp.h"
+#include "main/CQuendrixApp.h"
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CMainFrame.h"
@@ -116,24 +116,11 @@ private:
     int m_lines;
 };
 
-class BenchDoc : public CDocument
+class CountingDoc : public CDocument
 {
 public:
     using CDocument::CDocument;
 
-protected:
-    LoadResult LoadFromFile(const QString &) override { return LoadResult::CannotOpen; }
-    bool SaveToFile(const QString &) override { return false; }
-};
-
-class CountingView : public QWidget, public CView
-{
-public:
-    explicit CountingView(CDocument *document)
-        : m_document(document)
-    {}
-    QWidget *Widget() override { return this; }
-    CDocument *GetDocument() const override { return m_document; }
     void OnSrcpReport(const SrcpReport &report) override
     {
         ++reports;
@@ -147,18 +134,32 @@ public:
     quint64 checksum = 0;
     std::function<void()> onDone;
 
+protected:
+    LoadResult LoadFromFile(const QString &) override { return LoadResult::CannotOpen; }
+    bool SaveToFile(const QString &) override { return false; }
+};
+
+class BlankView : public QWidget, public CView
+{
+public:
+    explicit BlankView(CDocument *document)
+        : m_document(document)
+    {}
+    QWidget *Widget() override { return this; }
+    CDocument *GetDocument() const override { return m_document; }
+
 private:
     CDocument *m_document;
 };
 
-class BenchApp : public CControlApp
+class BenchApp : public CQuendrixApp
 {
 protected:
     void RegisterTemplates() override
     {
         DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(
-            102, [](CDocTemplate *t) { return std::make_unique<BenchDoc>(t); },
-            [](CDocument *d) { return new CountingView(d); }));
+            102, [](CDocTemplate *t) { return std::make_unique<CountingDoc>(t); },
+            [](CDocument *d) { return new BlankView(d); }));
     }
     bool RunOptionsSheet() override { return false; }
     int AskNewDocumentKind() override { return 0; }
@@ -218,7 +219,7 @@ int main(int argc, char *argv[])
             server.wait();
             return 1;
         }
-        auto *view = static_cast<CountingView *>(app.DocManager().AllViews().front());
+        auto *view = static_cast<CountingDoc *>(app.DocManager().Documents().front());
         view->target = lines;
 
         QElapsedTimer clock;

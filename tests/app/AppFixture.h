@@ -1,14 +1,15 @@
 #pragma once
 
-// Helpers of the application tests: a small document type per template id,
-// views that record the reports they get, an application whose dialogs are
-// answered by the test, and SRCP ports on loopback.
+// Helpers of the application tests: a small document type per template id
+// whose documents record the reports they get, an application whose dialogs
+// are answered by the test, and SRCP ports on loopback.
 
 #include "app/CControlApp.h"
 #include "app/CDocManager.h"
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CView.h"
+#include "main/CQuendrixApp.h"
 #include "srcp/SrcpMessages.h"
 
 #include <QFile>
@@ -21,12 +22,26 @@
 #include <functional>
 #include <memory>
 
+struct Delivery
+{
+    QString document;
+    SrcpReport report;
+};
+
+// Every report delivered to any fixture document, in delivery order.
+inline QList<Delivery> &Deliveries()
+{
+    static QList<Delivery> list;
+    return list;
+}
+
 // One line of text per file; "bad" is unreadable.
 class FixtureDoc : public CDocument
 {
 public:
     using CDocument::CDocument;
     QByteArray text;
+    QList<SrcpReport> reports;
     QList<int> commands;
     int claimedId = 0; // a command this document handles
     bool declineNew = false;
@@ -41,6 +56,11 @@ public:
         return true;
     }
     bool OnUpdateCommand(CCmdUI &ui) override { return ui.id == claimedId; }
+    void OnSrcpReport(const SrcpReport &report) override
+    {
+        reports.append(report);
+        Deliveries().append({GetTitle(), report});
+    }
 
 protected:
     LoadResult LoadFromFile(const QString &path) override
@@ -58,19 +78,6 @@ protected:
     }
 };
 
-struct Delivery
-{
-    QString view;
-    SrcpReport report;
-};
-
-// Every report delivered to any fixture view, in delivery order.
-inline QList<Delivery> &Deliveries()
-{
-    static QList<Delivery> list;
-    return list;
-}
-
 class FixtureView : public QLabel, public CView
 {
 public:
@@ -79,13 +86,7 @@ public:
     {}
     QWidget *Widget() override { return this; }
     CDocument *GetDocument() const override { return m_doc; }
-    void OnSrcpReport(const SrcpReport &report) override
-    {
-        reports.append(report);
-        Deliveries().append({objectName(), report});
-    }
 
-    QList<SrcpReport> reports;
     QList<int> commands;
     int claimedId = 0;
     bool OnCommand(int id) override
@@ -107,9 +108,9 @@ private:
     CDocument *m_doc;
 };
 
-// The application with both document types made of fixture documents and
-// with the dialogs answered by the test.
-class FixtureApp : public CControlApp
+// The program with both document types made of fixture documents and with
+// the dialogs answered by the test.
+class FixtureApp : public CQuendrixApp
 {
 public:
     std::function<bool()> optionsSheet = [] { return false; };

@@ -153,19 +153,19 @@ private slots:
         QTEST(CControlApp::GetSystemErrorText((unsigned long)code), "text");
     }
 
-    void sendOperationsFormatTheirLines()
+    void documentsSendThroughTheCommandSink()
     {
         FixtureApp app;
+        QVERIFY(app.InitInstance({}));
         RecordingSink sink;
         app.SetCommandSink(&sink);
-        app.SendSetGL(u"M2"_s, 3, 1, 5, 14, 1, 2, {0, 1, 1, 1, 1, 1, 1, 1});
-        app.SendSetGL(u"N"_s, 10, 2, 0, 28, 0, 9, {1, 0, 1, 0, 1, 0, 1, 0});
-        app.SendSetPower(true);
-        app.SendSetPower(false);
-        app.SendGetFB(7);
-        QCOMPARE(sink.lines,
-                 (QStringList{u"SET GL M2 3 1 5 14 1 2 0 1"_s, u"SET GL N 10 2 0 28 0 9 1 0 1 0 1 0 1 0"_s,
-                              u"SET POWER ON"_s, u"SET POWER OFF"_s, u"GET FB PS 7"_s}));
+        CDocument *document = app.DocManager().NewDocument(app.DocManager().Templates().front());
+        QVERIFY(document);
+        ISrcpSink &documentSink = document->Context().CommandSink();
+        documentSink.SendLine(Srcp::FormatGetFB(7));
+        app.SetCommandSink(nullptr);
+        documentSink.SendLine(Srcp::FormatGetFB(8)); // to the connection, closed: lost
+        QCOMPARE(sink.lines, QStringList{u"GET FB PS 7"_s});
     }
 
     void sendGoesOutOnTheCommandPort()
@@ -177,8 +177,8 @@ private slots:
         app.LoadSettings();
         app.ConnectToServer();
         QTRY_VERIFY(ports.Accept(0));
-        app.SendGetFB(12);
-        app.SendSetPower(true);
+        app.CommandSink().SendLine(Srcp::FormatGetFB(12));
+        app.CommandSink().SendLine(Srcp::FormatSetPower(true));
         QTcpSocket *command = ports.Accept(0);
         QTRY_COMPARE(command->bytesAvailable(), qint64(sizeof("GET FB PS 12\nSET POWER ON\n") - 1));
         QCOMPARE(command->readAll(), QByteArray("GET FB PS 12\nSET POWER ON\n"));

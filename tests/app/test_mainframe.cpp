@@ -274,7 +274,7 @@ private slots:
 
     void logWindowToggleKeepsRecording()
     {
-        CLogBar *log = frame->LogBar();
+        CLogBar *log = app->LogBar();
         QCOMPARE(frame->dockWidgetArea(log), Qt::BottomDockWidgetArea);
         QCOMPARE(log->windowTitle(), u"Protokolle"_s);
         QVERIFY(log->isVisible());
@@ -332,23 +332,31 @@ private slots:
         app = std::make_unique<FixtureApp>();
         QVERIFY(app->InitInstance({}));
         frame = app->MainFrame();
-        QVERIFY(!frame->LogBar()->isVisible());
+        QVERIFY(!app->LogBar()->isVisible());
         frame->UpdateCommands();
         QVERIFY(!frame->CommandAction(32802)->isChecked());
         QVERIFY(frame->CommandAction(59392)->isChecked());
     }
 
-    void dispatchDrainsTheQueueAndDeliversQueued()
+    void dispatchDrainsTheQueueAndDeliversPerDocument()
     {
-        FixtureView *loco = NewView(179, u"loco"_s);
-        FixtureView *plan1 = NewView(102, u"plan1"_s);
-        QVERIFY(app->DocManager().CreateFrame(plan1->GetDocument()));
-        plan1->GetDocument()->Views().constLast()->Widget()->setObjectName(u"plan2"_s);
+        auto *loco = static_cast<FixtureDoc *>(NewView(179, u"loco"_s)->GetDocument());
+        auto *plan1 = static_cast<FixtureDoc *>(NewView(102, u"plan1"_s)->GetDocument());
+        auto *plan2 = static_cast<FixtureDoc *>(NewView(102, u"plan2"_s)->GetDocument());
+        plan1->SetTitle(u"plan1"_s);
+        plan2->SetTitle(u"plan2"_s);
+        loco->SetTitle(u"loco"_s);
+        // A second window on a plan: still one delivery per report.
+        QVERIFY(app->DocManager().CreateFrame(plan1));
 
-        // Runs after the frame's handler of the first notification.
+        // Nothing is delivered while the socket announces its lines.
+        qsizetype deliveredWhileAnnounced = 0;
+        connect(
+            &app->Connection(), &CSrcpConnection::LineQueued, this,
+            [&] { deliveredWhileAnnounced += Deliveries().size(); }, Qt::DirectConnection);
+        // Runs after the dispatcher's drain of the first notification.
         int notifications = 0;
         bool queueEmptyAtFirst = false;
-        qsizetype deliveredAtFirst = -1;
         connect(
             &app->Connection(), &CSrcpConnection::LineQueued, this,
             [&] {
@@ -356,7 +364,6 @@ private slots:
                     return;
                 QString line;
                 queueEmptyAtFirst = !app->Connection().DequeueLine(line);
-                deliveredAtFirst = Deliveries().size();
             },
             Qt::QueuedConnection);
 
@@ -367,14 +374,14 @@ private slots:
                                "INFO GL M2 3 1 5 14 1 2 0 1\n");
         QTRY_COMPARE(notifications, 5);
         QVERIFY(queueEmptyAtFirst);
-        QCOMPARE(deliveredAtFirst, 0);
+        QCOMPARE(deliveredWhileAnnounced, 0);
         QTRY_COMPARE(Deliveries().size(), 12);
 
-        // Each view takes the reports in queue order; each report reaches the
-        // track plan windows before the locomotive's.
+        // Each document takes the reports in queue order, once; each report
+        // reaches the track plans, in opening order, before the locomotive.
         QHash<QString, QList<qsizetype>> positions;
         for (qsizetype i = 0; i < Deliveries().size(); ++i)
-            positions[Deliveries()[i].view].append(i);
+            positions[Deliveries()[i].document].append(i);
         for (int k = 0; k < 4; ++k) {
             QVERIFY(positions[u"plan1"_s].value(k) < positions[u"plan2"_s].value(k));
             QVERIFY(positions[u"plan2"_s].value(k) < positions[u"loco"_s].value(k));
@@ -394,11 +401,10 @@ private slots:
         QCOMPARE(loco->reports[3].loco.functions[1], uint8_t(1));
     }
 
-    void viewGoneBeforeDeliveryGetsNothing()
+    void documentGoneBeforeDeliveryGetsNothing()
     {
-        FixtureView *loco = NewView(179, u"loco"_s);
-        FixtureView *plan = NewView(102, u"plan"_s);
-        CDocument *locoDocument = loco->GetDocument();
+        CDocument *locoDocument = NewView(179, u"loco"_s)->GetDocument();
+        auto *plan = static_cast<FixtureDoc *>(NewView(102, u"plan"_s)->GetDocument());
         bool closed = false;
         connect(
             &app->Connection(), &CSrcpConnection::LineQueued, this,
@@ -407,7 +413,7 @@ private slots:
                     app->DocManager().CloseDocument(locoDocument);
                 closed = true;
             },
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
         ports.Accept(2)->write("INFO POWER ON\nINFO POWER OFF\n");
         QTRY_COMPARE(plan->reports.size(), 2);
         QCOMPARE(Deliveries().size(), 2);

@@ -1,3 +1,4 @@
+#include "app/CAppSettings.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 
@@ -25,6 +26,12 @@ const QString kFixedControlRow =
 QSettings Stored()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+}
+
+// The settings as the program reads them when it makes the bar.
+CAppSettings StoredSettings()
+{
+    return CAppSettings::Read(Stored());
 }
 
 void Store(const QString &name, int value)
@@ -89,7 +96,7 @@ void TestLogBar::init()
 void TestLogBar::tabsAndColumns()
 {
     QMainWindow frame;
-    auto *bar = new CLogBar(&frame);
+    auto *bar = new CLogBar(StoredSettings(), &frame);
     frame.addDockWidget(Qt::BottomDockWidgetArea, bar);
     frame.resize(800, 400);
     frame.show();
@@ -141,7 +148,7 @@ void TestLogBar::newestRowOnTop()
 {
     QFETCH(int, category);
     QFETCH(int, list);
-    CLogBar bar;
+    CLogBar bar(StoredSettings());
     bar.AddRecord(u"eins"_s, category, 0);
     bar.AddRecord(u"zwei"_s, category, 0);
     bar.AddRecord(u"drei"_s, category, 0);
@@ -159,7 +166,7 @@ void TestLogBar::newestRowOnTop()
 
 void TestLogBar::defaultLimitKeepsNewestHundred()
 {
-    CLogBar bar;
+    CLogBar bar(StoredSettings());
     CLogModel *model = bar.Model(CLogBar::Feedback);
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
     for (int i = 1; i <= 100; ++i)
@@ -181,7 +188,7 @@ void TestLogBar::limitsReadOnceAtCreation()
     Store(u"LogSystemRecords"_s, 10);
     Store(u"LogFeedbackRecords"_s, 1000);
     Store(u"LogControlRecords"_s, 12);
-    CLogBar bar;
+    CLogBar bar(StoredSettings());
     Store(u"LogSystemRecords"_s, 20);
 
     QSignalSpy removed(bar.Model(CLogBar::System), &QAbstractItemModel::rowsRemoved);
@@ -201,7 +208,7 @@ void TestLogBar::limitsReadOnceAtCreation()
 void TestLogBar::controlListKeepsItsFixedRow()
 {
     Store(u"LogControlRecords"_s, 10);
-    CLogBar bar;
+    CLogBar bar(StoredSettings());
     const CLogModel *model = bar.Model(CLogBar::Control);
     QCOMPARE(Column(model, 0), QStringList{u" "_s});
     QCOMPARE(Column(model, 1), QStringList{kFixedControlRow});
@@ -216,7 +223,7 @@ void TestLogBar::controlListKeepsItsFixedRow()
 
 void TestLogBar::timeStampFormat()
 {
-    CLogBar bar;
+    CLogBar bar(StoredSettings());
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
     bar.AddRecord(u"Rückmeldung"_s, 1, 0);
     bar.AddRecord(u"System"_s, 0, 0);
@@ -255,7 +262,7 @@ void TestLogBar::severityMarksInSystemListOnly()
 {
     QFETCH(int, severity);
     QFETCH(QColor, hue);
-    CLogBar bar;
+    CLogBar bar(StoredSettings());
     bar.AddRecord(u"System"_s, 0, severity);
     bar.AddRecord(u"Rückmeldung"_s, 1, severity);
     bar.AddRecord(u"Steuerung"_s, 2, severity);
@@ -272,7 +279,7 @@ void TestLogBar::severityMarksInSystemListOnly()
 void TestLogBar::rowsRecordedWhileHidden()
 {
     QMainWindow frame;
-    auto *bar = new CLogBar(&frame);
+    auto *bar = new CLogBar(StoredSettings(), &frame);
     frame.addDockWidget(Qt::BottomDockWidgetArea, bar);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -301,7 +308,7 @@ void TestLogBar::listRepaintsDuringFlood()
         }
     } counter;
     QMainWindow frame;
-    auto *bar = new CLogBar(&frame);
+    auto *bar = new CLogBar(StoredSettings(), &frame);
     frame.addDockWidget(Qt::BottomDockWidgetArea, bar);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));

@@ -88,9 +88,9 @@ private slots:
         WriteServerSettings(u"127.0.0.1"_s, simulator.CommandPort());
         const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
 
-        CControlApp app;
+        CQuendrixApp app;
         QVERIFY(app.InitInstance({examples + u"demo.gpl"_s, examples + u"demo.lok"_s}));
-        CLogBar *log = app.MainFrame()->LogBar();
+        CLogBar *log = app.LogBar();
         QCOMPARE(Rows(log, CLogBar::System).value(0),
                  u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(
                      simulator.CommandPort()));
@@ -122,11 +122,11 @@ private slots:
         app.newKind = [] { return 0; };
         QVERIFY(app.InitInstance({}));
         QCOMPARE(app.Connection().InfoSocket().IsOpen(), !noInfoPort);
-        auto *view = static_cast<FixtureView *>(app.DocManager().AllViews().front());
+        auto *view = static_cast<FixtureDoc *>(app.DocManager().Documents().front());
 
-        app.SendSetPower(true);
+        app.CommandSink().SendLine(Srcp::FormatSetPower(true));
         app.CommandSink().SendLine(Srcp::FormatSetGA('M', 12, 1));
-        app.SendSetGL(u"N"_s, 3, 1, 7, 28, 1, 2, {1, 0, 0, 0, 0, 0, 0, 0});
+        app.CommandSink().SendLine(Srcp::FormatSetGL(u"N"_s, 3, 1, 7, 28, 1, 2, {1, 0, 0, 0, 0, 0, 0, 0}));
         QTRY_COMPARE(view->reports.size(), 3);
         QCOMPARE(view->reports[0].kind, SrcpKind::PowerState);
         QVERIFY(view->reports[0].PowerOn());
@@ -139,7 +139,7 @@ private slots:
 
         // After a reconnect the views keep getting reports.
         QVERIFY(app.MainFrame()->ExecuteCommand(32837));
-        app.SendSetPower(false);
+        app.CommandSink().SendLine(Srcp::FormatSetPower(false));
         QTRY_COMPARE(view->reports.size(), 4);
         QVERIFY(!view->reports[3].PowerOn());
     }

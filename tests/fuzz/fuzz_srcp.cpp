@@ -2,7 +2,7 @@
 // decode them, and cleaned as the dispatcher does.
 
 #include "srcp/SrcpMessages.h"
-#include "trackplan/CArchive.h"
+#include "resources/Windows1252.h"
 
 #include <QString>
 #include <cstdint>

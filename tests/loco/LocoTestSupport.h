@@ -1,25 +1,10 @@
 #pragma once
 
-#include "srcp/ISrcpSink.h"
+#include "tests/support/RecordingContext.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
-
-// Keeps every line a throttle sends.
-class RecordingSink : public ISrcpSink
-{
-public:
-    void SendLine(const QString &line) override { lines.append(line); }
-    QString Take()
-    {
-        const QString last = lines.isEmpty() ? QString() : lines.last();
-        lines.clear();
-        return last;
-    }
-
-    QStringList lines;
-};
 
 // A picture whose four quadrants have distinct colours, saved as a BMP.
 inline QImage QuadrantPicture(int width, int height)

@@ -65,17 +65,18 @@ class TestLocoView : public QObject
     std::unique_ptr<CDocument> m_ownedDoc;
     CLocoDoc *m_doc = nullptr;
     std::vector<std::unique_ptr<CLocoView>> m_views;
-    RecordingSink m_sink;
+    RecordingContext m_context;
+    RecordingSink &m_sink = m_context.recorder;
 
     CLocoView *Open(const CLocoData &data)
     {
         if (!m_doc) {
+            m_template->SetContext(&m_context);
             m_ownedDoc = m_template->CreateDocument();
             m_doc = static_cast<CLocoDoc *>(m_ownedDoc.get());
             m_doc->SetData(data);
         }
         auto view = std::make_unique<CLocoView>(m_doc);
-        view->SetSink(&m_sink);
         m_doc->AddView(view.get());
         view->OnInitialUpdate();
         view->show();
@@ -489,12 +490,13 @@ private slots:
         QTRY_VERIFY(server.hasPendingConnections());
         std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
         CLocoView *view = Open(M2Loco());
-        view->SetSink(&connection);
+        m_context.sink = &connection;
         QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
         QTest::mouseClick(Button(view, CLocoView::IdPower), Qt::LeftButton);
         QByteArray received;
         QTRY_VERIFY((received += peer->readAll()).count('\n') == 2);
         QCOMPARE(received, QByteArray("SET GL M2 3 0 0 0 1 3 0 0 0\nSET POWER OFF\n"));
+        m_context.sink = &m_context.recorder;
     }
 };
 

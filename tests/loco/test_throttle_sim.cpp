@@ -1,5 +1,7 @@
 #include "LocoTestSupport.h"
+#include "app/CDocManager.h"
 #include "app/CDocTemplate.h"
+#include "app/CReplyDispatcher.h"
 #include "loco/CLocoDoc.h"
 #include "loco/CLocoView.h"
 #include "loco/CSpeedSlider.h"
@@ -14,26 +16,19 @@
 #include <memory>
 
 // The throttle against the layout simulator: commands go out on the command
-// port, the simulator's information lines come back on the info port and are
-// handed to the throttle as the main frame would.
+// port, the simulator's information lines come back on the info port and
+// reach the throttle through the program's dispatcher.
 class TestThrottleSim : public QObject
 {
     Q_OBJECT
 
     QProcess m_sim;
     CSrcpConnection m_connection;
-    std::unique_ptr<CDocTemplate> m_template = MakeLocoDocTemplate();
-    std::unique_ptr<CDocument> m_doc;
+    RecordingContext m_context;
+    CDocManager m_documents;
+    CReplyDispatcher m_dispatcher{m_connection, m_documents};
+    CDocTemplate *m_template = nullptr;
     std::unique_ptr<CLocoView> m_view;
-
-    void Deliver()
-    {
-        QString line;
-        while (m_connection.DequeueLine(line)) {
-            if (const auto report = Srcp::ParseReport(Srcp::CleanLine(line)))
-                m_view->OnSrcpReport(*report);
-        }
-    }
 
 private slots:
     void initTestCase()
@@ -49,11 +44,14 @@ private slots:
         const QString host = QStringLiteral("127.0.0.1");
         QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Command, host, words.value(2).toUInt()), 0);
         QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Info, host, words.value(4).toUInt()), 0);
-        connect(&m_connection, &CSrcpConnection::LineQueued, this, &TestThrottleSim::Deliver,
-                Qt::QueuedConnection);
+        m_context.sink = &m_connection;
+        m_documents.SetContext(&m_context);
+        m_template = m_documents.AddDocTemplate(MakeLocoDocTemplate());
     }
     void cleanupTestCase()
     {
+        if (m_view)
+            m_view->GetLocoDoc()->RemoveView(m_view.get());
         m_view.reset();
         m_connection.CloseAll();
         m_sim.kill();
@@ -62,8 +60,7 @@ private slots:
 
     void drivesAndFollowsTheSimulator()
     {
-        m_doc = m_template->CreateDocument();
-        auto *doc = static_cast<CLocoDoc *>(m_doc.get());
+        auto *doc = static_cast<CLocoDoc *>(m_template->AddDocument(m_template->CreateDocument()));
         CLocoData data;
         data.m_strProtocol = QStringLiteral("N1");
         data.m_nAddress = 5;
@@ -71,7 +68,7 @@ private slots:
         data.m_nFunctions = 3;
         doc->SetData(data);
         m_view = std::make_unique<CLocoView>(doc);
-        m_view->SetSink(&m_connection);
+        doc->AddView(m_view.get());
         m_view->OnInitialUpdate();
         m_view->show();
 

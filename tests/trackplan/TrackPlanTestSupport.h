@@ -26,6 +26,7 @@ public:
     QStringList calls;
     int modified = 0;
     int planChanged = 0;
+    QStringList messages;
 
     QStringList Without(const QString &prefix) const
     {
@@ -47,6 +48,7 @@ public:
     }
     void PlanChanged() override { ++planChanged; }
     void Modified() override { ++modified; }
+    void Message(const QString &text) override { messages.append(text); }
     void AddElementItem(const CTrackElement &e) override
     {
         calls.append(Element(QStringLiteral("element+"), e));

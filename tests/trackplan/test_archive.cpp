@@ -1,4 +1,5 @@
 #include "trackplan/CArchive.h"
+#include "resources/Windows1252.h"
 
 #include <QBuffer>
 #include <QTest>

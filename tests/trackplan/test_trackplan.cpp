@@ -14,14 +14,12 @@ struct Fixture
     CTrackPlan plan;
     RecordingObserver observer;
     RecordingSink sink;
-    QStringList messages;
 
     Fixture(int columns, int rows)
     {
         plan.NewPlan(columns, rows);
         plan.AddObserver(&observer);
         plan.SetSink(&sink);
-        plan.SetMessageSink([this](const QString &text) { messages.append(text); });
     }
     ~Fixture() { plan.RemoveObserver(&observer); }
 
@@ -607,8 +605,8 @@ void TestTrackPlan::links()
     f.Reset();
     QVERIFY(!f.plan.CreateLink());
     QCOMPARE(f.plan.GetLinkCount(), 1);
-    QCOMPARE(f.messages, QStringList{u"Die Verknüpfung zwischen diesen Weichen existiert bereits."_s});
-    QCOMPARE(f.messages.first(), ResString(112));
+    QCOMPARE(f.observer.messages, QStringList{u"Die Verknüpfung zwischen diesen Weichen existiert bereits."_s});
+    QCOMPARE(f.observer.messages.first(), ResString(112));
     QCOMPARE(f.observer.modified, 1);
 
     // Removing works whichever was selected first.
@@ -723,11 +721,13 @@ void TestTrackPlan::operateAt()
     QVERIFY(!f.plan.OperateAt(QPoint(5, 5))); // linked: not modified
     QCOMPARE(f.sink.lines, (QStringList{u"SET GA M 2 1 1 50"_s, u"SET GA M 1 1 1 50"_s}));
     QVERIFY(f.observer.HasCell(0, 0) && f.observer.HasCell(1, 0));
+    QCOMPARE(f.observer.modified, 0);
 
     f.Reset();
     QVERIFY(f.plan.OperateAt(QPoint(64 + 3, 30)));
     QCOMPARE(f.sink.lines, QStringList{u"SET GA M 3 1 1 50"_s});
     QVERIFY(f.observer.HasCell(2, 0));
+    QCOMPARE(f.observer.modified, 1);
 
     f.Reset();
     QVERIFY(!f.plan.OperateAt(QPoint(96 + 3, 3))); // straight
@@ -849,16 +849,16 @@ void TestTrackPlan::editElementProperties()
     element->SetFieldValue(2, 5);
     element->SetFieldValue(kind == 4 ? 7 : 5, kind == 6 ? 1 : 0);
     bool openDuringSheet = false;
-    QVERIFY(!f.plan.EditElementProperties(element)); // no editor installed
+    QVERIFY(!f.plan.EditElementProperties(element, {})); // no editor
     f.Reset();
-    f.plan.SetPropertiesEditor([&](CTrackPlan &plan, CTrackElement &e) {
+    const CTrackPlan::PropertiesEditor editor = [&](CTrackPlan &plan, CTrackElement &e) {
         if (auto *t = dynamic_cast<CTrack3WayTurnout *>(&e))
             openDuringSheet = t->SettingsOpen && !plan.ElementAt(0, 0)->OnSwitchInfo(5, 0, 1, nullptr);
         if (confirm)
             e.SetFieldValue(2, 7);
         return confirm;
-    });
-    QCOMPARE(f.plan.EditElementProperties(element), confirm);
+    };
+    QCOMPARE(f.plan.EditElementProperties(element, editor), confirm);
     QCOMPARE(f.sink.lines, lines);
     QCOMPARE(element->FieldValue(1), 1);
     QCOMPARE(element->FieldValue(kind == 4 ? 7 : 5), manualAfter);
@@ -869,7 +869,7 @@ void TestTrackPlan::editElementProperties()
         QVERIFY(openDuringSheet);
         QVERIFY(!static_cast<CTrack3WayTurnout *>(element)->SettingsOpen);
     }
-    QVERIFY(!f.plan.EditElementProperties(f.Put(0, 0, KindStraight)));
+    QVERIFY(!f.plan.EditElementProperties(f.Put(0, 0, KindStraight), editor));
 }
 
 QTEST_GUILESS_MAIN(TestTrackPlan)

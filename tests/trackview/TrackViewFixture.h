@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CDocTemplate.h"
-#include "srcp/ISrcpSink.h"
+#include "tests/support/RecordingContext.h"
 #include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 #include "trackview/TrackDocTemplate.h"
@@ -10,28 +10,23 @@
 #include <QStringList>
 #include <QTest>
 
-struct RecordingSink : ISrcpSink
-{
-    QStringList lines;
-    void SendLine(const QString &line) override { lines.append(line); }
-};
-
-// A track plan document of the given size with one view, shown, sending
-// into a recorder.
+// A track plan document of the given size with one view, shown, in a
+// recording context.
 struct ViewFixture
 {
     std::unique_ptr<CDocTemplate> docTemplate = MakeTrackDocTemplate();
+    RecordingContext context;
+    RecordingSink &sink = context.recorder;
     CTrackDoc *doc = nullptr;
     CTrackView *view = nullptr;
-    RecordingSink sink;
 
     ViewFixture(int columns, int rows, QSize size = {})
     {
+        docTemplate->SetContext(&context);
         doc = static_cast<CTrackDoc *>(docTemplate->AddDocument(docTemplate->CreateDocument()));
         doc->Plan().NewPlan(columns, rows);
         view = new CTrackView(doc);
         doc->AddView(view);
-        view->SetSink(&sink);
         view->resize(size.isValid() ? size : QSize(columns * 32, rows * 32));
         view->show();
         view->OnInitialUpdate();

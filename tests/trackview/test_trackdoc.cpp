@@ -70,12 +70,6 @@ class TestTrackDoc : public QObject
     RecordingSink m_sink;
     CDocTemplate *m_template = nullptr;
 
-    void SetSetting(const QString &name, int value)
-    {
-        CControlApp::OpenSettings()->setValue(QStringLiteral("Settings/") + name, value);
-        m_app->LoadSettings();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -194,7 +188,7 @@ private slots:
         AnswerSaveDialog(QString(), &filters);
         f.doc->OnCommand(57604);
         QCOMPARE(f.doc->GetPathName(), capitals);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(f.context.messages.isEmpty());
     }
 
     void failedSaveAsKeepsTheOldPath()
@@ -207,7 +201,7 @@ private slots:
         const QString bad = dir.filePath(QStringLiteral("fehlt/plan.gpl"));
         AnswerSaveDialog(bad, &filters);
         f.doc->OnCommand(57604);
-        QCOMPARE(m_messages, QStringList{ResString(61698).arg(bad)});
+        QCOMPARE(f.context.messages, QStringList{ResString(61698).arg(bad)});
         QCOMPARE(f.doc->GetPathName(), good);
         QVERIFY(!QFile::exists(bad));
     }
@@ -257,20 +251,19 @@ private slots:
         QFETCH(bool, modified);
         QFETCH(bool, asked);
         QFETCH(bool, saved);
-        SetSetting(QStringLiteral("TrackAutoSave"), autoSave);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.gpl"));
         ViewFixture f(2, 2);
+        f.context.settings.trackAutoSave = autoSave != 0;
+        f.context.answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::No; };
         if (named)
             QVERIFY(f.doc->DoSave(path));
         const QByteArray before = Read(path);
         f.Plan().Place(0, 0, CreateTrackElement(KindCurve));
         f.doc->SetModifiedFlag(modified);
-        m_answer = QMessageBox::No;
         QVERIFY(f.doc->SaveModified());
-        QCOMPARE(!m_messages.isEmpty(), asked);
+        QCOMPARE(!f.context.messages.isEmpty(), asked);
         QCOMPARE(Read(path) != before, saved);
-        SetSetting(QStringLiteral("TrackAutoSave"), 1);
     }
 };
 

@@ -1,8 +1,6 @@
 #include "TrackViewFixture.h"
 
 #include "app/CChildFrame.h"
-#include "app/CControlApp.h"
-#include "app/MessageBox.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
@@ -79,24 +77,8 @@ class TestTrackView : public QObject
 {
     Q_OBJECT
 
-    QStringList m_messages;
-
-    static void SetDriveClick(CControlApp &app, int value)
-    {
-        CControlApp::OpenSettings()->setValue(QStringLiteral("Settings/TrackDriveClick"), value);
-        app.LoadSettings();
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            m_messages.append(text);
-            return QMessageBox::Ok;
-        });
-    }
-    void init() { m_messages.clear(); }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void opensInOperationModeWithCellZeroSelected()
     {
@@ -309,12 +291,13 @@ private slots:
     void propertiesAndLinkEnabling()
     {
         int edited = 0;
-        CTrackDoc::SetAccessoryEditor([&edited](CTrackPlan &, CTrackElement &) {
+        const CTrackPlan::PropertiesEditor editor = [&edited](CTrackPlan &, CTrackElement &) {
             ++edited;
             return true;
-        });
+        };
         {
             ViewFixture f(4, 3);
+            f.doc->SetAccessoryEditor(editor);
             Turnout(f, 0, 0, 1);
             QVERIFY(State(f.view, IdProperties).enabled);
             f.Put<CTrackSignal>(1, 0, KindSignal);
@@ -339,11 +322,10 @@ private slots:
             QCOMPARE(f.Plan().GetLinkCount(), 1);
             f.Command(IdLinkTurnouts);
             QCOMPARE(f.Plan().GetLinkCount(), 1);
-            QCOMPARE(m_messages.size(), 1); // the link exists already
+            QCOMPARE(f.context.messages.size(), 1); // the link exists already
             f.Command(IdUnlinkTurnouts);
             QCOMPARE(f.Plan().GetLinkCount(), 0);
         }
-        CTrackDoc::SetAccessoryEditor({});
         ViewFixture f(2, 2);
         Turnout(f, 0, 0, 1);
         QCOMPARE(State(f.view, IdProperties).id, -1);
@@ -362,9 +344,8 @@ private slots:
 
     void singleClickSwitchesWhenSet()
     {
-        CControlApp app;
-        SetDriveClick(app, 0);
         ViewFixture f(4, 3);
+        f.context.settings.trackDriveClick = false;
         auto *t = Turnout(f, 1, 1, 9);
         t->DecoderType = 1;
         t->XChange = 1;
@@ -379,7 +360,6 @@ private slots:
         QCOMPARE(f.Plan().GetLastSelectedPosition(), QPoint(2, 1));
         f.Click(3, 2);
         QCOMPARE(f.Plan().GetLastSelectedPosition(), QPoint(2, 1));
-        SetDriveClick(app, 1);
     }
 
     void linkedTurnoutsSwitchTogether()
@@ -407,9 +387,9 @@ private slots:
         QCOMPARE(f.sink.lines.size(), 1);
         QCOMPARE(f.Cell(1, 1), before);
 
-        f.view->OnSrcpReport(AccessoryReport(5, 1, 0));
+        f.doc->OnSrcpReport(AccessoryReport(5, 1, 0));
         QCOMPARE(t->Switch, 0);
-        f.view->OnSrcpReport(AccessoryReport(5, 1, 1));
+        f.doc->OnSrcpReport(AccessoryReport(5, 1, 1));
         QCOMPARE(t->Switch, 1);
         QCOMPARE(twin->Switch, 1);
         const QImage after = f.Cell(1, 1);
@@ -434,21 +414,22 @@ private slots:
         f.Plan().ClearSelection();
         const QImage plain = f.Cell(0, 0);
 
-        f.view->OnSrcpReport(FeedbackReport(12, 1));
+        f.doc->OnSrcpReport(FeedbackReport(12, 1));
         QCOMPARE(straight->GetState() & StateOccupied, int(StateOccupied));
         QCOMPARE(f.sink.lines, QStringList{QStringLiteral("SET GA M 3 1 1 50")});
         QVERIFY(f.Cell(0, 0) != plain);
 
-        f.view->OnSrcpReport(FeedbackReport(12, 0));
+        f.doc->OnSrcpReport(FeedbackReport(12, 0));
         QCOMPARE(straight->GetState(), 0);
         QCOMPARE(f.sink.lines.size(), 1);
         QCOMPARE(f.Cell(0, 0), plain);
 
-        f.view->OnSrcpReport(FeedbackReport(13, 1));
+        f.doc->OnSrcpReport(FeedbackReport(13, 1));
         QCOMPARE(straight->GetState(), 0);
     }
 
-    // Two windows on one plan: a contact still advances its turnout once.
+    // Two windows on one plan: a contact advances its turnout once, and
+    // both windows show it.
     void secondWindowDoesNotRepeatReports()
     {
         ViewFixture f(4, 3);
@@ -456,9 +437,15 @@ private slots:
         t->NumberFB = 4;
         auto *second = new CTrackView(f.doc);
         f.doc->AddView(second);
-        f.view->OnSrcpReport(FeedbackReport(4, 1));
-        second->OnSrcpReport(FeedbackReport(4, 1));
+        second->resize(f.view->size());
+        second->show();
+        second->OnInitialUpdate();
+        const QImage before = second->viewport()->grab(QRect(32, 0, 32, 32)).toImage();
+        f.doc->OnSrcpReport(FeedbackReport(4, 1));
         QCOMPARE(f.sink.lines.size(), 1);
+        f.doc->OnSrcpReport(AccessoryReport(3, 1, 1));
+        QTRY_VERIFY(second->viewport()->grab(QRect(32, 0, 32, 32)).toImage() != before);
+        QCOMPARE(f.Cell(1, 0), second->viewport()->grab(QRect(32, 0, 32, 32)).toImage());
         f.doc->RemoveView(second);
         delete second;
     }
@@ -474,7 +461,7 @@ private slots:
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket *peer = server.nextPendingConnection();
         ViewFixture f(3, 3);
-        f.view->SetSink(&connection);
+        f.context.sink = &connection;
         auto *signal = f.Put<CTrackSignal>(1, 1, KindSignal);
         signal->Manual = 0;
         signal->Number = 17;

@@ -11,6 +11,17 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+namespace {
+
+// The shell with the track plan type only; its server refuses.
+class TrackApp : public CControlApp
+{
+protected:
+    void RegisterTemplates() override { DocManager().AddDocTemplate(MakeTrackDocTemplate()); }
+};
+
+} // namespace
+
 // A track plan window inside the real main frame: its menus, its status
 // pane and the demo plan opened as the program opens it.
 class TestTrackWindow : public QObject
@@ -27,17 +38,19 @@ private slots:
 
     void demoPlanInTheMainFrame()
     {
-        CControlApp app;
+        const auto settings = CControlApp::OpenSettings();
+        settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
+        settings->setValue(QStringLiteral("Settings/PortNumber"), 1);
+        TrackApp app;
         RecordingSink sink;
         app.SetCommandSink(&sink);
-        app.DocManager().AddDocTemplate(MakeTrackDocTemplate());
-        CMainFrame frame(app);
-        frame.resize(1000, 700);
-        frame.show();
-        const auto closeAll = qScopeGuard([&app] { app.DocManager().CloseAllDocuments(); });
         const QString demo =
             qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + QStringLiteral("/examples/demo.gpl");
-        CDocument *doc = app.OpenDocumentFile(demo);
+        QVERIFY(app.InitInstance({demo}));
+        CMainFrame &frame = *app.MainFrame();
+        frame.resize(1000, 700);
+        const auto closeAll = qScopeGuard([&app] { app.DocManager().CloseAllDocuments(); });
+        CDocument *doc = app.DocManager().ActiveDocument();
         QVERIFY(doc);
         QCOMPARE(doc->GetTitle(), QStringLiteral("demo"));
         for (int contact = 1; contact <= 6; ++contact)

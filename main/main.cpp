@@ -1,4 +1,4 @@
-#include "app/CControlApp.h"
+#include "main/CQuendrixApp.h"
 
 #include <QApplication>
 
@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quendrix"));
     int result = 0;
     {
-        CControlApp app;
+        CQuendrixApp app;
         QStringList args = QApplication::arguments();
         args.removeFirst();
         if (app.InitInstance(args))

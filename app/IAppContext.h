@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class CAppSettings;
+class ISrcpSink;
+class QWidget;
+
+// What documents and views take from the application. The application hands
+// one to every document template it registers; a document reaches it through
+// its template, a view through its document. Tests hand in a recorder.
+class IAppContext
+{
+public:
+    virtual ~IAppContext() = default;
+
+    // Where command lines go: the connection's command socket. Lines sent
+    // while no server is connected are lost silently. The sink is the same
+    // for the life of the context (keep it); where it forwards is decided
+    // when each line is sent.
+    virtual ISrcpSink &CommandSink() = 0;
+    // The settings as last read; valid for the life of the context.
+    virtual const CAppSettings &Settings() const = 0;
+    // A message box titled with the program's name; the button pressed.
+    virtual QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text,
+                                                    QMessageBox::Icon icon = QMessageBox::Warning,
+                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    // The text of the status bar's indicator pane.
+    virtual void SetIndicatorText(const QString &text) = 0;
+    // Something a command's enabled or checked state depends on changed
+    // (edit mode, selection, tool); the states are refreshed soon, once.
+    virtual void CommandStatesChanged() = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+// What tests hand documents and views in place of the application: every
+// line sent, every message shown and the indicator text are kept; message
+// boxes are answered by `answer`.
+
+#include "app/CAppSettings.h"
+#include "app/IAppContext.h"
+#include "srcp/ISrcpSink.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Keeps every line sent.
+class RecordingSink : public ISrcpSink
+{
+public:
+    void SendLine(const QString &line) override { lines.append(line); }
+    // The last line sent (empty when none), and forgets all.
+    QString Take()
+    {
+        const QString last = lines.isEmpty() ? QString() : lines.last();
+        lines.clear();
+        return last;
+    }
+
+    QStringList lines;
+};
+
+class RecordingContext : public IAppContext, private ISrcpSink
+{
+public:
+    // Where lines go: the recorder unless a test points it elsewhere (also
+    // for documents made before).
+    ISrcpSink *sink = &recorder;
+    RecordingSink recorder;
+    CAppSettings settings;
+    QStringList messages;
+    QString indicator;
+    int commandStateChanges = 0;
+    std::function<QMessageBox::StandardButton(const QString &text, QMessageBox::StandardButtons buttons)>
+        answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; };
+
+    ISrcpSink &CommandSink() override { return *this; }
+    const CAppSettings &Settings() const override { return settings; }
+    QMessageBox::StandardButton ShowMessage(QWidget *, const QString &text, QMessageBox::Icon,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton) override
+    {
+        messages.append(text);
+        return answer(text, buttons);
+    }
+    void SetIndicatorText(const QString &text) override { indicator = text; }
+    void CommandStatesChanged() override { ++commandStateChanges; }
+
+private:
+    void SendLine(const QString &line) override { sink->SendLine(line); }
+};
