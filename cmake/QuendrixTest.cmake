@@ -7,9 +7,10 @@ function(quendrix_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name})
   set(config_dir ${CMAKE_BINARY_DIR}/test-config/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${config_dir};HOME=${config_dir};QUENDRIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${config_dir};HOME=${config_dir};QUENDRIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1"
     TIMEOUT 300)
 endfunction()

@@ -2,7 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "srcp/ISrcpSink.h"
 
 #include <QSignalSpy>
@@ -61,10 +61,7 @@ private slots:
         // Every test here writes settings: they must land in the directory
         // CTest gave this test, never in the user's.
         QVERIFY(!qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            messages.append(text);
-            return QMessageBox::Ok;
-        });
+        RecordMessageBoxes(messages);
     }
 
     void init()

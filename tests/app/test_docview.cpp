@@ -4,7 +4,7 @@
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CView.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -31,10 +31,7 @@ private slots:
         auto makeView = [](CDocument *d) { return new FixtureView(d); };
         plans = manager.AddDocTemplate(std::make_unique<CDocTemplate>(102, makeDoc, makeView));
         locos = manager.AddDocTemplate(std::make_unique<CDocTemplate>(179, makeDoc, makeView));
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            messages.append(text);
-            return answer;
-        });
+        RecordMessageBoxes(messages, [this] { return answer; });
     }
 
     void cleanup()

@@ -2,7 +2,7 @@
 
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 
@@ -94,10 +94,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(!qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            messages.append(text);
-            return answer;
-        });
+        RecordMessageBoxes(messages, [this] { return answer; });
     }
 
     void init()

@@ -1,4 +1,4 @@
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "resources/Strings.h"
@@ -26,10 +26,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            m_messages.append(text);
-            return QMessageBox::Ok;
-        });
+        RecordMessageBoxes(m_messages);
     }
     void init() { m_messages.clear(); }
 

@@ -2,6 +2,7 @@
 // application, main frame, log window and dispatcher of the product.
 
 #include "../app/AppFixture.h"
+#include "tests/support/Simulator.h"
 
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
@@ -23,49 +24,6 @@ QStringList Rows(CLogBar *bar, CLogBar::Category category)
     return rows;
 }
 
-// quendrix-srcpsim on free ports of 127.0.0.1; stopped with the object.
-class Simulator
-{
-public:
-    ~Simulator()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    // The program expects the three ports one after the other: find three
-    // free ones and hand the first to the simulator.
-    bool Start(const QStringList &extra = {})
-    {
-        LoopbackPorts probe;
-        if (!probe.Listen(true, true, true))
-            return false;
-        const int base = probe.Base();
-        for (QTcpServer &server : probe.servers)
-            server.close();
-        const QString program = qEnvironmentVariable("QUENDRIX_BIN_DIR") + u"/quendrix-srcpsim"_s;
-        m_process.start(program, QStringList{u"--port"_s, QString::number(base)} + extra);
-        if (!m_process.waitForStarted())
-            return false;
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
-                return false;
-        }
-        // "listening <address> <command> <feedback> <info>"
-        const QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
-        if (fields.size() != 5 || fields[0] != "listening")
-            return false;
-        m_commandPort = fields[2].toInt();
-        return m_commandPort == base;
-    }
-
-    int CommandPort() const { return m_commandPort; }
-
-private:
-    QProcess m_process;
-    int m_commandPort = 0;
-};
-
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -84,7 +42,7 @@ private slots:
     void startsConnectedWithTheExampleFiles()
     {
         Simulator simulator;
-        QVERIFY(simulator.Start());
+        QVERIFY(simulator.StartOnConsecutivePorts());
         WriteServerSettings(u"127.0.0.1"_s, simulator.CommandPort());
         const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
 
@@ -115,7 +73,7 @@ private slots:
     {
         QFETCH(bool, noInfoPort);
         Simulator simulator;
-        QVERIFY(simulator.Start(noInfoPort ? QStringList{u"--no-info-port"_s} : QStringList{}));
+        QVERIFY(simulator.StartOnConsecutivePorts(noInfoPort ? QStringList{u"--no-info-port"_s} : QStringList{}));
         WriteServerSettings(u"127.0.0.1"_s, simulator.CommandPort(), noInfoPort ? 1 : 0);
 
         FixtureApp app;

@@ -1,7 +1,7 @@
 #include "app/CChildFrame.h"
 #include "app/CDocManager.h"
 #include "app/CDocTemplate.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CLocoDoc.h"
 #include "loco/CLocoFile.h"
@@ -55,10 +55,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            m_messages.append(text);
-            return QMessageBox::No;
-        });
+        RecordMessageBoxes(m_messages, [] { return QMessageBox::No; });
     }
     void init() { m_messages.clear(); }
 

@@ -1,6 +1,6 @@
 #include "LocoTestSupport.h"
 #include "app/CSpinButton.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "loco/CDlgLocoOptionPage1.h"
 #include "loco/CDlgLocoOptionPage2.h"
 #include "loco/CDlgLocoOptionPage3.h"
@@ -76,10 +76,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            m_messages.append(text);
-            return QMessageBox::Ok;
-        });
+        RecordMessageBoxes(m_messages);
     }
     void init() { m_messages.clear(); }
     void cleanup() { m_sheet.reset(); }

@@ -8,6 +8,7 @@
 #include "loco/LocoDocTemplate.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
+#include "tests/support/Simulator.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -22,7 +23,7 @@ class TestThrottleSim : public QObject
 {
     Q_OBJECT
 
-    QProcess m_sim;
+    Simulator m_sim;
     CSrcpConnection m_connection;
     RecordingContext m_context;
     CDocManager m_documents;
@@ -34,16 +35,10 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        m_sim.start(qEnvironmentVariable("QUENDRIX_BIN_DIR") + QStringLiteral("/quendrix-srcpsim"),
-                    {QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(m_sim.waitForStarted());
-        while (!m_sim.canReadLine())
-            QVERIFY(m_sim.waitForReadyRead(10000));
-        const QStringList words = QString::fromLatin1(m_sim.readLine()).simplified().split(u' ');
-        QCOMPARE(words.value(0), QStringLiteral("listening"));
+        QVERIFY(m_sim.Start());
         const QString host = QStringLiteral("127.0.0.1");
-        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Command, host, words.value(2).toUInt()), 0);
-        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Info, host, words.value(4).toUInt()), 0);
+        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Command, host, m_sim.Port(0)), 0);
+        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Info, host, m_sim.Port(2)), 0);
         m_context.sink = &m_connection;
         m_documents.SetContext(&m_context);
         m_template = m_documents.AddDocTemplate(MakeLocoDocTemplate());
@@ -54,8 +49,6 @@ private slots:
             m_view->GetLocoDoc()->RemoveView(m_view.get());
         m_view.reset();
         m_connection.CloseAll();
-        m_sim.kill();
-        m_sim.waitForFinished();
     }
 
     void drivesAndFollowsTheSimulator()

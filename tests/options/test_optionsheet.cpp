@@ -1,6 +1,6 @@
 #include "app/CDlgOptionSheet.h"
 #include "app/CSpinButton.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -79,10 +79,7 @@ void TestOptionSheet::init()
     settings.clear();
     settings.sync();
     m_messages.clear();
-    SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-        m_messages.append(text);
-        return QMessageBox::Ok;
-    });
+    RecordMessageBoxes(m_messages);
 }
 
 void TestOptionSheet::cleanup()

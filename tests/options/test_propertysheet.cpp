@@ -1,7 +1,7 @@
 #include "app/CPropertyPage.h"
 #include "app/CPropertySheet.h"
 #include "app/CSpinButton.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -95,10 +95,7 @@ void TestPropertySheet::init()
 {
     m_journal.clear();
     m_messages.clear();
-    SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-        m_messages.append(text);
-        return QMessageBox::Ok;
-    });
+    RecordMessageBoxes(m_messages);
     m_sheet = std::make_unique<CPropertySheet>(QStringLiteral("Probe"));
     for (int i = 0; i < 3; ++i)
         m_sheet->AddPage(new JournalPage(i, m_journal));

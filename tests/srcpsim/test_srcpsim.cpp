@@ -1,7 +1,7 @@
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 
-#include "SimTestSupport.h"
+#include "tests/support/Simulator.h"
 
 #include <QProcess>
 #include <QTcpServer>

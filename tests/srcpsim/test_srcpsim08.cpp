@@ -2,7 +2,7 @@
 // srcpd 2.1.3 with a loopback bus gives for the same commands, time stamps
 // aside.
 
-#include "SimTestSupport.h"
+#include "tests/support/Simulator.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "TrackViewFixture.h"
 
 #include "app/CControlApp.h"
-#include "app/MessageBox.h"
+#include "tests/support/MessageBoxes.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
@@ -74,10 +74,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            m_messages.append(text);
-            return m_answer;
-        });
+        RecordMessageBoxes(m_messages, [this] { return m_answer; });
         m_app = std::make_unique<CControlApp>();
         m_app->SetCommandSink(&m_sink);
         m_template = m_app->DocManager().AddDocTemplate(MakeTrackDocTemplate());

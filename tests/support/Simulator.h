@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/LoopbackPorts.h"
+
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
@@ -12,8 +14,8 @@ inline QString SimulatorPath()
     return qEnvironmentVariable("QUENDRIX_BIN_DIR") + QStringLiteral("/quendrix-srcpsim");
 }
 
-// The simulator as a child process on free ports (with SRCP 0.8, Port(0) is
-// its one port).
+// The simulator as a child process on free ports of 127.0.0.1 (with SRCP
+// 0.8, Port(0) is its one port); stopped with the object.
 class Simulator
 {
 public:
@@ -23,9 +25,30 @@ public:
         m_process.waitForFinished();
     }
 
-    bool Start(const QStringList &extra = {})
+    // The simulator chooses its ports.
+    bool Start(const QStringList &extra = {}) { return Start(0, extra); }
+
+    // The program expects its three ports one after the other: three free
+    // ones are found and the first handed to the simulator.
+    bool StartOnConsecutivePorts(const QStringList &extra = {})
     {
-        m_process.start(SimulatorPath(), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extra);
+        LoopbackPorts probe;
+        if (!probe.Listen(true, true, true))
+            return false;
+        const quint16 base = quint16(probe.Base());
+        for (QTcpServer &server : probe.servers)
+            server.close();
+        return Start(base, extra) && Port(0) == base;
+    }
+
+    quint16 Port(int i) const { return m_ports[size_t(i)]; }
+    quint16 CommandPort() const { return Port(0); }
+    QProcess &Process() { return m_process; }
+
+private:
+    bool Start(quint16 port, const QStringList &extra)
+    {
+        m_process.start(SimulatorPath(), QStringList{QStringLiteral("--port"), QString::number(port)} + extra);
         if (!m_process.waitForStarted())
             return false;
         while (!m_process.canReadLine()) {
@@ -40,10 +63,6 @@ public:
         return true;
     }
 
-    quint16 Port(int i) const { return m_ports[size_t(i)]; }
-    QProcess &Process() { return m_process; }
-
-private:
     QProcess m_process;
     std::array<quint16, 3> m_ports{};
 };
