@@ -2,6 +2,7 @@
 
 #include "app/CDocTemplate.h"
 #include "app/MessageBox.h"
+#include "dialogs/CAccessorySheet.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
@@ -13,32 +14,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace {
-
-CTrackPlan::PropertiesEditor &AccessoryEditor()
-{
-    static CTrackPlan::PropertiesEditor editor;
-    return editor;
-}
-
-} // namespace
-
-void CTrackDoc::SetAccessoryEditor(CTrackPlan::PropertiesEditor editor)
-{
-    AccessoryEditor() = std::move(editor);
-}
-
-bool CTrackDoc::HasAccessoryEditor()
-{
-    return bool(AccessoryEditor());
-}
-
 CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
     : CDocument(docTemplate)
 {
     m_plan.AddObserver(this);
     m_plan.SetSink(&CAppCommandSink::Instance());
-    m_plan.SetPropertiesEditor(AccessoryEditor());
+    m_plan.SetPropertiesEditor([this](CTrackPlan &plan, CTrackElement &element) {
+        return CAccessorySheet::EditElement(plan, element, plan.Sink(), DialogParent());
+    });
     m_plan.SetMessageSink([this](const QString &text) { ShowMessageBox(DialogParent(), text); });
 }
 

@@ -9,7 +9,8 @@ class ISrcpSink;
 // A track plan document: one CTrackPlan, stored in a .gpl file (or exported
 // as XML under a ".xml" name). Plan operations that mark it modified set the
 // modified flag. Commands go to the application's command sink unless a
-// sink is set.
+// sink is set. The plan's accessories are edited in their settings sheets,
+// whose test commands go to the plan's sink.
 class CTrackDoc : public CDocument, public ITrackPlanObserver
 {
     Q_OBJECT
@@ -37,11 +38,6 @@ public:
     bool OnUpdateCommand(CCmdUI &ui) override;
 
     void Modified() override;
-
-    // The settings sheets of the accessories, shared by every plan opened
-    // afterwards; without one the properties command stays disabled.
-    static void SetAccessoryEditor(CTrackPlan::PropertiesEditor editor);
-    static bool HasAccessoryEditor();
 
 protected:
     // Reads the plan (accessories take their start-up positions, sending
