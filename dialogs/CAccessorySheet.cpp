@@ -8,6 +8,8 @@
 #include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlan.h"
 
+#include <QTabWidget>
+
 CAccessorySheet::CAccessorySheet(int captionId, int decoderCount, bool hasManual, const CTrackPlan &plan,
                                  const CTrackElement &element, ISrcpSink *sink, QWidget *parent)
     : CPropertySheet(ResString(captionId), parent)
@@ -16,7 +18,11 @@ CAccessorySheet::CAccessorySheet(int captionId, int decoderCount, bool hasManual
     , m_sink(sink)
     , m_decoderCount(decoderCount)
     , m_bHasManual(hasManual)
-{}
+{
+    // All four tabs in view: the sheet is as wide as its tab captions.
+    if (auto *tabs = findChild<QTabWidget *>())
+        tabs->setUsesScrollButtons(false);
+}
 
 bool CAccessorySheet::EditElement(const CTrackPlan &plan, CTrackElement &element, ISrcpSink *sink,
                                   QWidget *parent)

@@ -130,14 +130,15 @@ private slots:
         QFETCH(int, output);
         SheetFixture f;
         CTrackElement *e = Wired(f, 0, kind, 97);
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, decoderField)->text(), u"25"_s); // 97 and 98
             Retype(Find<QLineEdit>(sheet, kPageDigital, field), QString::number(number));
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, decoderField)->text(), QString::number(decoder));
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, outputField)->text(), QString::number(output));
             QVERIFY(Find<QLineEdit>(sheet, kPageDigital, decoderField)->isReadOnly());
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Settings(e).value(setting), number);
         QVERIFY(f.messages.isEmpty());
     }
@@ -146,14 +147,15 @@ private slots:
     {
         SheetFixture f;
         CTrackElement *e = Wired(f, 0, KindTurnout, 255);
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             auto *spin = Find<CSpinButton>(sheet, kPageDigital, 1035);
             QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
             QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, 1028)->text(), u"256"_s);
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, 1003)->text(), u"64"_s);
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Setting(e, "Number"), 256);
     }
 
@@ -261,7 +263,7 @@ private slots:
         SheetFixture f;
         CTrackElement *e = f.Put(0, 0, kind);
         const Values before = Settings(e);
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             auto *manual = Find<QCheckBox>(sheet, kPageDigital, 1033);
             QVERIFY(manual->isChecked());
             QVERIFY(manual->isEnabled());
@@ -288,7 +290,8 @@ private slots:
             QVERIFY(Show(sheet, kPageFeedback));
             QVERIFY(Find<QCheckBox>(sheet, kPageFeedback, 1151)->isEnabled());
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         Values after = before;
         after[u"Manual"_s] = 0;
         QCOMPARE(Settings(e), after);
@@ -298,14 +301,15 @@ private slots:
     {
         SheetFixture f;
         CTrackElement *e = Wired(f, 0, KindTurnout, 5);
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             Retype(Find<QLineEdit>(sheet, kPageDigital, 1028), u"7"_s);
             Click(Find<QCheckBox>(sheet, kPageDigital, 1007));
             Click(Find<QCheckBox>(sheet, kPageDigital, 1033));
             QVERIFY(!Find<QLineEdit>(sheet, kPageDigital, 1028)->isEnabled());
             QVERIFY(Show(sheet, kPageTest));
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Setting(e, "Manual"), 1);
         QCOMPARE(Setting(e, "Number"), 7);
         QCOMPARE(Setting(e, "XChange"), 1);
@@ -371,7 +375,7 @@ private slots:
         SheetFixture f;
         CTrackElement *e = Wired(f, 0, kind, 5);
         SetSettings(e, {{u"Default"_s, initial}});
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QVERIFY(Show(sheet, kPageStartup));
             QList<QRadioButton *> checked;
             for (QRadioButton *r : sheet.GetPage(kPageStartup)->findChildren<QRadioButton *>()) {
@@ -384,7 +388,8 @@ private slots:
             QCOMPARE(button->icon().cacheKey(), icon ? AccessoryIcon(icon).cacheKey() : QIcon().cacheKey());
             Click(button);
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Setting(e, "Default"), chosen);
     }
 
@@ -418,7 +423,7 @@ private slots:
         CTrackElement *e = Wired(f, 0, kind, 5);
         SetSettings(e, {{u"NumberFB"_s, stored}});
         const QList<int> ruled{1038, 1039, 1149, 1150};
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             if (shown) {
                 QVERIFY(Show(sheet, kPageFeedback));
                 auto *use = Find<QCheckBox>(sheet, kPageFeedback, 1151);
@@ -436,7 +441,8 @@ private slots:
                 QVERIFY(Show(sheet, kPageDigital));
             }
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Setting(e, "NumberFB"), expected);
         QVERIFY(f.messages.isEmpty());
     }
@@ -446,13 +452,14 @@ private slots:
         SheetFixture f;
         CTrackElement *e = Wired(f, 0, KindTurnout, 5);
         SetSettings(e, {{u"NumberFB"_s, 2047}});
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QVERIFY(Show(sheet, kPageFeedback));
             auto *spin = Find<CSpinButton>(sheet, kPageFeedback, 1150);
             QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
             QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Setting(e, "NumberFB"), 2048);
     }
 
@@ -492,7 +499,7 @@ private slots:
         CTrackElement *e = Wired(f, 0, kind, 5);
         SetSettings(e, {{u"NumberFB"_s, 12}});
         const QString swapSetting = kind == Kind3WayTurnout ? u"XChange1"_s : u"XChange"_s;
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
             // Typed elsewhere before the mistake, and kept through it.
             Click(Find<QCheckBox>(sheet, kPageDigital, kind == Kind3WayTurnout ? 1023 : 1007));
@@ -514,7 +521,8 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), edit);
             Retype(edit, fixed);
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Settings(e).value(setting), fixed.toInt());
         QCOMPARE(Settings(e).value(swapSetting), 1);
         QVERIFY(f.sink.lines.isEmpty());
@@ -542,13 +550,14 @@ private slots:
         SheetFixture f;
         CTrackElement *e = Wired(f, 0, KindTurnout, 300); // as a file may hold it
         const Values before = Settings(e);
-        QVERIFY(!f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, 1028)->text(), u"300"_s);
             QVERIFY(f.messages.isEmpty());
             QVERIFY(!Show(sheet, kPageTest));
             QCOMPARE(f.messages, QStringList{RangeMessage(1, 256)});
             Cancel(sheet);
-        }));
+        });
+        QVERIFY(!confirmed);
         QCOMPARE(Settings(e), before);
         QVERIFY(f.sink.lines.isEmpty());
     }
@@ -586,24 +595,22 @@ private slots:
         CTrackElement *e = Wired(f, 0, kind, 5);
         const Values before = Settings(e);
         const bool threeWay = kind == Kind3WayTurnout;
-        QCOMPARE(f.EditInPlan(
-                     e,
-                     [&](CAccessorySheet &sheet) {
-                         Retype(Find<QLineEdit>(sheet, kPageDigital, threeWay ? 1020 : 1028), u"7"_s);
-                         Click(Find<QCheckBox>(sheet, kPageDigital, threeWay ? 1023 : 1007));
-                         Find<QComboBox>(sheet, kPageDigital, threeWay ? 1152 : 1153)->setCurrentIndex(1);
-                         if (threeWay)
-                             Find<QComboBox>(sheet, kPageDigital, 1153)->setCurrentIndex(1);
-                         QCOMPARE(Find<QComboBox>(sheet, kPageDigital, threeWay ? 1152 : 1153)->currentText(),
-                                  u"NMRA-DCC"_s);
-                         QVERIFY(Show(sheet, kPageStartup));
-                         Click(Find<QRadioButton>(sheet, kPageStartup, 1011));
-                         if (confirm)
-                             Ok(sheet);
-                         else
-                             Cancel(sheet);
-                     }),
-                 confirm);
+        const bool confirmed = f.EditInPlan(e, [&](CAccessorySheet &sheet) {
+            Retype(Find<QLineEdit>(sheet, kPageDigital, threeWay ? 1020 : 1028), u"7"_s);
+            Click(Find<QCheckBox>(sheet, kPageDigital, threeWay ? 1023 : 1007));
+            Find<QComboBox>(sheet, kPageDigital, threeWay ? 1152 : 1153)->setCurrentIndex(1);
+            if (threeWay)
+                Find<QComboBox>(sheet, kPageDigital, 1153)->setCurrentIndex(1);
+            QCOMPARE(Find<QComboBox>(sheet, kPageDigital, threeWay ? 1152 : 1153)->currentText(),
+                     u"NMRA-DCC"_s);
+            QVERIFY(Show(sheet, kPageStartup));
+            Click(Find<QRadioButton>(sheet, kPageStartup, 1011));
+            if (confirm)
+                Ok(sheet);
+            else
+                Cancel(sheet);
+        });
+        QCOMPARE(confirmed, confirm);
         Values expected = before;
         if (confirm) {
             for (auto it = changed.cbegin(); it != changed.cend(); ++it)

@@ -74,7 +74,7 @@ private slots:
         CTrackElement *e = f.Put(0, 0, kind);
         SetSettings(e, {{u"Manual"_s, 0}, {u"Number"_s, 5}, {u"DecoderType"_s, decoderType}});
         const auto line = [&](int port) { return u"SET GA %1 5 %2 1 50"_s.arg(letter).arg(port); };
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QVERIFY(Sent(f).isEmpty());
             QVERIFY(Show(sheet, kPageTest));
             QCOMPARE(Find<QLabel>(sheet, kPageTest, 1042)->text(), switched);
@@ -97,7 +97,8 @@ private slots:
             QVERIFY(Show(sheet, kPageTest));
             QCOMPARE(Sent(f), QStringList{line(0)});
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(Setting(e, "XChange"), 1);
         QVERIFY(f.sink.lines.isEmpty()); // OK itself sends nothing
     }
@@ -110,7 +111,7 @@ private slots:
         const auto lines = [](int port1, int port2) {
             return QStringList{u"SET GA M 5 %1 1 50"_s.arg(port1), u"SET GA M 6 %1 1 50"_s.arg(port2)};
         };
-        QVERIFY(f.Edit(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QVERIFY(Show(sheet, kPageTest));
             QCOMPARE(Sent(f), lines(1, 1));
             QCOMPARE(Picture(sheet), Icon(174));
@@ -143,7 +144,8 @@ private slots:
             QVERIFY(Show(sheet, kPageTest));
             QVERIFY(Sent(f).isEmpty());
             Ok(sheet);
-        }));
+        });
+        QVERIFY(confirmed);
         QCOMPARE(e->XChange1, 1);
         QCOMPARE(e->XChange2, 1);
     }
@@ -193,14 +195,15 @@ private slots:
         CTrackElement *e = f.Put(0, 0, KindTurnout);
         SetSettings(e, {{u"Manual"_s, 0}, {u"Number"_s, 5}, {u"Switch"_s, 1}});
         const auto before = Settings(e);
-        QVERIFY(!f.EditInPlan(e, [&](CAccessorySheet &sheet) {
+        const bool confirmed = f.EditInPlan(e, [&](CAccessorySheet &sheet) {
             QVERIFY(Show(sheet, kPageTest));
             QTest::mouseClick(Find<QPushButton>(sheet, kPageTest, 1008), Qt::LeftButton);
             Click(Find<QCheckBox>(sheet, kPageTest, 1007));
             QCOMPARE(Sent(f),
                      (QStringList{u"SET GA M 5 0 1 50"_s, u"SET GA M 5 1 1 50"_s, u"SET GA M 5 0 1 50"_s}));
             Cancel(sheet);
-        }));
+        });
+        QVERIFY(!confirmed);
         // The recorded position once more, with the settings as they were.
         QCOMPARE(Sent(f), QStringList{u"SET GA M 5 1 1 50"_s});
         QCOMPARE(Settings(e), before);
@@ -220,15 +223,14 @@ private slots:
         QFETCH(QStringList, afterwards);
         SheetFixture f;
         auto *e = f.Put<CTrackSignal>(0, 0, KindSignal); // new: manual
-        QCOMPARE(f.EditInPlan(e,
-                              [&](CAccessorySheet &sheet) {
-                                  Retype(Find<QLineEdit>(sheet, kPageDigital, 1028), u"4"_s);
-                                  QVERIFY(Show(sheet, kPageTest));
-                                  QCOMPARE(Sent(f), QStringList{u"SET GA M 4 0 1 50"_s});
-                                  QVERIFY(Show(sheet, kPageFeedback));
-                                  confirm ? Ok(sheet) : Cancel(sheet);
-                              }),
-                 confirm);
+        const bool confirmed = f.EditInPlan(e, [&](CAccessorySheet &sheet) {
+            Retype(Find<QLineEdit>(sheet, kPageDigital, 1028), u"4"_s);
+            QVERIFY(Show(sheet, kPageTest));
+            QCOMPARE(Sent(f), QStringList{u"SET GA M 4 0 1 50"_s});
+            QVERIFY(Show(sheet, kPageFeedback));
+            confirm ? Ok(sheet) : Cancel(sheet);
+        });
+        QCOMPARE(confirmed, confirm);
         QCOMPARE(e->Manual, confirm ? 0 : 1);
         QCOMPARE(f.plan.IsAddressUsed(4, nullptr), confirm);
         QCOMPARE(Sent(f), afterwards);
