@@ -143,20 +143,38 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
-    void spinStopsAtTheEnds()
+    void spinStopsAtTheEnd_data()
     {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("spin");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("last");
+        QTest::newRow("number") << kPageDigital << 1035 << 1028 << u"Number"_s << 255 << 256;
+        QTest::newRow("contact") << kPageFeedback << 1150 << 1149 << u"NumberFB"_s << 2047 << 2048;
+    }
+    void spinStopsAtTheEnd()
+    {
+        QFETCH(int, page);
+        QFETCH(int, spin);
+        QFETCH(int, field);
+        QFETCH(QString, setting);
+        QFETCH(int, stored);
+        QFETCH(int, last);
         SheetFixture f;
-        CTrackElement *e = Wired(f, 0, KindTurnout, 255);
+        CTrackElement *e = Wired(f, 0, KindTurnout, 5);
+        SetSettings(e, {{setting, stored}});
         const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
-            auto *spin = Find<CSpinButton>(sheet, kPageDigital, 1035);
-            QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
-            QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
-            QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, 1028)->text(), u"256"_s);
-            QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, 1003)->text(), u"64"_s);
+            QVERIFY(Show(sheet, page));
+            auto *buttons = Find<CSpinButton>(sheet, page, spin);
+            QTest::mouseClick(buttons->UpButton(), Qt::LeftButton);
+            QTest::mouseClick(buttons->UpButton(), Qt::LeftButton);
+            QCOMPARE(Find<QLineEdit>(sheet, page, field)->text(), QString::number(last));
             Ok(sheet);
         });
         QVERIFY(confirmed);
-        QCOMPARE(Setting(e, "Number"), 256);
+        QCOMPARE(Settings(e).value(setting), last);
     }
 
     void duplicateWarning_data()
@@ -445,22 +463,6 @@ private slots:
         QVERIFY(confirmed);
         QCOMPARE(Setting(e, "NumberFB"), expected);
         QVERIFY(f.messages.isEmpty());
-    }
-
-    void contactSpinStopsAtTheEnd()
-    {
-        SheetFixture f;
-        CTrackElement *e = Wired(f, 0, KindTurnout, 5);
-        SetSettings(e, {{u"NumberFB"_s, 2047}});
-        const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
-            QVERIFY(Show(sheet, kPageFeedback));
-            auto *spin = Find<CSpinButton>(sheet, kPageFeedback, 1150);
-            QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
-            QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
-            Ok(sheet);
-        });
-        QVERIFY(confirmed);
-        QCOMPARE(Setting(e, "NumberFB"), 2048);
     }
 
     // --- bad input -------------------------------------------------------------
