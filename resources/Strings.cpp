@@ -18,6 +18,7 @@ constexpr Entry kTable[] = {
 #include "resources/strings/trackplan.inc"
 #include "resources/strings/trackview.inc"
 #include "resources/strings/dialogs.inc"
+#include "resources/strings/accessories.inc"
 #include "resources/strings/loco.inc"
 #include "resources/strings/bars.inc"
 #include "resources/strings/filedialog.inc"
@@ -34,6 +35,11 @@ QString ResString(int id)
         return h;
     }();
     return table.value(id);
+}
+
+QString ResDialogText(int dialog, int control)
+{
+    return ResString(dialog * 10000 + control);
 }
 
 QList<int> ResStringIds()

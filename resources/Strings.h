@@ -11,6 +11,10 @@
 // The text with number id; an empty string for an unknown number.
 QString ResString(int id);
 
+// The text of a control of a dialog, kept in the table under
+// dialog x 10000 + control; control 0 is the dialog's (or page's) caption.
+QString ResDialogText(int dialog, int control);
+
 // Every id in table order, duplicates included (for the table's own test).
 QList<int> ResStringIds();
 

@@ -342,8 +342,8 @@ bool CTrack3WayTurnout::SwitchNext(ISrcpSink *sink)
     if (Manual)
         return true;
     const int next = Switch + 1 > 2 ? 0 : Switch + 1;
-    SendSetGA(sink, DecoderType1, Number1, (next == 1 ? 0 : 1) ^ XChange1);
-    SendSetGA(sink, DecoderType2, Number2, (next == 2 ? 0 : 1) ^ XChange2);
+    SendSetGA(sink, DecoderType1, Number1, DecoderPort(next, 0) ^ XChange1);
+    SendSetGA(sink, DecoderType2, Number2, DecoderPort(next, 1) ^ XChange2);
     return true;
 }
 

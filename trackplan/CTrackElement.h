@@ -243,6 +243,11 @@ public:
     int DecoderType1 = 0;
     int DecoderType2 = 0;
 
+    // The output of decoder 0 (Number1) or 1 (Number2) that sets position
+    // 0, 1 or 2, before the decoder's XChange: 0 for the branch the decoder
+    // moves, else 1.
+    static int DecoderPort(int position, int decoder) { return position == decoder + 1 ? 0 : 1; }
+
     int GetKind() const override { return Kind3WayTurnout; }
     int DirectionCount() const override { return 4; }
     int GetConnections() const override { return EdgeTop | EdgeBottom | EdgeLeft | EdgeRight; }

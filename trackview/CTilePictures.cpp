@@ -331,6 +331,17 @@ void CTilePictures::Draw(QPainter &painter, const QPoint &topLeft, int strip, in
     painter.drawPixmap(topLeft, pixmap, QRect(index * kTile, 0, kTile, kTile));
 }
 
+void CTilePictures::Paint(QPainter &painter, int strip, int direction, int state)
+{
+    if (SlotOf(strip) < 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int directions = DirectionsOf(strip);
+    PaintImage(painter, strip, (direction % directions + directions) % directions, state & (StateCount - 1));
+    painter.restore();
+}
+
 QImage CTilePictures::Image(int strip, int index) const
 {
     const QPixmap &pixmap = Strip(strip);

@@ -61,6 +61,10 @@ public:
     void Draw(QPainter &painter, const QPoint &topLeft, int strip, int index) const;
     // One image as a picture of its own (for comparisons).
     QImage Image(int strip, int index) const;
+    // Paints the image of that direction and state as the strips hold it,
+    // from the painter's origin over 32 x 32 units of its current transform,
+    // so a scaled painter gets the picture sharp at its own resolution.
+    static void Paint(QPainter &painter, int strip, int direction, int state);
 
 private:
     CTilePictures();

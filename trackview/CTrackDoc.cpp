@@ -3,6 +3,7 @@
 #include "app/CAppSettings.h"
 #include "app/CDocTemplate.h"
 #include "app/IAppContext.h"
+#include "dialogs/CAccessorySheet.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "resources/Strings.h"
 #include "srcp/SrcpMessages.h"
@@ -19,6 +20,9 @@ CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
 {
     m_plan.AddObserver(this);
     m_plan.SetSink(&Context().CommandSink());
+    m_accessoryEditor = [this](CTrackPlan &plan, CTrackElement &element) {
+        return CAccessorySheet::EditElement(plan, element, plan.Sink(), DialogParent());
+    };
 }
 
 CTrackDoc::~CTrackDoc()

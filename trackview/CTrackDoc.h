@@ -41,10 +41,9 @@ public:
     void Modified() override;
     void Message(const QString &text) override;
 
-    // The settings sheets of the accessories; without one the properties
-    // command stays disabled.
+    // The settings sheets of the accessories (tests put a fake in their
+    // place).
     void SetAccessoryEditor(CTrackPlan::PropertiesEditor editor) { m_accessoryEditor = std::move(editor); }
-    bool HasAccessoryEditor() const { return bool(m_accessoryEditor); }
     // Runs the accessory editor on the element; whether it was confirmed.
     bool EditAccessory(CTrackElement *element);
 

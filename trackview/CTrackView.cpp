@@ -473,13 +473,9 @@ bool CTrackView::OnUpdateCommand(CCmdUI &ui)
     case IdUnlinkTurnouts:
         ui.Enable(mode == ModeDigitalEditor && Plan().CanLink());
         return true;
-    case IdProperties: {
-        if (!m_doc->HasAccessoryEditor())
-            return false;
-        const CTrackElement *last = Plan().Selection().Last();
-        ui.Enable(IsTurnoutKind(last));
+    case IdProperties:
+        ui.Enable(IsTurnoutKind(Plan().Selection().Last()));
         return true;
-    }
     case IdFilePrint:
     case IdFilePrintPreview:
         ui.Enable(true);

@@ -7,26 +7,11 @@
 #include "app/CAppSettings.h"
 #include "app/IAppContext.h"
 #include "srcp/ISrcpSink.h"
+#include "tests/support/RecordingSink.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-// Keeps every line sent.
-class RecordingSink : public ISrcpSink
-{
-public:
-    void SendLine(const QString &line) override { lines.append(line); }
-    // The last line sent (empty when none), and forgets all.
-    QString Take()
-    {
-        const QString last = lines.isEmpty() ? QString() : lines.last();
-        lines.clear();
-        return last;
-    }
-
-    QStringList lines;
-};
 
 class RecordingContext : public IAppContext, private ISrcpSink
 {

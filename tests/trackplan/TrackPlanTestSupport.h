@@ -1,6 +1,6 @@
 #pragma once
 
-#include "srcp/ISrcpSink.h"
+#include "tests/support/RecordingSink.h"
 #include "trackplan/CFeedbackBlock.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/ITrackPlanObserver.h"
@@ -10,14 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-// Records every line a plan or element sends.
-class RecordingSink : public ISrcpSink
-{
-public:
-    QStringList lines;
-    void SendLine(const QString &line) override { lines.append(line); }
-};
 
 // Records the observer calls as short texts ("cell 2,3", "link+ 0", ...).
 class RecordingObserver : public ITrackPlanObserver

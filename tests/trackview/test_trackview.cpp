@@ -1,6 +1,7 @@
 #include "TrackViewFixture.h"
 
 #include "app/CChildFrame.h"
+#include "app/CPropertySheet.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
@@ -291,44 +292,92 @@ private slots:
     void propertiesAndLinkEnabling()
     {
         int edited = 0;
-        const CTrackPlan::PropertiesEditor editor = [&edited](CTrackPlan &, CTrackElement &) {
+        ViewFixture f(4, 3);
+        f.doc->SetAccessoryEditor([&edited](CTrackPlan &, CTrackElement &) {
             ++edited;
             return true;
-        };
-        {
-            ViewFixture f(4, 3);
-            f.doc->SetAccessoryEditor(editor);
-            Turnout(f, 0, 0, 1);
-            QVERIFY(State(f.view, IdProperties).enabled);
-            f.Put<CTrackSignal>(1, 0, KindSignal);
-            QVERIFY(!State(f.view, IdProperties).enabled);
-            f.Put<CTrack3WayTurnout>(2, 0, Kind3WayTurnout);
-            QVERIFY(State(f.view, IdProperties).enabled);
-            f.Command(IdProperties);
-            QCOMPARE(edited, 1);
-            QVERIFY(f.doc->IsModified());
-
-            // A double click in the digital editor opens a signal's sheet too.
-            f.Command(IdModeDigitalEditor);
-            f.DoubleClick(1, 0);
-            QCOMPARE(edited, 2);
-
-            f.Click(0, 0);
-            QVERIFY(!State(f.view, IdLinkTurnouts).enabled);
-            f.Click(2, 0, Qt::ControlModifier);
-            QVERIFY(State(f.view, IdLinkTurnouts).enabled);
-            QVERIFY(State(f.view, IdUnlinkTurnouts).enabled);
-            f.Command(IdLinkTurnouts);
-            QCOMPARE(f.Plan().GetLinkCount(), 1);
-            f.Command(IdLinkTurnouts);
-            QCOMPARE(f.Plan().GetLinkCount(), 1);
-            QCOMPARE(f.context.messages.size(), 1); // the link exists already
-            f.Command(IdUnlinkTurnouts);
-            QCOMPARE(f.Plan().GetLinkCount(), 0);
-        }
-        ViewFixture f(2, 2);
+        });
         Turnout(f, 0, 0, 1);
-        QCOMPARE(State(f.view, IdProperties).id, -1);
+        QVERIFY(State(f.view, IdProperties).enabled);
+        f.Put<CTrackSignal>(1, 0, KindSignal);
+        QVERIFY(!State(f.view, IdProperties).enabled);
+        f.Put<CTrack3WayTurnout>(2, 0, Kind3WayTurnout);
+        QVERIFY(State(f.view, IdProperties).enabled);
+        f.Command(IdProperties);
+        QCOMPARE(edited, 1);
+        QVERIFY(f.doc->IsModified());
+
+        // A double click in the digital editor opens a signal's sheet too.
+        f.Command(IdModeDigitalEditor);
+        f.DoubleClick(1, 0);
+        QCOMPARE(edited, 2);
+
+        f.Click(0, 0);
+        QVERIFY(!State(f.view, IdLinkTurnouts).enabled);
+        f.Click(2, 0, Qt::ControlModifier);
+        QVERIFY(State(f.view, IdLinkTurnouts).enabled);
+        QVERIFY(State(f.view, IdUnlinkTurnouts).enabled);
+        f.Command(IdLinkTurnouts);
+        QCOMPARE(f.Plan().GetLinkCount(), 1);
+        f.Command(IdLinkTurnouts);
+        QCOMPARE(f.Plan().GetLinkCount(), 1);
+        QCOMPARE(f.context.messages.size(), 1); // the link exists already
+        f.Command(IdUnlinkTurnouts);
+        QCOMPARE(f.Plan().GetLinkCount(), 0);
+    }
+
+    // The real settings sheets, from the editor's double click and from the
+    // properties command, which works in any mode.
+    void accessorySheetOpens_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("byCommand");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("turnout, double click") << int(KindTurnout) << int(IdModeDigitalEditor) << false
+                                               << true << QStringLiteral("Weichen-Einstellungen");
+        QTest::newRow("three-way, double click, cancelled")
+            << int(Kind3WayTurnout) << int(IdModeDigitalEditor) << false << false
+            << QStringLiteral("3-Weg-Weichen-Einstellungen");
+        QTest::newRow("signal, double click") << int(KindSignal) << int(IdModeDigitalEditor) << false << true
+                                              << QStringLiteral("Signal-Einstellungen");
+        QTest::newRow("turnout, command in operation mode")
+            << int(KindTurnout) << int(IdModeOperation) << true << true
+            << QStringLiteral("Weichen-Einstellungen");
+        QTest::newRow("three-way, command in track editor")
+            << int(Kind3WayTurnout) << int(IdModeTrackEditor) << true << true
+            << QStringLiteral("3-Weg-Weichen-Einstellungen");
+    }
+    void accessorySheetOpens()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, mode);
+        QFETCH(bool, byCommand);
+        QFETCH(bool, confirm);
+        QFETCH(QString, caption);
+        ViewFixture f(3, 2);
+        CTrackElement *element = f.Put<CTrackElement>(1, 0, kind);
+        f.Command(mode);
+        f.Plan().SelectCell(1, 0, true);
+        f.doc->SetModifiedFlag(false);
+        QString shown;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *sheet = qobject_cast<CPropertySheet *>(QApplication::activeModalWidget());
+            if (!sheet)
+                return;
+            shown = sheet->windowTitle();
+            QCOMPARE(sheet->parentWidget(), f.view);
+            QTest::mouseClick(confirm ? sheet->OkButton() : sheet->CancelButton(), Qt::LeftButton);
+        });
+        if (byCommand)
+            f.Command(IdProperties);
+        else
+            f.DoubleClick(1, 0);
+        QCOMPARE(shown, caption);
+        QCOMPARE(f.doc->IsModified(), confirm);
+        // A confirmed signal is wired from now on; the others keep their choice.
+        QCOMPARE(element->DecoderNumber(0), confirm && kind == KindSignal ? 1 : -1);
     }
 
     void doubleClickSwitchesByDefault()
