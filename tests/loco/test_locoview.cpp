@@ -7,8 +7,10 @@
 #include "loco/LocoDocTemplate.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -464,6 +466,23 @@ private slots:
         QVERIFY(view->Control(CLocoView::IdPictureText)->isVisible());
         QCOMPARE(view->PictureText(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
         QCOMPARE(m_doc->Data().m_strPicture, path);
+    }
+
+    // A picture path naming a FIFO shows the missing-picture text at once
+    // instead of waiting for a writer.
+    void pictureFromAFifo()
+    {
+        QTemporaryDir dir;
+        Fifo fifo(dir.filePath(QStringLiteral("lok.bmp")));
+        QVERIFY(fifo.Made());
+        CLocoData d = M2Loco();
+        d.m_strPicture = fifo.Path();
+        QElapsedTimer timer;
+        timer.start();
+        CLocoView *view = Open(d);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+        QVERIFY(!view->PictureLoaded());
+        QCOMPARE(view->PictureText(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
     }
 
     void settingsRefreshesEvenWhenCancelled()
