@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -483,6 +484,39 @@ private slots:
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
         QVERIFY(!view->PictureLoaded());
         QCOMPARE(view->PictureText(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
+    }
+
+    void hugeStepCounts_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("ten million") << 10'000'000;
+        QTest::newRow("2147483647") << std::numeric_limits<int>::max();
+    }
+    // Any number of steps paints in a few milliseconds, and the slider still
+    // maps every speed: the stored steps are what goes on the wire.
+    void hugeStepCounts()
+    {
+        QFETCH(int, steps);
+        CLocoData d = M2Loco();
+        d.m_nShownSteps = steps;
+        CLocoView *view = Open(d);
+        CSpeedSlider *slider = view->Slider();
+        QCOMPARE(slider->minimum(), -steps);
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            slider->grab();
+            QVERIFY2(timer.elapsed() < 200,
+                     qPrintable(QStringLiteral("paint took %1 ms").arg(timer.elapsed())));
+        }
+        view->OnSrcpReport(LocoReport(3, steps / 2, steps));
+        QCOMPARE(slider->value(), -(steps / 2));
+        m_sink.lines.clear();
+        Slide(view, 1);
+        QCOMPARE(m_sink.Take(),
+                 QStringLiteral("SET GL M2 3 0 %1 %2 0 3 0 0 0").arg(steps / 2 + 1).arg(steps));
+        slider->setValue(slider->minimum());
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 %1 %1 0 3 0 0 0").arg(steps));
     }
 
     void settingsRefreshesEvenWhenCancelled()
