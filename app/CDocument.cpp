@@ -88,12 +88,21 @@ bool CDocument::OnOpenDocument(const QString &path)
 
 bool CDocument::OnSaveDocument(const QString &path)
 {
-    if (!SaveToFile(path)) {
-        Context().ShowMessage(DialogParent(), ResString(61698).arg(path));
+    QString reason;
+    if (!SaveToFile(path, reason)) {
+        ShowSaveFailure(path, reason);
         return false;
     }
     SetModifiedFlag(false);
     return true;
+}
+
+void CDocument::ShowSaveFailure(const QString &path, const QString &reason) const
+{
+    QString text = ResString(61698).arg(path);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    Context().ShowMessage(DialogParent(), text);
 }
 
 bool CDocument::SaveModified()

@@ -55,7 +55,8 @@ public:
     virtual bool OnNewDocument();
     // Reads the file; on failure shows the standard message and returns false.
     virtual bool OnOpenDocument(const QString &path);
-    // Writes the file; on failure shows the standard message and returns false.
+    // Writes the file; on failure shows the standard message with the
+    // reason and returns false, the document staying modified.
     virtual bool OnSaveDocument(const QString &path);
     // Asked before the last view closes; false keeps the document open.
     // The default asks whether to save a modified document.
@@ -75,10 +76,12 @@ signals:
     void PathAdded(const QString &path); // for the recent-file list
 
 protected:
-    // The document's file format. Write through QSaveFile so a failed save
-    // never replaces the previous file.
+    // The document's file format. Write through SaveFile so a failed save
+    // never replaces the previous file; on failure `reason` says why.
     virtual LoadResult LoadFromFile(const QString &path) = 0;
-    virtual bool SaveToFile(const QString &path) = 0;
+    virtual bool SaveToFile(const QString &path, QString &reason) = 0;
+    // The standard message of a failed save, with its reason below it.
+    void ShowSaveFailure(const QString &path, const QString &reason) const;
     // Asks the user for a file name to save under; empty when cancelled.
     virtual QString PromptSaveAsPath();
     // Parent for message boxes and dialogs: the first view, if any.

@@ -64,7 +64,11 @@ CDocument::LoadResult CLocoDoc::LoadFromFile(const QString &path)
     }
 }
 
-bool CLocoDoc::SaveToFile(const QString &path)
+bool CLocoDoc::SaveToFile(const QString &path, QString &reason)
 {
-    return CLocoFile().Write(path, m_data) == CLocoFile::Status::Ok;
+    CLocoFile file;
+    if (file.Write(path, m_data) == CLocoFile::Status::Ok)
+        return true;
+    reason = file.ErrorString();
+    return false;
 }

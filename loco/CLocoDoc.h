@@ -35,7 +35,7 @@ public:
 
 protected:
     LoadResult LoadFromFile(const QString &path) override;
-    bool SaveToFile(const QString &path) override;
+    bool SaveToFile(const QString &path, QString &reason) override;
     // Shows the sheet modally; true when it ended with OK.
     virtual bool RunSettingsSheet(CDlgLocoOptionSheet &sheet);
 

@@ -1,9 +1,9 @@
 #include "loco/CLocoFile.h"
 
 #include "trackplan/CArchive.h"
+#include "trackplan/FileAccess.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <limits>
 
 namespace {
@@ -45,8 +45,9 @@ CLocoFile::Status CLocoFile::Fail(Status status, const QString &error)
 CLocoFile::Status CLocoFile::Read(const QString &path, CLocoData &data)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(Status::CannotOpen, file.errorString());
+    QString reason;
+    if (!OpenRegularFile(file, &reason))
+        return Fail(Status::CannotOpen, reason);
     return Read(&file, data);
 }
 
@@ -96,21 +97,23 @@ bool CLocoFile::Write(QIODevice *device, const CLocoData &data)
         out.WriteI32(data.m_nFunctionReserved[n]);
     }
     out.WriteI32(data.m_nSpeedFeedback);
-    return out.ok();
+    if (!out.ok()) {
+        m_error = WriteFailureText(*device);
+        return false;
+    }
+    return true;
 }
 
 CLocoFile::Status CLocoFile::Write(const QString &path, const CLocoData &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(Status::CannotWrite, file.errorString());
-    if (!Write(&file, data)) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return Fail(Status::CannotWrite, error);
-    }
-    if (!file.commit())
-        return Fail(Status::CannotWrite, file.errorString());
+    const auto write = [this, &data](QIODevice &device, QString *said) {
+        const bool written = Write(&device, data);
+        *said = m_error;
+        return written;
+    };
+    QString reason;
+    if (!SaveFile(path, write, &reason))
+        return Fail(Status::CannotWrite, reason);
     m_error.clear();
     return Status::Ok;
 }

@@ -24,11 +24,14 @@ public:
 
     static constexpr int kVersion = 3;
 
-    // Reads into data; on failure data is left as it was.
+    // Reads into data; on failure data is left as it was. Only a regular
+    // file is opened: anything else fails at once (OpenRegularFile).
     Status Read(const QString &path, CLocoData &data);
     Status Read(QIODevice *device, CLocoData &data);
-    // Writes through a temporary file; the previous file stays on failure.
+    // Writes through SaveFile: on failure the previous file stays as it was
+    // and ErrorString() gives the reason.
     Status Write(const QString &path, const CLocoData &data);
+    // False when the device refused a byte; ErrorString() says why.
     bool Write(QIODevice *device, const CLocoData &data);
 
     const QString &ErrorString() const { return m_error; }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <limits>
 
 CSpeedSlider::CSpeedSlider(QWidget *parent)
     : QSlider(Qt::Vertical, parent)
@@ -10,6 +11,34 @@ CSpeedSlider::CSpeedSlider(QWidget *parent)
     setInvertedAppearance(true);
     setInvertedControls(true);
     setTickPosition(QSlider::TicksBothSides);
+}
+
+void CSpeedSlider::resizeEvent(QResizeEvent *event)
+{
+    QSlider::resizeEvent(event);
+    UpdateTickInterval();
+}
+
+void CSpeedSlider::sliderChange(SliderChange change)
+{
+    if (change == SliderRangeChange)
+        UpdateTickInterval();
+    QSlider::sliderChange(change);
+}
+
+void CSpeedSlider::UpdateTickInterval()
+{
+    const qint64 steps = qint64(maximum()) - minimum();
+    const qint64 room = qMax(1, height() / kMinTickGap);
+    qint64 interval = 1;
+    for (qint64 decade = 1; steps / interval > room; decade *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            interval = decade * factor;
+            if (steps / interval <= room)
+                break;
+        }
+    }
+    setTickInterval(int(qMin<qint64>(interval, std::numeric_limits<int>::max())));
 }
 
 void CSpeedSlider::SetSelection(int start, int end)

@@ -4,7 +4,10 @@
 
 // The throttle's vertical speed slider: its minimum (full speed) at the top,
 // the Up key moving towards it, and a selection band beside the groove that
-// shows a reported speed without moving the thumb.
+// shows a reported speed without moving the thumb. A tick marks every step
+// while the ticks stand at least kMinTickGap pixels apart; beyond that every
+// 2nd, 5th, 10th, 20th, ... step, so that any range paints in the same time.
+// The range itself is never changed.
 class CSpeedSlider : public QSlider
 {
     Q_OBJECT
@@ -18,10 +21,16 @@ public:
     int SelectionStart() const { return m_selStart; }
     int SelectionEnd() const { return m_selEnd; }
 
+    static constexpr int kMinTickGap = 4;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void sliderChange(SliderChange change) override;
 
 private:
+    void UpdateTickInterval();
+
     bool m_bSelection = false;
     int m_selStart = 0;
     int m_selEnd = 0;

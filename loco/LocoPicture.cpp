@@ -1,5 +1,8 @@
 #include "loco/LocoPicture.h"
 
+#include "trackplan/FileAccess.h"
+
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QRect>
@@ -10,7 +13,10 @@ bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette)
     palette.clear();
     if (path.isEmpty())
         return false;
-    QImageReader reader(path, "bmp");
+    QFile file(path);
+    if (!OpenRegularFile(file))
+        return false;
+    QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);
     QImage image;
     if (!reader.read(&image))

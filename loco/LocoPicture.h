@@ -15,7 +15,8 @@ class QString;
 // first. For images of up to 8 bits per pixel the palette is the file's
 // colour table padded with black to 256 entries, and the bitmap is indexed
 // through that palette; deeper images get no palette. Anything that is not a
-// readable bitmap (other image formats included) fails.
+// readable bitmap in a regular file (other image formats included) fails at
+// once; a FIFO or device is never waited on.
 bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette);
 
 // Draws the bitmap into rect: mode 0 stretches it to the rectangle; mode 1

@@ -1,9 +1,11 @@
 #include "main/CQuendrixApp.h"
+#include "trackplan/FileAccess.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendrix"));
     QApplication::setApplicationName(QStringLiteral("Quendrix"));

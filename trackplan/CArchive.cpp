@@ -100,8 +100,14 @@ CArchiveWriter::CArchiveWriter(QIODevice *device)
 
 void CArchiveWriter::WriteRaw(const char *data, qint64 n)
 {
-    if (m_ok && m_device->write(data, n) != n)
-        m_ok = false;
+    // A short write is no failure yet: the rest is written again, so that a
+    // full disk says why at the next write.
+    while (m_ok && n > 0) {
+        const qint64 written = m_device->write(data, n);
+        m_ok = written > 0;
+        data += qMax<qint64>(written, 0);
+        n -= qMax<qint64>(written, 0);
+    }
 }
 
 void CArchiveWriter::WriteBytes(const QByteArray &bytes)

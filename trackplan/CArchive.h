@@ -48,6 +48,8 @@ private:
     bool m_ok = true;
 };
 
+// Writes the same encoding. A short write is continued; after the first
+// refusal nothing more is written and ok() is false.
 class CArchiveWriter
 {
 public:

@@ -4,14 +4,13 @@
 #include "trackplan/CArchive.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanXml.h"
+#include "trackplan/FileAccess.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 constexpr int kErrorOpen = 39001;
-constexpr int kErrorWrite = 39002;
 constexpr int kErrorTruncated = 39003;
 constexpr int kErrorTooShort = 39004;
 constexpr int kErrorTooMany = 39005;
@@ -173,38 +172,26 @@ bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *e
             WritePosition(archive, tile);
     }
     if (!archive.ok())
-        return Fail(error, device.errorString());
+        return Fail(error, WriteFailureText(device));
     return true;
 }
 
 bool CTrackPlanFile::Load(const QString &path, CTrackPlan &plan, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, ResString(kErrorOpen).arg(path, file.errorString()));
+    QString reason;
+    if (!OpenRegularFile(file, &reason))
+        return Fail(error, ResString(kErrorOpen).arg(path, reason));
     return Read(file, plan, error);
 }
 
 bool CTrackPlanFile::Save(const CTrackPlan &plan, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, ResString(kErrorWrite).arg(path, file.errorString()));
-    QString reason;
-    bool written = false;
-    if (IsXmlFileName(path)) {
-        written = WriteTrackPlanXml(plan, file);
-        reason = file.errorString();
-    } else {
-        written = Write(plan, file, &reason);
-    }
-    if (!written) {
-        file.cancelWriting();
-        return Fail(error, ResString(kErrorWrite).arg(path, reason));
-    }
-    if (!file.commit())
-        return Fail(error, ResString(kErrorWrite).arg(path, file.errorString()));
-    return true;
+    if (IsXmlFileName(path))
+        return SaveFile(
+            path, [&plan](QIODevice &device, QString *) { return WriteTrackPlanXml(plan, device); }, error);
+    return SaveFile(
+        path, [&plan](QIODevice &device, QString *said) { return Write(plan, device, said); }, error);
 }
 
 bool CTrackPlanFile::IsXmlFileName(const QString &path)

@@ -21,13 +21,15 @@ public:
     // Links and block tiles at positions outside the grid are skipped; a
     // tile listed twice in a block is kept once.
     static bool Read(QIODevice &device, CTrackPlan &plan, QString *error = nullptr);
-    // Writes the binary form (version 2).
+    // Writes the binary form (version 2). Fails when the device refuses a
+    // byte or the plan holds more than the format can count.
     static bool Write(const CTrackPlan &plan, QIODevice &device, QString *error = nullptr);
 
+    // Reads a regular file only: anything else fails at once (OpenRegularFile).
     static bool Load(const QString &path, CTrackPlan &plan, QString *error = nullptr);
     // Writes XML when the name ends in ".xml" (case-sensitive), else the
-    // binary form, through a temporary file that replaces `path` only when
-    // everything was written: a failed save leaves the old file untouched.
+    // binary form, through SaveFile: on failure the old file is untouched
+    // and `error` gives the reason alone (the caller names the file).
     static bool Save(const CTrackPlan &plan, const QString &path, QString *error = nullptr);
     // Whether the text from the last "." of the name is exactly ".xml".
     static bool IsXmlFileName(const QString &path);

@@ -30,7 +30,12 @@ public:
     }
     bool Flush()
     {
-        m_ok = m_ok && m_device.write(bytes) == bytes.size();
+        // A short write is continued, as CArchiveWriter does.
+        for (qsizetype done = 0; m_ok && done < bytes.size();) {
+            const qint64 written = m_device.write(bytes.constData() + done, bytes.size() - done);
+            m_ok = written > 0;
+            done += qMax<qint64>(written, 0);
+        }
         bytes.clear();
         return m_ok;
     }

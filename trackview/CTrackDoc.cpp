@@ -8,6 +8,7 @@
 #include "resources/Strings.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlanFile.h"
+#include "trackplan/FileAccess.h"
 #include "trackview/TrackCommands.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ bool CTrackDoc::OnNewDocument()
 CDocument::LoadResult CTrackDoc::LoadFromFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return LoadResult::CannotOpen;
     if (!CTrackPlanFile::Read(file, m_plan))
         return LoadResult::BadFormat;
@@ -53,9 +54,9 @@ CDocument::LoadResult CTrackDoc::LoadFromFile(const QString &path)
     return LoadResult::Ok;
 }
 
-bool CTrackDoc::SaveToFile(const QString &path)
+bool CTrackDoc::SaveToFile(const QString &path, QString &reason)
 {
-    return CTrackPlanFile::Save(m_plan, path);
+    return CTrackPlanFile::Save(m_plan, path, &reason);
 }
 
 QString CTrackDoc::PromptSaveAsPath()
@@ -83,12 +84,13 @@ bool CTrackDoc::DoSave(const QString &path)
         return false;
     const bool existed = QFileInfo::exists(target);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = SaveToFile(target);
+    QString reason;
+    const bool saved = SaveToFile(target, reason);
     QApplication::restoreOverrideCursor();
     if (!saved) {
         if (!existed)
             QFile::remove(target);
-        Context().ShowMessage(DialogParent(), ResString(61698).arg(target));
+        ShowSaveFailure(target, reason);
         return false;
     }
     SetModifiedFlag(false);
@@ -102,8 +104,9 @@ bool CTrackDoc::SaveModified()
         return CDocument::SaveModified();
     if (!IsModified())
         return true;
-    if (!GetPathName().isEmpty())
-        return DoSave(GetPathName());
+    // A failed save has said why; the question then lets the user decide.
+    if (!GetPathName().isEmpty() && DoSave(GetPathName()))
+        return true;
     return CDocument::SaveModified();
 }
 

@@ -23,8 +23,8 @@ public:
     // Asks for name and size (CDlgNewPlan); false when cancelled.
     bool OnNewDocument() override;
     // With TrackAutoSave on, an unmodified plan closes at once and a
-    // modified plan with a file name is saved without asking; otherwise the
-    // usual question.
+    // modified plan with a file name is saved without asking; otherwise, and
+    // after such a save failed, the usual question.
     bool SaveModified() override;
     // Save As (empty path): on failure the file the failed save left at the
     // chosen path is removed; a file that existed before is kept.
@@ -51,7 +51,7 @@ protected:
     // Reads the plan (accessories take their start-up positions, sending
     // through the sink), then asks for the state of every block's contact.
     LoadResult LoadFromFile(const QString &path) override;
-    bool SaveToFile(const QString &path) override;
+    bool SaveToFile(const QString &path, QString &reason) override;
     // Plan files, XML files, all files, in this order.
     QString PromptSaveAsPath() override;
 

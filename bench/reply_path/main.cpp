@@ -7,11 +7,11 @@
 //
 // bench_reply_path [LINES]   (default 200000)
 
-#include "main/CQuendrixApp.h"
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "app/CView.h"
+#include "main/CQuendrixApp.h"
 #include "srcp/SrcpMessages.h"
 
 #include <QApplication>
@@ -136,7 +136,7 @@ public:
 
 protected:
     LoadResult LoadFromFile(const QString &) override { return LoadResult::CannotOpen; }
-    bool SaveToFile(const QString &) override { return false; }
+    bool SaveToFile(const QString &, QString &) override { return false; }
 };
 
 class BlankView : public QWidget, public CView

@@ -72,10 +72,13 @@ protected:
         text = file.readAll();
         return text == "bad" ? LoadResult::BadFormat : LoadResult::Ok;
     }
-    bool SaveToFile(const QString &path) override
+    bool SaveToFile(const QString &path, QString &reason) override
     {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+        if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+            return true;
+        reason = file.errorString();
+        return false;
     }
 };
 

@@ -7,7 +7,12 @@
 #include "loco/CLocoFile.h"
 #include "loco/CLocoView.h"
 #include "loco/LocoDocTemplate.h"
+#include "resources/Strings.h"
+#include "tests/support/SaveFaults.h"
+#include "tests/support/SpecialFiles.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -28,12 +33,6 @@ public:
 protected:
     bool RunSettingsSheet(CDlgLocoOptionSheet &sheet) override { return answer(sheet); }
 };
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -243,6 +242,60 @@ private slots:
         owned->SetModifiedFlag(true);
         QVERIFY(owned->SaveModified()); // answered "No"
         QCOMPARE(m_messages, QStringList{QString::fromUtf8("Änderungen in Lok speichern?")});
+    }
+
+    void failedSaveKeepsFileAndChanges_data()
+    {
+        CLocoData changed;
+        changed.m_nAddress = 78;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(CLocoFile().Write(&buffer, changed));
+        AddSaveFaultRows(buffer.size());
+    }
+    // Save (Ctrl+S) fails: the user reads why, the file on disk is the old
+    // one, the locomotive stays modified and closing it asks.
+    void failedSaveKeepsFileAndChanges()
+    {
+        QFETCH(SaveFault, fault);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        CDocManager manager;
+        CDocTemplate *locos = manager.AddDocTemplate(MakeLocoDocTemplate());
+        auto *doc = static_cast<CLocoDoc *>(manager.NewDocument(locos));
+        const QString path = dir.filePath(QStringLiteral("lok.lok"));
+        QVERIFY(doc->DoSave(path));
+        const QByteArray old = FileBytes(path);
+        CLocoData changed;
+        changed.m_nAddress = 78;
+        doc->SetData(changed);
+        doc->SetModifiedFlag();
+        ScopedSaveFault failing(fault);
+        QVERIFY(!doc->DoFileSave());
+        QCOMPARE(m_messages, QStringList{ResString(61698).arg(path) + QLatin1Char('\n') + reason});
+        QCOMPARE(FileBytes(path), old);
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("lok.lok")});
+        QVERIFY(doc->IsModified());
+        m_messages.clear();
+        QVERIFY(doc->SaveModified()); // answered "No"
+        QCOMPARE(m_messages, QStringList{ResString(61699).arg(QStringLiteral("lok"))});
+    }
+
+    void specialFileOpensNothing_data() { AddSpecialFileRows(); }
+    void specialFileOpensNothing()
+    {
+        QFETCH(int, kind);
+        const QString path = m_dir.filePath(QStringLiteral("special.lok"));
+        SpecialFile special(SpecialFile::Kind(kind), path);
+        QVERIFY(special.Made());
+        CDocManager manager;
+        manager.AddDocTemplate(MakeLocoDocTemplate());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!manager.OpenDocumentFile(path));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+        QCOMPARE(m_messages, QStringList{ResString(61697).arg(path)});
+        QVERIFY(manager.Documents().empty());
     }
 };
 

@@ -1,9 +1,12 @@
 #include "loco/CLocoData.h"
 #include "loco/CLocoFile.h"
 #include "loco/LocoPicture.h"
+#include "tests/support/SaveFaults.h"
+#include "tests/support/SpecialFiles.h"
 #include "trackplan/CArchive.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -28,6 +31,14 @@ CLocoData FullLoco()
         d.m_bMomentary[n] = n % 2 ? n : 0;
         d.m_strFunctionName[n] = n == 8 ? QString() : QStringLiteral("Funktion ä%1").arg(n);
     }
+    return d;
+}
+
+// A locomotive whose file is larger than one slice a save hands to the disk.
+CLocoData BigLoco()
+{
+    CLocoData d = FullLoco();
+    d.m_strName = QString(100000, u'x');
     return d;
 }
 
@@ -288,6 +299,67 @@ private slots:
         CLocoData read;
         QCOMPARE(file.Read(path, read), CLocoFile::Status::Ok);
         QCOMPARE(read, FullLoco());
+    }
+
+    void saveFailsAtEveryStep_data() { AddSaveFaultRows(WriteBytes(BigLoco()).size()); }
+    void saveFailsAtEveryStep()
+    {
+        QFETCH(SaveFault, fault);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lok.lok"));
+        CLocoFile file;
+        QCOMPARE(file.Write(path, CLocoData()), CLocoFile::Status::Ok);
+        const QByteArray old = FileBytes(path);
+        {
+            ScopedSaveFault failing(fault);
+            QCOMPARE(file.Write(path, BigLoco()), CLocoFile::Status::CannotWrite);
+        }
+        QCOMPARE(file.ErrorString(), reason);
+        QCOMPARE(FileBytes(path), old);
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("lok.lok")});
+        QCOMPARE(file.Write(path, BigLoco()), CLocoFile::Status::Ok);
+        QCOMPARE(FileBytes(path), WriteBytes(BigLoco()));
+    }
+
+    // However early or late the device fills up, the writer fails and says why.
+    void writeToAFullDevice()
+    {
+        const qint64 size = WriteBytes(FullLoco()).size();
+        for (qint64 room = 0; room < size; ++room) {
+            FullDevice device(room);
+            CLocoFile file;
+            QVERIFY2(!file.Write(&device, FullLoco()), qPrintable(QStringLiteral("room %1").arg(room)));
+            QCOMPARE(file.ErrorString(), QStringLiteral("No space left on device"));
+        }
+        FullDevice silent(10, QString());
+        CLocoFile file;
+        QVERIFY(!file.Write(&silent, FullLoco()));
+        QCOMPARE(file.ErrorString(), ResString(39008));
+    }
+
+    void specialFilesRefused_data() { AddSpecialFileRows(); }
+    // Neither a locomotive nor its picture waits in open() for the writer of
+    // a FIFO or reads a device's endless bytes.
+    void specialFilesRefused()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("special"));
+        SpecialFile special(SpecialFile::Kind(kind), path);
+        QVERIFY(special.Made());
+        QElapsedTimer timer;
+        timer.start();
+        CLocoData read;
+        read.m_nAddress = 5;
+        CLocoFile file;
+        QCOMPARE(file.Read(path, read), CLocoFile::Status::CannotOpen);
+        QCOMPARE(file.ErrorString(), ResString(39006));
+        QCOMPARE(read.m_nAddress, 5);
+        QImage bitmap;
+        QList<QRgb> palette;
+        QVERIFY(!LoadPicture(path, bitmap, palette));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
     }
 
     // The example locomotive: written by this writer, its picture an 8-bit

@@ -7,8 +7,10 @@
 #include "loco/LocoDocTemplate.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -464,6 +467,56 @@ private slots:
         QVERIFY(view->Control(CLocoView::IdPictureText)->isVisible());
         QCOMPARE(view->PictureText(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
         QCOMPARE(m_doc->Data().m_strPicture, path);
+    }
+
+    // A picture path naming a FIFO shows the missing-picture text at once
+    // instead of waiting for a writer.
+    void pictureFromAFifo()
+    {
+        QTemporaryDir dir;
+        Fifo fifo(dir.filePath(QStringLiteral("lok.bmp")));
+        QVERIFY(fifo.Made());
+        CLocoData d = M2Loco();
+        d.m_strPicture = fifo.Path();
+        QElapsedTimer timer;
+        timer.start();
+        CLocoView *view = Open(d);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+        QVERIFY(!view->PictureLoaded());
+        QCOMPARE(view->PictureText(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
+    }
+
+    void hugeStepCounts_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("ten million") << 10'000'000;
+        QTest::newRow("2147483647") << std::numeric_limits<int>::max();
+    }
+    // Any number of steps paints in a few milliseconds, and the slider still
+    // maps every speed: the stored steps are what goes on the wire.
+    void hugeStepCounts()
+    {
+        QFETCH(int, steps);
+        CLocoData d = M2Loco();
+        d.m_nShownSteps = steps;
+        CLocoView *view = Open(d);
+        CSpeedSlider *slider = view->Slider();
+        QCOMPARE(slider->minimum(), -steps);
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            slider->grab();
+            QVERIFY2(timer.elapsed() < 200,
+                     qPrintable(QStringLiteral("paint took %1 ms").arg(timer.elapsed())));
+        }
+        view->OnSrcpReport(LocoReport(3, steps / 2, steps));
+        QCOMPARE(slider->value(), -(steps / 2));
+        m_sink.lines.clear();
+        Slide(view, 1);
+        QCOMPARE(m_sink.Take(),
+                 QStringLiteral("SET GL M2 3 0 %1 %2 0 3 0 0 0").arg(steps / 2 + 1).arg(steps));
+        slider->setValue(slider->minimum());
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 %1 %1 0 3 0 0 0").arg(steps));
     }
 
     void settingsRefreshesEvenWhenCancelled()

@@ -1,7 +1,10 @@
 #include "loco/CLocoData.h"
 #include "loco/CLocoFile.h"
+#include "resources/Strings.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +13,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <functional>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,9 +81,13 @@ private slots:
     void dumpLoco();
     void errors_data();
     void errors();
+    void specialInputRefused_data();
+    void specialInputRefused();
+    void copyBeyondTheFileSizeLimit();
 
 private:
-    Result Run(const QStringList &args) const;
+    // Runs the tool; `child` runs in the new process before the tool starts.
+    Result Run(const QStringList &args, const std::function<void()> &child = {}) const;
     QString Put(const QString &name, const QByteArray &bytes) const;
     QByteArray Contents(const QString &name) const;
 
@@ -96,10 +106,12 @@ void TestQTool::initTestCase()
     m_work = m_dir.path();
 }
 
-Result TestQTool::Run(const QStringList &args) const
+Result TestQTool::Run(const QStringList &args, const std::function<void()> &child) const
 {
     QProcess process;
     process.setWorkingDirectory(m_work);
+    if (child)
+        process.setChildProcessModifier(child);
     process.start(m_tool, args);
     Result result;
     if (!process.waitForFinished(30000))
@@ -250,6 +262,8 @@ void TestQTool::errors_data()
         << QStringList{u"copy"_s, u"bad.gpl"_s, u"out.gpl"_s} << SamplePlan().chopped(1) << u"out.gpl"_s;
     QTest::newRow("huge counts") << QStringList{u"copy"_s, u"bad.gpl"_s, u"out.gpl"_s}
                                  << Str("ZK2-GPL") + Words({0xFFFF, 0xFFFF, 0, 0}) << u"out.gpl"_s;
+    QTest::newRow("huge counts, dump") << QStringList{u"dump"_s, u"bad.gpl"_s}
+                                       << Str("ZK2-GPL") + Words({0xFFFF, 0xFFFF, 0, 0}) << QString();
     QTest::newRow("truncated plan, dump")
         << QStringList{u"dump"_s, u"bad.gpl"_s} << SamplePlan().left(12) << QString();
     QTest::newRow("copy between types")
@@ -280,6 +294,55 @@ void TestQTool::errors()
         QVERIFY(!QFile::exists(QDir(m_work).filePath(output)));
     QCOMPARE(QDir(m_work).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Dirs),
              (QStringList{u"bad.gpl"_s, u"bad.lok"_s, u"bad.txt"_s}));
+}
+
+void TestQTool::specialInputRefused_data()
+{
+    AddSpecialFileRows();
+}
+
+// Refused at once with the reason, never waiting for the writer of a FIFO
+// nor reading a device's endless bytes as a file.
+void TestQTool::specialInputRefused()
+{
+    QFETCH(int, kind);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Run({u"dump"_s, u"none.gpl"_s}).exitCode, 2);
+    const qint64 startup = timer.elapsed();
+    for (const QString &name : {u"special.gpl"_s, u"special.lok"_s}) {
+        SpecialFile special(SpecialFile::Kind(kind), QDir(m_work).filePath(name));
+        QVERIFY(special.Made());
+        timer.restart();
+        const Result r = Run({u"dump"_s, name});
+        QVERIFY2(timer.elapsed() < startup + 1000,
+                 qPrintable(
+                     u"%1 took %2 ms, a plain failure %3 ms"_s.arg(name).arg(timer.elapsed()).arg(startup)));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(r.err).contains(ResString(39006)), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
+}
+
+// A file size limit makes the write fail with the system's reason; the
+// process is not ended by a signal and the old file stays.
+void TestQTool::copyBeyondTheFileSizeLimit()
+{
+    QByteArray big = Str("ZK2-GPL") + Words({100, 20});
+    for (int cell = 0; cell < 100 * 20; ++cell)
+        big += Words({1, 1});
+    big += Words({0, 0});
+    Put(u"big.gpl"_s, big);
+    Put(u"out.gpl"_s, SamplePlanRead());
+    const QStringList before = QDir(m_work).entryList(QDir::Files);
+    const Result r = Run({u"copy"_s, u"big.gpl"_s, u"out.gpl"_s}, [] {
+        const rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(r.err), u"quendrix-tool: out.gpl: %1\n"_s.arg(qt_error_string(EFBIG)));
+    QCOMPARE(Contents(u"out.gpl"_s), SamplePlanRead());
+    QCOMPARE(QDir(m_work).entryList(QDir::Files), before);
 }
 
 QTEST_GUILESS_MAIN(TestQTool)

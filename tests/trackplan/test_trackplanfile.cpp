@@ -1,4 +1,6 @@
 #include "TrackPlanTestSupport.h"
+#include "tests/support/SaveFaults.h"
+#include "tests/support/SpecialFiles.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackplan/CTrackPlanXml.h"
@@ -60,6 +62,14 @@ QByteArray SamplePlan()
     return b.data + rest.data;
 }
 
+// A plan whose file is larger than one slice a save hands to the disk.
+void MakeBigPlan(CTrackPlan &plan)
+{
+    plan.NewPlan(200, 100);
+    for (int c = 0; c < 200; ++c)
+        plan.Place(c, 50, CreateTrackElement(KindStraight));
+}
+
 } // namespace
 
 class TestTrackPlanFile : public QObject
@@ -86,7 +96,12 @@ private slots:
     void saveChoosesFormatByExtension_data();
     void saveChoosesFormatByExtension();
     void failedSaveKeepsTheOldFile();
+    void saveFailsAtEveryStep_data();
+    void saveFailsAtEveryStep();
+    void writeToAFullDevice();
     void loadReportsMissingFile();
+    void loadRefusesSpecialFiles_data();
+    void loadRefusesSpecialFiles();
 };
 
 void TestTrackPlanFile::emptyOneByOne()
@@ -494,13 +509,64 @@ void TestTrackPlanFile::failedSaveKeepsTheOldFile()
         plan.AddLink(a, b);
     QString error;
     QVERIFY(!CTrackPlanFile::Save(plan, path, &error));
-    QVERIFY(error.contains(path));
+    QCOMPARE(error, ResString(39005));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), SamplePlan());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"plan.gpl"_s});
 
     QVERIFY(!CTrackPlanFile::Save(plan, dir.filePath(u"missing/plan.gpl"_s), &error));
+}
+
+void TestTrackPlanFile::saveFailsAtEveryStep_data()
+{
+    CTrackPlan plan;
+    MakeBigPlan(plan);
+    AddSaveFaultRows(Write(plan).size());
+}
+
+void TestTrackPlanFile::saveFailsAtEveryStep()
+{
+    QFETCH(SaveFault, fault);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"plan.gpl"_s);
+    const QByteArray old = Bytes().Str(kSignature).Words({1, 1, 0, 0, 0, 0}).data;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    CTrackPlan plan;
+    MakeBigPlan(plan);
+    QString error;
+    {
+        ScopedSaveFault failing(fault);
+        QVERIFY(!CTrackPlanFile::Save(plan, path, &error));
+    }
+    QCOMPARE(error, reason);
+    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(FilesIn(dir.path()), QStringList{u"plan.gpl"_s});
+    // Without the fault the same save goes through.
+    QVERIFY2(CTrackPlanFile::Save(plan, path, &error), qPrintable(error));
+    QCOMPARE(FileBytes(path), Write(plan));
+}
+
+// However early or late the device fills up, the writer fails and says why.
+void TestTrackPlanFile::writeToAFullDevice()
+{
+    CTrackPlan plan;
+    QVERIFY(Read(SamplePlan(), plan));
+    for (qint64 room = 0; room < SamplePlan().size(); ++room) {
+        FullDevice device(room);
+        QString error;
+        QVERIFY2(!CTrackPlanFile::Write(plan, device, &error), qPrintable(u"room %1"_s.arg(room)));
+        QCOMPARE(error, u"No space left on device"_s);
+    }
+    FullDevice silent(7, QString());
+    QString error;
+    QVERIFY(!CTrackPlanFile::Write(plan, silent, &error));
+    QCOMPARE(error, ResString(39008));
 }
 
 void TestTrackPlanFile::loadReportsMissingFile()
@@ -511,6 +577,31 @@ void TestTrackPlanFile::loadReportsMissingFile()
     const QString path = dir.filePath(u"nothing.gpl"_s);
     QVERIFY(!CTrackPlanFile::Load(path, plan, &error));
     QVERIFY(error.contains(path));
+}
+
+void TestTrackPlanFile::loadRefusesSpecialFiles_data()
+{
+    AddSpecialFileRows();
+}
+
+// Refused at once, never waiting in open() for a writer of a FIFO nor
+// reading a device's endless bytes as a plan.
+void TestTrackPlanFile::loadRefusesSpecialFiles()
+{
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"special.gpl"_s);
+    SpecialFile special(SpecialFile::Kind(kind), path);
+    QVERIFY(special.Made());
+    CTrackPlan plan;
+    plan.NewPlan(2, 2);
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    QVERIFY(!CTrackPlanFile::Load(path, plan, &error));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
+    QCOMPARE(error, ResString(39001).arg(path, ResString(39006)));
+    QCOMPARE(plan.Columns(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTrackPlanFile)

@@ -1,4 +1,6 @@
 #include "TrackViewFixture.h"
+#include "tests/support/SaveFaults.h"
+#include "tests/support/SpecialFiles.h"
 
 #include "app/CControlApp.h"
 #include "tests/support/MessageBoxes.h"
@@ -6,20 +8,17 @@
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Answers the next save dialog with `path` (nothing: cancel) and records
 // the file types it offered.
@@ -49,11 +48,12 @@ public:
     using CTrackDoc::CTrackDoc;
 
 protected:
-    bool SaveToFile(const QString &path) override
+    bool SaveToFile(const QString &path, QString &reason) override
     {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("\x07ZK2-GPL\x03");
+        reason = QStringLiteral("Halb geschrieben");
         return false;
     }
 };
@@ -167,19 +167,19 @@ private slots:
         QCOMPARE(filters,
                  (QStringList{QStringLiteral("Gleispläne (*.gpl)"), QStringLiteral("XML-Datei (*.xml)"),
                               QStringLiteral("Alle Dateien (*.*)")}));
-        QVERIFY(Read(xml).startsWith("<?xml"));
+        QVERIFY(FileBytes(xml).startsWith("<?xml"));
         QCOMPARE(f.doc->GetPathName(), xml);
         QCOMPARE(f.doc->GetTitle(), QStringLiteral("plan"));
 
         // Later saves of the document write XML again.
         f.Plan().Place(0, 0, CreateTrackElement(KindStraight));
         QVERIFY(f.doc->DoFileSave());
-        QVERIFY(Read(xml).contains("<Track Type=\"1\" X=\"0\" Y=\"0\">"));
+        QVERIFY(FileBytes(xml).contains("<Track Type=\"1\" X=\"0\" Y=\"0\">"));
 
         const QString capitals = dir.filePath(QStringLiteral("plan.XML"));
         AnswerSaveDialog(capitals, &filters);
         f.doc->OnCommand(57604);
-        QVERIFY(Read(capitals).startsWith("\x07ZK2-GPL"));
+        QVERIFY(FileBytes(capitals).startsWith("\x07ZK2-GPL"));
 
         // Cancel keeps everything.
         AnswerSaveDialog(QString(), &filters);
@@ -198,7 +198,8 @@ private slots:
         const QString bad = dir.filePath(QStringLiteral("fehlt/plan.gpl"));
         AnswerSaveDialog(bad, &filters);
         f.doc->OnCommand(57604);
-        QCOMPARE(f.context.messages, QStringList{ResString(61698).arg(bad)});
+        QCOMPARE(f.context.messages.size(), 1);
+        QVERIFY(f.context.messages[0].startsWith(ResString(61698).arg(bad) + QLatin1Char('\n')));
         QCOMPARE(f.doc->GetPathName(), good);
         QVERIFY(!QFile::exists(bad));
     }
@@ -215,7 +216,7 @@ private slots:
         AnswerSaveDialog(fresh, &filters);
         QVERIFY(!doc.DoSave(QString()));
         QVERIFY(!QFile::exists(fresh));
-        QCOMPARE(m_messages, QStringList{ResString(61698).arg(fresh)});
+        QCOMPARE(m_messages, QStringList{ResString(61698).arg(fresh) + QStringLiteral("\nHalb geschrieben")});
 
         const QString old = dir.filePath(QStringLiteral("alt.gpl"));
         QFile file(old);
@@ -255,12 +256,69 @@ private slots:
         f.context.answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::No; };
         if (named)
             QVERIFY(f.doc->DoSave(path));
-        const QByteArray before = Read(path);
+        const QByteArray before = FileBytes(path);
         f.Plan().Place(0, 0, CreateTrackElement(KindCurve));
         f.doc->SetModifiedFlag(modified);
         QVERIFY(f.doc->SaveModified());
         QCOMPARE(!f.context.messages.isEmpty(), asked);
-        QCOMPARE(Read(path) != before, saved);
+        QCOMPARE(FileBytes(path) != before, saved);
+    }
+
+    void failedSaveKeepsFileAndChanges_data()
+    {
+        CTrackPlan plan;
+        plan.NewPlan(3, 2);
+        plan.Place(0, 0, CreateTrackElement(KindStraight));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(CTrackPlanFile::Write(plan, buffer));
+        AddSaveFaultRows(buffer.size());
+    }
+    // Save (Ctrl+S) fails: the user reads why, the file on disk is the old
+    // one, the plan stays modified, and closing it saves again (auto save)
+    // and then asks.
+    void failedSaveKeepsFileAndChanges()
+    {
+        QFETCH(SaveFault, fault);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plan.gpl"));
+        ViewFixture f(3, 2);
+        QVERIFY(f.doc->DoSave(path));
+        const QByteArray old = FileBytes(path);
+        f.Plan().Place(0, 0, CreateTrackElement(KindStraight));
+        f.doc->SetModifiedFlag();
+        const QString failure = ResString(61698).arg(path) + QLatin1Char('\n') + reason;
+        ScopedSaveFault failing(fault);
+        QVERIFY(!f.doc->DoFileSave());
+        QCOMPARE(f.context.messages, QStringList{failure});
+        QCOMPARE(FileBytes(path), old);
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("plan.gpl")});
+        QVERIFY(f.doc->IsModified());
+
+        f.context.messages.clear();
+        f.context.settings.trackAutoSave = true;
+        f.context.answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };
+        QVERIFY(!f.doc->SaveModified());
+        QCOMPARE(f.context.messages, (QStringList{failure, ResString(61699).arg(f.doc->GetTitle())}));
+        QVERIFY(f.doc->IsModified());
+    }
+
+    void specialFileOpensNothing_data() { AddSpecialFileRows(); }
+    void specialFileOpensNothing()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("special.gpl"));
+        SpecialFile special(SpecialFile::Kind(kind), path);
+        QVERIFY(special.Made());
+        const auto closeAll = qScopeGuard([this] { m_app->DocManager().CloseAllDocuments(); });
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!m_app->OpenDocumentFile(path));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+        QCOMPARE(m_messages, QStringList{ResString(61697).arg(path)});
+        QVERIFY(m_app->DocManager().Documents().empty());
     }
 };
 

@@ -8,13 +8,14 @@
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackplan/CTrackPlanXml.h"
+#include "trackplan/FileAccess.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -65,11 +66,11 @@ CLocoData ReadLoco(const QString &path)
 }
 
 // Writes through a temporary file that replaces `path` only when complete.
-template <typename Writer> void WriteOutput(const QString &path, Writer &&write)
+void WriteOutput(const QString &path, const SaveWriter &write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
-        throw Failure{u"%1: %2"_s.arg(path, file.errorString())};
+    QString reason;
+    if (!SaveFile(path, write, &reason))
+        throw Failure{u"%1: %2"_s.arg(path, reason)};
 }
 
 void Export(const QString &in, const QString &out)
@@ -78,7 +79,7 @@ void Export(const QString &in, const QString &out)
         throw Failure{u"%1: only track plans can be exported"_s.arg(in)};
     CTrackPlan plan;
     ReadPlan(in, plan);
-    WriteOutput(out, [&](QIODevice &file) { return WriteTrackPlanXml(plan, file); });
+    WriteOutput(out, [&plan](QIODevice &file, QString *) { return WriteTrackPlanXml(plan, file); });
 }
 
 void Copy(const QString &in, const QString &out)
@@ -99,7 +100,8 @@ void Copy(const QString &in, const QString &out)
         if (!file.Write(&buffer, ReadLoco(in)))
             throw Failure{u"%1: %2"_s.arg(out, file.ErrorString())};
     }
-    WriteOutput(out, [&](QIODevice &file) { return file.write(buffer.data()) == buffer.data().size(); });
+    WriteOutput(out,
+                [&buffer](QIODevice &file, QString *) { return file.write(buffer.data()) == buffer.size(); });
 }
 
 void Dump(const QString &in)
@@ -113,9 +115,10 @@ void Dump(const QString &in)
         json = LocoToJson(ReadLoco(in));
     }
     const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Indented);
+    errno = 0;
     if (std::fwrite(text.constData(), 1, size_t(text.size()), stdout) != size_t(text.size()) ||
         std::fflush(stdout) != 0)
-        throw Failure{u"standard output: write failed"_s};
+        throw Failure{u"standard output: %1"_s.arg(errno ? qt_error_string(errno) : u"write failed"_s)};
 }
 
 int Run(const QStringList &args)
@@ -136,6 +139,7 @@ int Run(const QStringList &args)
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     try {
         return Run(app.arguments().mid(1));

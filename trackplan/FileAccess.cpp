@@ -1,0 +1,190 @@
+#include "trackplan/FileAccess.h"
+
+#include "resources/Strings.h"
+
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kNotRegular = 39006;
+constexpr int kCannotCreate = 39007;
+constexpr int kIncomplete = 39008;
+constexpr int kNotStored = 39009;
+constexpr int kNotReplaced = 39010;
+
+bool Refuse(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+// The device's reason, or nothing when it only has Qt's stand-in for none.
+QString ReasonOf(const QIODevice &device)
+{
+    const QString text = device.errorString();
+    return text == QIODevice::tr("Unknown error") ? QString() : text;
+}
+
+SaveTargetFactory &Factory()
+{
+    static SaveTargetFactory factory;
+    return factory;
+}
+
+// The writer's view of a save target: bytes are gathered into slices and
+// each slice goes to the target whole, a short write continued. After the
+// first refusal every write fails.
+class CTargetDevice : public QIODevice
+{
+public:
+    explicit CTargetDevice(CSaveTarget &target)
+        : m_target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    // Hands the gathered bytes to the target; false when it refused them.
+    bool Push()
+    {
+        for (qint64 done = 0; !m_refused && done < m_pending.size();) {
+            const qint64 taken = m_target.Write(m_pending.constData() + done, m_pending.size() - done);
+            m_refused = taken <= 0;
+            done += taken;
+        }
+        m_pending.clear();
+        return !m_refused;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_refused)
+            return -1;
+        m_pending.append(data, size);
+        if (m_pending.size() >= kSlice && !Push())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kSlice = 64 * 1024;
+
+    CSaveTarget &m_target;
+    QByteArray m_pending;
+    bool m_refused = false;
+};
+
+} // namespace
+
+bool OpenRegularFile(QFile &file, QString *reason)
+{
+    const QByteArray name = QFile::encodeName(file.fileName());
+    struct stat info = {};
+    // A path that cannot be looked at goes on to open(), which says why.
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return Refuse(reason, ResString(kNotRegular));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Refuse(reason, qt_error_string(errno));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Refuse(reason, ResString(kNotRegular));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Refuse(reason, file.errorString());
+    }
+    return true;
+}
+
+CSaveTarget::CSaveTarget(const QString &path)
+    : m_file(path)
+{}
+
+CSaveTarget::~CSaveTarget() = default;
+
+bool CSaveTarget::Open()
+{
+    // Unbuffered: a disk that fills up shows at the write that hit it, with
+    // the system's reason (Qt's own buffer may lose it), and no write
+    // waits for a flush that commit() would not check.
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 CSaveTarget::Write(const char *data, qint64 size)
+{
+    return m_file.write(data, size);
+}
+
+bool CSaveTarget::Flush()
+{
+    if (!m_file.flush())
+        return false;
+    // Commit syncs too but ignores a failure; the new file must not replace
+    // the old one unless it is stored.
+    if (::fsync(m_file.handle()) != 0 && errno != EINVAL) {
+        m_error = qt_error_string(errno);
+        return false;
+    }
+    return true;
+}
+
+bool CSaveTarget::Commit()
+{
+    return m_file.commit();
+}
+
+QString CSaveTarget::ErrorString() const
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    return m_file.error() == QFileDevice::NoError ? QString() : ReasonOf(m_file);
+}
+
+void SetSaveTargetFactory(SaveTargetFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+bool SaveFile(const QString &path, const SaveWriter &write, QString *reason)
+{
+    std::unique_ptr<CSaveTarget> target = Factory() ? Factory()(path) : std::make_unique<CSaveTarget>(path);
+    const auto fail = [&](int ownWords, const QString &writerSaid = QString()) {
+        QString said = target->ErrorString();
+        if (said.isEmpty())
+            said = writerSaid;
+        target.reset(); // removes the temporary file
+        return Refuse(reason, said.isEmpty() ? ResString(ownWords) : said);
+    };
+    if (!target->Open())
+        return fail(kCannotCreate);
+    CTargetDevice device(*target);
+    QString writerSaid;
+    if (!write(device, &writerSaid))
+        return fail(kIncomplete, writerSaid);
+    if (!device.Push())
+        return fail(kIncomplete);
+    if (!target->Flush())
+        return fail(kNotStored);
+    if (!target->Commit())
+        return fail(kNotReplaced);
+    return true;
+}
+
+QString WriteFailureText(const QIODevice &device)
+{
+    const QString said = ReasonOf(device);
+    return said.isEmpty() ? ResString(kIncomplete) : said;
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
