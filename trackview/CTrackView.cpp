@@ -135,28 +135,52 @@ void CTrackView::PlanChanged()
 
 // --- sizes -----------------------------------------------------------------
 
-QSize CTrackView::MaximumClientSize() const
+QSize CTrackView::PlanSize() const
 {
     return {Plan().Columns() * kTile, Plan().Rows() * kTile};
 }
 
+QSize CTrackView::MaximumClientSize() const
+{
+    return LargestSizeAt(size());
+}
+
 QSize CTrackView::sizeHint() const
 {
-    return MaximumClientSize();
+    return PlanSize();
+}
+
+QSize CTrackView::BarsAt(const QSize &viewSize) const
+{
+    const QSize plan = PlanSize();
+    const QSize room = viewSize - (size() - maximumViewportSize());
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    bool horizontal = plan.width() > room.width();
+    bool vertical = plan.height() > room.height();
+    // Each bar takes room from the other direction.
+    if (horizontal && !vertical)
+        vertical = plan.height() > room.height() - barHeight;
+    else if (vertical && !horizontal)
+        horizontal = plan.width() > room.width() - barWidth;
+    return {vertical ? barWidth : 0, horizontal ? barHeight : 0};
+}
+
+QSize CTrackView::LargestSizeAt(const QSize &viewSize) const
+{
+    return PlanSize() + BarsAt(viewSize) + (size() - maximumViewportSize());
 }
 
 void CTrackView::UpdateSizes()
 {
-    const QSize plan = MaximumClientSize();
-    const QSize page = viewport()->size();
-    horizontalScrollBar()->setRange(0, qMax(0, plan.width() - page.width()));
-    verticalScrollBar()->setRange(0, qMax(0, plan.height() - page.height()));
+    UpdateScrollRanges();
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
         bar->setPageStep(3 * kTile);
         bar->setSingleStep(kTile);
     }
     // A new size fits the frame anew; a mode change leaves it as the user
     // made it.
+    const QSize plan = PlanSize();
     if (plan != m_fittedSize) {
         m_fittedSize = plan;
         updateGeometry();
@@ -164,29 +188,41 @@ void CTrackView::UpdateSizes()
     }
 }
 
-// The frame takes the plan's size (no more than the work area has room
-// for) and can never be made larger than the plan.
+// The ranges follow the bars the view needs at its size, not the viewport
+// of the moment: bars that narrow it would otherwise keep themselves.
+void CTrackView::UpdateScrollRanges()
+{
+    const QSize plan = PlanSize();
+    const QSize page = maximumViewportSize() - BarsAt(size());
+    horizontalScrollBar()->setRange(0, qMax(0, plan.width() - page.width()));
+    verticalScrollBar()->setRange(0, qMax(0, plan.height() - page.height()));
+}
+
+// Without moving the frame, it takes the plan's size and the bars needed, as
+// far as the work area has room right of and below it.
 void CTrackView::FitFrame()
 {
     auto *frame = qobject_cast<CChildFrame *>(parentWidget());
     if (!frame || !frame->isVisible())
         return;
-    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QSize decoration = frame->size() - size();
-    QSize wanted = MaximumClientSize() + decoration;
-    if (QMdiArea *area = frame->mdiArea())
-        wanted = wanted.boundedTo(area->viewport()->size());
-    frame->resize(wanted);
-    frame->setMaximumSize(MaximumClientSize() + decoration);
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QMdiArea *area = frame->mdiArea()) {
+        const QRect visible = area->viewport()->rect();
+        room = QSize(visible.right() - frame->x() + 1, visible.bottom() - frame->y() + 1) - decoration;
+    }
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    frame->resize(LargestSizeAt(room).boundedTo(room) + decoration);
+    frame->ApplySizeLimit();
 }
 
 void CTrackView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    const QSize plan = MaximumClientSize();
-    const QSize page = viewport()->size();
-    horizontalScrollBar()->setRange(0, qMax(0, plan.width() - page.width()));
-    verticalScrollBar()->setRange(0, qMax(0, plan.height() - page.height()));
+    UpdateScrollRanges();
+    // The bars needed change with the size, and with them the largest size.
+    if (auto *frame = qobject_cast<CChildFrame *>(parentWidget()))
+        frame->ApplySizeLimit();
 }
 
 void CTrackView::showEvent(QShowEvent *event)
@@ -232,7 +268,7 @@ void CTrackView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     const QPoint offset = ScrollOffset();
-    const QRect plan(-offset, MaximumClientSize());
+    const QRect plan(-offset, PlanSize());
     // Beyond the plan (a frame held wider than the plan by its title bar).
     const QRegion outside = QRegion(exposed) - QRegion(plan);
     for (const QRect &rect : outside)
@@ -248,7 +284,7 @@ void CTrackView::Print(QPrinter *printer) const
         return;
     const qreal scale = printer->resolution() / kPrintUnitsPerInch;
     painter.scale(scale, scale);
-    CPlanPainter(palette(), true).Draw(painter, Plan(), QRect(QPoint(0, 0), MaximumClientSize()));
+    CPlanPainter(palette(), true).Draw(painter, Plan(), QRect(QPoint(0, 0), PlanSize()));
 }
 
 void CTrackView::PrintWithDialog()

@@ -41,6 +41,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate() override;
+    // The plan's size plus the scroll bars the view needs at its present
+    // size: the window never shows more than the plan, and may always grow
+    // until the whole plan shows without bars.
     QSize MaximumClientSize() const override;
     bool IsMenuEnabled(int index) const override;
     QSize sizeHint() const override;
@@ -86,8 +89,15 @@ private:
     void SetIndicator(const QString &text);
 
     void SetEditMode(int mode);
+    QSize PlanSize() const;
+    // The room a vertical (width) and a horizontal (height) scroll bar take
+    // when the view, at that size, needs them to reach the whole plan.
+    QSize BarsAt(const QSize &viewSize) const;
+    // The plan's size with those bars and the view's frame.
+    QSize LargestSizeAt(const QSize &viewSize) const;
     // Scroll ranges and steps, then the frame around the view.
     void UpdateSizes();
+    void UpdateScrollRanges();
     void FitFrame();
 
     void DigitalEditorPress(const QPoint &cell, bool control);

@@ -6,9 +6,22 @@
 #include "trackview/CTrackView.h"
 #include "trackview/TrackDocTemplate.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+
+// Answers the next modal dialog of type T once it shows.
+template <typename T> void Answer(std::function<void(T *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        answer(dialog);
+    });
+}
 
 // A track plan document of the given size with one view, shown, in a
 // recording context.

@@ -62,16 +62,6 @@ CTrackTurnout *Turnout(ViewFixture &f, int column, int row, int number)
     return t;
 }
 
-// Answers the next modal dialog of type T once it shows.
-template <typename T> void Answer(std::function<void(T *)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        answer(dialog);
-    });
-}
-
 } // namespace
 
 class TestTrackView : public QObject
@@ -545,7 +535,9 @@ private slots:
         QCOMPARE(f.view->horizontalScrollBar()->pageStep(), 96);
         QCOMPARE(f.view->verticalScrollBar()->singleStep(), 32);
         QCOMPARE(f.view->verticalScrollBar()->pageStep(), 96);
-        QCOMPARE(f.view->horizontalScrollBar()->maximum(), 320 - f.view->viewport()->width());
+        // The bars show and hide once the event loop runs.
+        QTRY_COMPARE(f.view->horizontalScrollBar()->maximum(), 320 - f.view->viewport()->width());
+        QCOMPARE(f.view->verticalScrollBar()->maximum(), 192 - f.view->viewport()->height());
 
         // Clicks land on the scrolled cell.
         f.view->horizontalScrollBar()->setValue(64);
@@ -624,7 +616,7 @@ private slots:
         f.Command(IdPlanSize);
         QCOMPARE(QSize(f.Plan().Columns(), f.Plan().Rows()), size);
         QVERIFY(f.doc->IsModified());
-        QCOMPARE(f.view->MaximumClientSize(), size * 32);
+        QCOMPARE(f.view->sizeHint(), size * 32);
     }
 
     void optimizingAnEmptyPlanKeepsOneCell()

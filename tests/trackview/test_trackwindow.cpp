@@ -1,9 +1,16 @@
 #include "TrackViewFixture.h"
 
+#include "app/CChildFrame.h"
 #include "app/CControlApp.h"
+#include "app/CDocManager.h"
 #include "app/CMainFrame.h"
 #include "app/MessageBox.h"
+#include "dialogs/CDlgPlanSize.h"
 #include "trackview/TrackCommands.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,7 +27,88 @@ protected:
     void RegisterTemplates() override { DocManager().AddDocTemplate(MakeTrackDocTemplate()); }
 };
 
+enum class Growth
+{
+    InsertColumn,
+    InsertRow,
+    SizeDialog,
+    OptimizeWithBorder,
+};
+
+// A plan of the given size in a window the document manager made inside an
+// MDI area, as the program shows it.
+struct PlanWindow
+{
+    QMdiArea area;
+    RecordingContext context;
+    CDocManager manager;
+    CTrackDoc *doc = nullptr;
+    CChildFrame *frame = nullptr;
+    CTrackView *view = nullptr;
+
+    PlanWindow(QSize plan, QSize areaSize)
+    {
+        area.resize(areaSize);
+        area.show();
+        manager.SetMdiArea(&area);
+        manager.SetContext(&context);
+        CDocTemplate *docTemplate = manager.AddDocTemplate(MakeTrackDocTemplate());
+        doc = static_cast<CTrackDoc *>(docTemplate->AddDocument(docTemplate->CreateDocument()));
+        doc->Plan().NewPlan(plan.width(), plan.height());
+        frame = manager.CreateFrame(doc);
+        view = frame ? dynamic_cast<CTrackView *>(frame->View()) : nullptr;
+    }
+    ~PlanWindow() { manager.CloseAllDocuments(); }
+
+    CTrackPlan &Plan() const { return doc->Plan(); }
+    QSize PlanPixels() const { return QSize(Plan().Columns(), Plan().Rows()) * CTrackPlan::TileWidth; }
+    // Whether the last cell lies wholly inside the viewport once both bars
+    // are scrolled to their ends.
+    bool LastCellReachable() const
+    {
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QPoint offset(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        const QRect last(QPoint(Plan().Columns() - 1, Plan().Rows() - 1) * CTrackPlan::TileWidth - offset,
+                         QSize(CTrackPlan::TileWidth, CTrackPlan::TileWidth));
+        return view->viewport()->rect().contains(last);
+    }
+
+    void Grow(Growth growth, QSize dialogSize)
+    {
+        view->OnCommand(IdModeTrackEditor);
+        switch (growth) {
+        case Growth::InsertColumn:
+            view->OnCommand(IdInsertColumnRight);
+            break;
+        case Growth::InsertRow:
+            view->OnCommand(IdInsertRowBelow);
+            break;
+        case Growth::SizeDialog:
+            Answer<CDlgPlanSize>([dialogSize](CDlgPlanSize *dialog) {
+                dialog->ColumnsEdit()->setText(QString::number(dialogSize.width()));
+                dialog->RowsEdit()->setText(QString::number(dialogSize.height()));
+                dialog->accept();
+            });
+            view->OnCommand(IdPlanSize);
+            break;
+        case Growth::OptimizeWithBorder:
+            // Track in two opposite corners: the border comes on top.
+            Plan().Place(0, 0, CreateTrackElement(KindStraight));
+            Plan().Place(Plan().Columns() - 1, Plan().Rows() - 1, CreateTrackElement(KindStraight));
+            Answer<CDlgPlanSize>([](CDlgPlanSize *dialog) {
+                dialog->BorderCheck()->setChecked(true);
+                dialog->OptimizeButton()->click();
+            });
+            view->OnCommand(IdPlanSize);
+            break;
+        }
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Growth)
 
 // A track plan window inside the real main frame: its menus, its status
 // pane and the demo plan opened as the program opens it.
@@ -77,6 +165,85 @@ private slots:
         QTRY_VERIFY(child->maximumWidth() < 1000);
         child->resize(3000, 3000);
         QVERIFY(view->width() <= 14 * 32 && view->height() <= 8 * 32);
+    }
+
+    // After a plan grows its window shows as much of it as the MDI area has
+    // room for right of and below the window, scroll bars only where the
+    // plan does not fit, ranges that reach the last row and column, and the
+    // window can be enlarged until the whole plan shows.
+    void growingPlanStaysReachable_data()
+    {
+        QTest::addColumn<Growth>("growth");
+        QTest::addColumn<QSize>("plan");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QPoint>("at");   // where the window sits in the area
+        QTest::addColumn<QSize>("grown"); // also the size entered in the size dialog
+        QTest::addColumn<bool>("horizontalBar");
+        QTest::addColumn<bool>("verticalBar");
+        const QSize roomy(900, 700);
+        const QSize small(500, 400);
+        const QPoint corner(0, 0);
+        QTest::newRow("insert column")
+            << Growth::InsertColumn << QSize(10, 6) << roomy << corner << QSize(11, 6) << false << false;
+        QTest::newRow("insert row") << Growth::InsertRow << QSize(10, 6) << roomy << corner << QSize(10, 7)
+                                    << false << false;
+        QTest::newRow("size dialog") << Growth::SizeDialog << QSize(10, 6) << roomy << corner << QSize(14, 9)
+                                     << false << false;
+        QTest::newRow("optimize with border")
+            << Growth::OptimizeWithBorder << QSize(4, 3) << roomy << corner << QSize(6, 5) << false << false;
+        QTest::newRow("insert column, wider than the area")
+            << Growth::InsertColumn << QSize(20, 4) << small << corner << QSize(21, 4) << true << false;
+        QTest::newRow("insert row, taller than the area")
+            << Growth::InsertRow << QSize(4, 14) << small << corner << QSize(4, 15) << false << true;
+        QTest::newRow("size dialog, larger than the area")
+            << Growth::SizeDialog << QSize(10, 6) << small << corner << QSize(30, 20) << true << true;
+        QTest::newRow("optimize with border, larger than the area")
+            << Growth::OptimizeWithBorder << QSize(20, 14) << small << corner << QSize(22, 16) << true
+            << true;
+        QTest::newRow("size dialog, window moved right and down")
+            << Growth::SizeDialog << QSize(10, 6) << roomy << QPoint(300, 250) << QSize(20, 8) << true
+            << false;
+    }
+    void growingPlanStaysReachable()
+    {
+        QFETCH(Growth, growth);
+        QFETCH(QSize, plan);
+        QFETCH(QSize, area);
+        QFETCH(QPoint, at);
+        QFETCH(QSize, grown);
+        QFETCH(bool, horizontalBar);
+        QFETCH(bool, verticalBar);
+        PlanWindow w(plan, area);
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.frame));
+        w.frame->move(at);
+
+        w.Grow(growth, grown);
+        QCOMPARE(QSize(w.Plan().Columns(), w.Plan().Rows()), grown);
+        QScrollBar *hbar = w.view->horizontalScrollBar();
+        QScrollBar *vbar = w.view->verticalScrollBar();
+        QTRY_COMPARE(hbar->isVisible(), horizontalBar);
+        QTRY_COMPARE(vbar->isVisible(), verticalBar);
+        QCOMPARE(w.frame->pos(), at);
+        QVERIFY(w.area.viewport()->rect().contains(w.frame->geometry()));
+        const QSize pixels = w.PlanPixels();
+        const QSize page = w.view->viewport()->size();
+        // Without a bar the whole extent shows; with one, scrolling reaches
+        // the end and no further.
+        QCOMPARE(hbar->maximum(), qMax(0, pixels.width() - page.width()));
+        QCOMPARE(vbar->maximum(), qMax(0, pixels.height() - page.height()));
+        if (!horizontalBar)
+            QCOMPARE(page.width(), pixels.width());
+        if (!verticalBar)
+            QCOMPARE(page.height(), pixels.height());
+        QVERIFY(w.LastCellReachable());
+
+        // Enlarged as far as it goes, the window shows the whole plan.
+        w.frame->resize(4000, 4000);
+        QTRY_COMPARE(w.view->viewport()->size(), pixels);
+        QTRY_VERIFY(!hbar->isVisible() && !vbar->isVisible());
+        QCOMPARE(hbar->maximum(), 0);
+        QCOMPARE(vbar->maximum(), 0);
     }
 };
 
