@@ -70,6 +70,10 @@ void CDlgLocoOptionPage2::OnInitDialog()
         m_captions[n]->setObjectName(QString::number(IdCaption0 + n));
         m_captions[n]->setEditable(true);
         m_captions[n]->setInsertPolicy(QComboBox::NoInsert);
+        // A caption is stored as typed: Qt's default completer would finish
+        // "Pfeife" as "Pfeife kurz" and, on Enter, take a suggestion's case.
+        // The list still drops down.
+        m_captions[n]->setCompleter(nullptr);
         m_captions[n]->addItems(suggestions);
         m_captions[n]->setCurrentIndex(-1);
         m_captions[n]->setEditText(data.m_strFunctionName[n]);

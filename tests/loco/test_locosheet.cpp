@@ -299,6 +299,43 @@ private slots:
         QCOMPARE(out.m_nFunctionReserved[4], 77);
     }
 
+    // Typed captions are kept as typed: neither completed to a suggestion
+    // that begins with them nor changed to a suggestion's case.
+    void typedCaptionIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter"); // Enter ends the typing (and confirms); else OK is clicked
+        QTest::newRow("start of two suggestions") << QStringLiteral("Pfeife") << false;
+        QTest::newRow("start of one suggestion") << QStringLiteral("Dam") << false;
+        QTest::newRow("start of a suggestion, Enter") << QStringLiteral("Rangier") << true;
+        QTest::newRow("a suggestion in other case") << QStringLiteral("pfeife kurz") << false;
+        QTest::newRow("a suggestion in other case, Enter") << QStringLiteral("telex") << true;
+        QTest::newRow("a suggestion, Enter") << QStringLiteral("Pfeife lang") << true;
+    }
+    void typedCaptionIsStoredAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        CLocoData data = Loco(QStringLiteral("M2"), 3);
+        data.m_nFunctions = 9;
+        CDlgLocoOptionSheet *sheet = Show(data);
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QVERIFY(sheet->SetActivePage(1));
+        QComboBox *box = Find<QComboBox>(CDlgLocoOptionPage2::IdCaption0 + 3);
+        box->setFocus();
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+        QTest::keyClicks(box->lineEdit(), typed);
+        QCOMPARE(box->currentText(), typed);
+        if (enter)
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        else
+            QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+        QCOMPARE(sheet->result(), int(QDialog::Accepted));
+        QCOMPARE(sheet->Data().m_strFunctionName[3], typed);
+        // The suggestions still drop down.
+        QCOMPARE(box->count(), CDlgLocoOptionPage2::Suggestions().size());
+    }
+
     void suggestions()
     {
         const QStringList expected{QStringLiteral("Dampf"),
