@@ -6,10 +6,19 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkProxy>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -35,6 +44,77 @@ public:
 
 private:
     bool m_bShown;
+};
+
+// One non-blocking connect of a socket of our own to one address. Owns the
+// descriptor until Take hands it over; closes it otherwise.
+class NativeConnect
+{
+public:
+    NativeConnect() = default;
+    ~NativeConnect()
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    NativeConnect(const NativeConnect &) = delete;
+    NativeConnect &operator=(const NativeConnect &) = delete;
+
+    // 0 when connected at once; EINPROGRESS when the answer is pending (then
+    // Notifier() fires once it is there); else the errno value of the failure.
+    int Start(const QHostAddress &address, quint16 port)
+    {
+        sockaddr_storage storage{};
+        socklen_t length = 0;
+        if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+            auto *in6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+            in6->sin6_family = AF_INET6;
+            in6->sin6_port = htons(port);
+            const Q_IPV6ADDR bytes = address.toIPv6Address();
+            std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
+            in6->sin6_scope_id = address.scopeId().toUInt();
+            length = sizeof *in6;
+        } else {
+            auto *in4 = reinterpret_cast<sockaddr_in *>(&storage);
+            in4->sin_family = AF_INET;
+            in4->sin_port = htons(port);
+            in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+            length = sizeof *in4;
+        }
+        m_fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+        if (m_fd < 0)
+            return errno;
+        if (::connect(m_fd, reinterpret_cast<const sockaddr *>(&storage), length) == 0)
+            return 0;
+        // An interrupted connect goes on in the background like a pending one.
+        if (errno != EINPROGRESS && errno != EINTR)
+            return errno;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
+        return EINPROGRESS;
+    }
+
+    QSocketNotifier *Notifier() const { return m_notifier.get(); }
+
+    // The answer to a pending connect: 0 or the errno value it failed with.
+    int Answer() const
+    {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            return errno;
+        return error;
+    }
+
+    int Take()
+    {
+        m_notifier.reset();
+        return std::exchange(m_fd, -1);
+    }
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 } // namespace
@@ -108,6 +188,9 @@ int CSrcpSocket::ErrnoFor(QAbstractSocket::SocketError error)
     return EIO;
 }
 
+// The connect is made on a socket of our own and handed to the Qt socket
+// once it stands: QAbstractSocket gives up a connect after a timer of its
+// own, long before the operating system or our limit would.
 int CSrcpSocket::OpenPort(const QString &host, quint32 port, CSrcpConnection *connection)
 {
     if (m_bBlocking)
@@ -127,22 +210,67 @@ int CSrcpSocket::OpenPort(const QString &host, quint32 port, CSrcpConnection *co
     };
     QTimer timer;
     timer.setSingleShot(true);
+    // Never before the limit: a coarse timer may fire 5 % early.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, &loop, [&settle] { settle(ETIMEDOUT); });
-    const auto onConnected = connect(&m_socket, &QTcpSocket::connected, &loop, [&settle] { settle(0); });
-    const auto onError = connect(&m_socket, &QTcpSocket::errorOccurred, &loop,
-                                 [&settle](QAbstractSocket::SocketError error) { settle(ErrnoFor(error)); });
 
-    m_socket.connectToHost(host, quint16(port & 0xFFFF));
+    // The addresses of the host are tried in turn; the last failure counts.
+    QList<QHostAddress> addresses;
+    std::unique_ptr<NativeConnect> attempt;
+    int lastError = EINVAL;
+    std::function<void()> tryNext = [&] {
+        while (m_connectResult < 0 && !addresses.isEmpty()) {
+            attempt = std::make_unique<NativeConnect>();
+            const int started = attempt->Start(addresses.takeFirst(), quint16(port & 0xFFFF));
+            if (started == 0) {
+                settle(0);
+                return;
+            }
+            if (started == EINPROGRESS) {
+                connect(attempt->Notifier(), &QSocketNotifier::activated, &loop, [&] {
+                    attempt->Notifier()->setEnabled(false);
+                    lastError = attempt->Answer();
+                    if (lastError == 0)
+                        settle(0);
+                    else // not from inside the notifier's own signal: the next try replaces it
+                        QTimer::singleShot(0, &loop, tryNext);
+                });
+                return;
+            }
+            lastError = started;
+        }
+        settle(lastError);
+    };
+
+    int lookup = -1;
+    if (QHostAddress literal; literal.setAddress(host)) {
+        addresses.append(literal);
+        tryNext();
+    } else {
+        lookup = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo &info) {
+            lookup = -1;
+            if (info.error() == QHostInfo::NoError)
+                addresses = info.addresses();
+            tryNext();
+        });
+    }
     if (m_connectResult < 0) {
         timer.start(m_connectTimeout);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    disconnect(onConnected);
-    disconnect(onError);
+    if (lookup >= 0)
+        QHostInfo::abortHostLookup(lookup);
     m_connectLoop = nullptr;
     m_bBlocking = false;
 
-    const int result = m_connectResult;
+    int result = m_connectResult;
+    if (result == 0) {
+        const int descriptor = attempt->Take();
+        if (!m_socket.setSocketDescriptor(descriptor)) {
+            result = ErrnoFor(m_socket.error());
+            ::close(descriptor);
+        }
+    }
     if (result != 0)
         m_socket.abort();
     return result;

@@ -42,11 +42,14 @@ public:
     virtual bool SendLine(const QString &text);
 
     // Closes any earlier connection, then connects to host (a name or a dotted
-    // address) at the low 16 bits of port. Waits in a local event loop that
-    // repaints but ignores user input, with a wait cursor when a
-    // QGuiApplication exists, until connected, failed or timed out. Returns 0
-    // on success, else a POSIX errno value: EINVAL for a host that cannot be
-    // resolved, ECONNREFUSED, ETIMEDOUT, ENETUNREACH, ... (ErrnoFor), and
+    // address; a name's addresses are tried in turn) at the low 16 bits of
+    // port. Waits in a local event loop that repaints but ignores user input,
+    // with a wait cursor when a QGuiApplication exists, until the operating
+    // system answers or the connect limit has passed; no shorter timer of the
+    // socket library ends the wait. Returns 0 on success, else a POSIX errno
+    // value: EINVAL for a host that cannot be resolved, the system's answer
+    // to the connect (ECONNREFUSED, EHOSTUNREACH, ETIMEDOUT, ...), ETIMEDOUT
+    // when the limit has passed, ECONNABORTED when Close ended the wait, and
     // EINPROGRESS when called again while a connect or a blocking send of
     // this socket is still waiting. Received lines go to connection; while
     // that is null they are discarded.
@@ -58,6 +61,8 @@ public:
 
     bool IsOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
 
+    // The limit of one OpenPort over all the host's addresses; it never ends
+    // a connect early.
     void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
 
     // The errno value that stands for a Qt socket error.

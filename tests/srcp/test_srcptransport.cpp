@@ -1,17 +1,15 @@
+#include "SilentListener.h"
 #include "srcp/CSrcpConnection.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using Port = CSrcpConnection::Port;
@@ -242,32 +240,17 @@ private slots:
 
     void connectTimeout()
     {
-        // A listening socket whose accept queue is full drops further SYNs,
-        // so the next connect gets no answer at all.
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        QVERIFY(listener >= 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
-        QCOMPARE(::listen(listener, 0), 0);
-        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
-        const quint16 port = ntohs(address.sin_port);
-        std::vector<std::unique_ptr<QTcpSocket>> fillers;
-        for (int i = 0; i < 3; ++i) {
-            fillers.push_back(std::make_unique<QTcpSocket>());
-            fillers.back()->connectToHost(QHostAddress::LocalHost, port);
-            fillers.back()->waitForConnected(500);
-        }
-
+        SilentListener listener;
+        QVERIFY(listener.Port() != 0);
         CSrcpSocket socket;
         socket.SetConnectTimeout(std::chrono::milliseconds(500));
-        const int result = socket.OpenPort(u"127.0.0.1"_s, port, nullptr);
-        ::close(listener);
+        QElapsedTimer clock;
+        clock.start();
+        const int result = socket.OpenPort(u"127.0.0.1"_s, listener.Port(), nullptr);
         if (result == 0)
             QSKIP("this kernel accepted a connection beyond the full accept queue");
         QCOMPARE(result, ETIMEDOUT);
+        QVERIFY(clock.elapsed() >= 500);
         QVERIFY(!socket.IsOpen());
     }
 
