@@ -21,9 +21,10 @@
 // A message box anywhere on the way is a fault: nothing a server sends may
 // stop the program for a person's answer.
 
-#include "../app/AppFixture.h"
-
+#include "app/CDocManager.h"
 #include "app/MessageBox.h"
+#include "main/CQuendrixApp.h"
+#include "tests/support/LoopbackPorts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -56,7 +57,11 @@ public:
         });
         if (!m_ports.Listen(true, true, true))
             Fail("no free loopback ports");
-        WriteServerSettings(u"127.0.0.1"_s, m_ports.Base());
+        {
+            const auto settings = CControlApp::OpenSettings();
+            settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
+            settings->setValue(u"Settings/PortNumber"_s, m_ports.Base());
+        }
         const QString examples = QStringLiteral(QUENDRIX_EXAMPLES_DIR) + u'/';
         m_app.InitInstance({examples + u"demo.gpl"_s, examples + u"demo.lok"_s});
         const std::vector<CDocument *> documents = m_app.DocManager().Documents();
@@ -105,7 +110,7 @@ private:
     }
 
     LoopbackPorts m_ports;
-    CControlApp m_app;
+    CQuendrixApp m_app;
 };
 
 Harness &TheHarness()
