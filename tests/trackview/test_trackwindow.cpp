@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -244,6 +246,51 @@ private slots:
         QTRY_VERIFY(!hbar->isVisible() && !vbar->isVisible());
         QCOMPARE(hbar->maximum(), 0);
         QCOMPARE(vbar->maximum(), 0);
+    }
+
+    // The key W opens "Weiche schalten" in every mode; the number typed
+    // switches that turnout of the demo plan.
+    void keyWSwitchesByNumber()
+    {
+        CControlApp app;
+        RecordingSink sink;
+        app.SetCommandSink(&sink);
+        app.DocManager().AddDocTemplate(MakeTrackDocTemplate());
+        CMainFrame frame(app);
+        frame.resize(1000, 700);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        const auto closeAll = qScopeGuard([&app] { app.DocManager().CloseAllDocuments(); });
+        const QString demo =
+            qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + QStringLiteral("/examples/demo.gpl");
+        QVERIFY(app.OpenDocumentFile(demo));
+        auto *view = dynamic_cast<CTrackView *>(app.DocManager().ActiveView());
+        QVERIFY(view);
+        const auto &accessories = view->Plan().Accessories();
+        const auto turnout = std::find_if(accessories.begin(), accessories.end(), [](const CTrackElement *e) {
+            return e->GetKind() == KindTurnout && e->DecoderNumber(0) != -1;
+        });
+        QVERIFY(turnout != accessories.end());
+        const int number = (*turnout)->DecoderNumber(0);
+        sink.lines.clear();
+
+        QTRY_VERIFY(frame.CommandAction(IdSwitchTurnout)->isEnabled());
+        QString title;
+        QTimer::singleShot(0, [number, &title] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("1066"));
+            field->setText(QString::number(number));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_W);
+        QCOMPARE(title, QStringLiteral("Weiche schalten"));
+        QCOMPARE(sink.lines.size(), 1);
+        const QStringList words = sink.lines[0].split(QLatin1Char(' '));
+        QCOMPARE(words.mid(0, 2), (QStringList{QStringLiteral("SET"), QStringLiteral("GA")}));
+        QCOMPARE(words.value(3), QString::number(number));
     }
 };
 
