@@ -144,7 +144,7 @@ private slots:
         auto *number = Control<QLineEdit>(&dialog, 1028);
         auto *name = Control<QLineEdit>(&dialog, 1053);
         Retype(number, u"7"_s);
-        QTest::keyClicks(name, u"Süd"_s);
+        name->insert(u"Süd"_s);
         number->setText(typed); // as a paste
         QCOMPARE(messages.texts, QStringList{message});
         QCOMPARE(number->text(), fieldAfter);
