@@ -3,6 +3,7 @@
 #include "app/CPropertyPage.h"
 #include "app/CSpinButton.h"
 #include "dialogs/BlockLinkStrings.h"
+#include "dialogs/DialogControls.h"
 #include "resources/Strings.h"
 
 #include <QDialogButtonBox>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,13 +59,7 @@ CDlgAddTrack::CDlgAddTrack(int columns, int rows, QWidget *parent)
     m_xEdit = AddField(grid, 0, IdsAddTrackX, IdX, IdXSpin, columns, this);
     m_yEdit = AddField(grid, 1, IdsAddTrackY, IdY, IdYSpin, rows, this);
     layout->addLayout(grid);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(ResString(IdsOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(ResString(IdsCancel), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgAddTrack::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgAddTrack::reject);
+    layout->addWidget(MakeOkCancelButtons(this));
 }
 
 void CDlgAddTrack::accept()

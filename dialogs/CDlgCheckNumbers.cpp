@@ -1,6 +1,7 @@
 #include "dialogs/CDlgCheckNumbers.h"
 
 #include "dialogs/BlockLinkStrings.h"
+#include "dialogs/DialogControls.h"
 #include "dialogs/DuplicateNumbers.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
@@ -16,6 +17,7 @@ namespace {
 
 enum Control : int
 {
+    IdOk = 1,
     IdSetNumber = 1049,
     IdTree = 1050,
 };
@@ -41,12 +43,8 @@ CDlgCheckNumbers::CDlgCheckNumbers(CTrackPlan &plan, ElementEditor editor, QWidg
     m_tree->setExpandsOnDoubleClick(false);
     auto *label = new QLabel(ResString(IdsCheckIntro), this);
     label->setBuddy(m_tree);
-    m_setNumber = new QPushButton(ResString(IdsCheckSetNumber), this);
-    m_setNumber->setObjectName(QString::number(IdSetNumber));
-    m_setNumber->setAutoDefault(false);
-    auto *done = new QPushButton(ResString(IdsDone), this);
-    done->setObjectName(QString::number(QDialog::Accepted));
-    done->setDefault(true);
+    m_setNumber = MakeDialogButton(this, IdSetNumber, IdsCheckSetNumber);
+    QPushButton *done = MakeDialogButton(this, IdOk, IdsDone, true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_setNumber);

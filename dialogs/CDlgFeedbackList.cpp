@@ -2,6 +2,7 @@
 
 #include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CDlgFeedbackSheet.h"
+#include "dialogs/DialogControls.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 enum Control : int
 {
+    IdOk = 1,
     IdEdit = 1049,
     IdList = 1050,
     IdDelete = 1052,
@@ -36,15 +38,9 @@ CDlgFeedbackList::CDlgFeedbackList(CTrackPlan &plan, QWidget *parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IdList));
     m_list->setSortingEnabled(true);
-    m_edit = new QPushButton(ResString(IdsEdit), this);
-    m_edit->setObjectName(QString::number(IdEdit));
-    m_edit->setAutoDefault(false);
-    m_delete = new QPushButton(ResString(IdsDelete), this);
-    m_delete->setObjectName(QString::number(IdDelete));
-    m_delete->setAutoDefault(false);
-    auto *done = new QPushButton(ResString(IdsDone), this);
-    done->setObjectName(QString::number(QDialog::Accepted));
-    done->setDefault(true);
+    m_edit = MakeDialogButton(this, IdEdit, IdsEdit);
+    m_delete = MakeDialogButton(this, IdDelete, IdsDelete);
+    QPushButton *done = MakeDialogButton(this, IdOk, IdsDone, true);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_edit);
     buttons->addWidget(m_delete);

@@ -2,11 +2,11 @@
 
 #include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CFeedbackNumberFields.h"
+#include "dialogs/DialogControls.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CDlgFeedbackNumber::CDlgFeedbackNumber(const CTrackPlan &plan, QWidget *parent)
@@ -16,13 +16,7 @@ CDlgFeedbackNumber::CDlgFeedbackNumber(const CTrackPlan &plan, QWidget *parent)
     setWindowTitle(ResString(IdsFeedbackNumberCaption));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_fields);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(ResString(IdsOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(ResString(IdsCancel), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgFeedbackNumber::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgFeedbackNumber::reject);
+    layout->addWidget(MakeOkCancelButtons(this));
     m_fields->SetValues(1, QString());
 }
 

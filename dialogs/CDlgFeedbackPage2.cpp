@@ -2,6 +2,7 @@
 
 #include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CDlgAddTrack.h"
+#include "dialogs/DialogControls.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -47,12 +48,8 @@ void CDlgFeedbackPage2::OnInitDialog()
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IdList));
     m_list->setSortingEnabled(true);
-    m_add = new QPushButton(ResString(IdsAdd), this);
-    m_add->setObjectName(QString::number(IdAdd));
-    m_add->setAutoDefault(false);
-    m_delete = new QPushButton(ResString(IdsDelete), this);
-    m_delete->setObjectName(QString::number(IdDelete));
-    m_delete->setAutoDefault(false);
+    m_add = MakeDialogButton(this, IdAdd, IdsAdd);
+    m_delete = MakeDialogButton(this, IdDelete, IdsDelete);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_add);
     buttons->addWidget(m_delete);

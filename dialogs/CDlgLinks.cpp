@@ -1,6 +1,7 @@
 #include "dialogs/CDlgLinks.h"
 
 #include "dialogs/BlockLinkStrings.h"
+#include "dialogs/DialogControls.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 enum Control : int
 {
+    IdOk = 1,
     IdList = 1050,
     IdDelete = 1052,
 };
@@ -59,12 +61,8 @@ CDlgLinks::CDlgLinks(CTrackPlan &plan, QWidget *parent)
     setWindowTitle(ResString(IdsLinksCaption));
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IdList));
-    m_delete = new QPushButton(ResString(IdsLinksDelete), this);
-    m_delete->setObjectName(QString::number(IdDelete));
-    m_delete->setAutoDefault(false);
-    auto *done = new QPushButton(ResString(IdsLinksDone), this);
-    done->setObjectName(QString::number(QDialog::Accepted));
-    done->setDefault(true);
+    m_delete = MakeDialogButton(this, IdDelete, IdsLinksDelete);
+    QPushButton *done = MakeDialogButton(this, IdOk, IdsLinksDone, true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
     buttons->addStretch();

@@ -2,6 +2,7 @@
 
 #include "app/CPropertyPage.h"
 #include "dialogs/BlockLinkStrings.h"
+#include "dialogs/DialogControls.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -43,18 +43,11 @@ CDlgSwitchTurnout::CDlgSwitchTurnout(CTrackPlan &plan, ISrcpSink *sink, QWidget 
     row->addWidget(label);
     row->addWidget(m_numberEdit, 1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(ResString(IdsOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(ResString(IdsCancel), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Text(IdsSwitchIntro, this));
     layout->addWidget(Text(IdsSwitchThreeWay, this));
     layout->addLayout(row);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSwitchTurnout::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgSwitchTurnout::reject);
+    layout->addWidget(MakeOkCancelButtons(this));
     m_numberEdit->setFocus();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +50,15 @@ inline void Retype(QLineEdit *edit, const QString &text)
         edit->del();
     else
         QTest::keyClicks(edit, text);
+}
+
+// The texts of a list's entries, top to bottom.
+inline QStringList Entries(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
 }
 
 // The child with the control id as object name.

@@ -36,14 +36,6 @@ QString Derived(const QWidget *fields)
     return text(1073) + u'/' + text(1074) + u' ' + text(1075) + u'/' + text(1076);
 }
 
-QStringList Entries(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
 QString Current(const QListWidget *list)
 {
     return list->currentItem() ? list->currentItem()->text() : QString();

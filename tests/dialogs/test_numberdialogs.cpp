@@ -56,14 +56,6 @@ QString TreeText(const QTreeWidget *tree)
     return groups.join(u" | "_s);
 }
 
-QStringList Entries(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
 QList<QPoint> Selected(const CTrackPlan &plan)
 {
     QList<QPoint> cells;
