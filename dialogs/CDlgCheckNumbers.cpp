@@ -1,6 +1,7 @@
 #include "dialogs/CDlgCheckNumbers.h"
 
 #include "dialogs/BlockLinkStrings.h"
+#include "dialogs/CDuplicateNumbersModel.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DuplicateNumbers.h"
 #include "resources/Strings.h"
@@ -10,7 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,25 +23,21 @@ enum Control : int
     IdTree = 1050,
 };
 
-// Element entries are the only items with a parent.
-bool IsUse(const QTreeWidgetItem *item)
-{
-    return item && item->parent();
-}
-
 } // namespace
 
 CDlgCheckNumbers::CDlgCheckNumbers(CTrackPlan &plan, ElementEditor editor, QWidget *parent)
     : QDialog(parent)
     , m_plan(plan)
     , m_editor(std::move(editor))
+    , m_model(new CDuplicateNumbersModel(this))
 {
     setWindowTitle(ResString(IdsCheckCaption));
-    m_tree = new QTreeWidget(this);
+    m_tree = new QTreeView(this);
     m_tree->setObjectName(QString::number(IdTree));
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true);
     m_tree->setExpandsOnDoubleClick(false);
+    m_tree->setModel(m_model);
     auto *label = new QLabel(ResString(IdsCheckIntro), this);
     label->setBuddy(m_tree);
     m_setNumber = MakeDialogButton(this, IdSetNumber, IdsCheckSetNumber);
@@ -55,11 +52,10 @@ CDlgCheckNumbers::CDlgCheckNumbers(CTrackPlan &plan, ElementEditor editor, QWidg
     layout->addWidget(m_tree, 1);
     layout->addLayout(buttons);
 
-    connect(m_tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { OnCurrentChanged(current); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) { OnDoubleClicked(item); });
-    connect(m_setNumber, &QPushButton::clicked, this, [this] { Edit(m_tree->currentItem()); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { OnCurrentChanged(current); });
+    connect(m_tree, &QTreeView::doubleClicked, this, &CDlgCheckNumbers::OnDoubleClicked);
+    connect(m_setNumber, &QPushButton::clicked, this, [this] { Edit(m_tree->currentIndex()); });
     connect(done, &QPushButton::clicked, this, &CDlgCheckNumbers::accept);
     Rebuild();
 }
@@ -67,58 +63,28 @@ CDlgCheckNumbers::CDlgCheckNumbers(CTrackPlan &plan, ElementEditor editor, QWidg
 void CDlgCheckNumbers::Rebuild()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_tree->clear();
-    const std::vector<DuplicateGroup> groups = FindDuplicateNumbers(m_plan);
-    QList<QTreeWidgetItem *> top;
-    top.reserve(qsizetype(groups.size()));
-    QFont bold = m_tree->font();
-    bold.setBold(true);
-    // The formats are looked up once: a big plan has a hundred thousand uses.
-    const QByteArray groupFormat = ResString(IdsCheckGroup).toUtf8();
-    const QByteArray turnoutFormat = ResString(IdsCheckTurnout).toUtf8();
-    const QByteArray threeWayFormat = ResString(IdsCheck3Way).toUtf8();
-    const QByteArray signalFormat = ResString(IdsCheckSignal).toUtf8();
-    const auto useFormat = [&](int kind) {
-        return kind == Kind3WayTurnout ? threeWayFormat.constData()
-               : kind == KindSignal    ? signalFormat.constData()
-                                       : turnoutFormat.constData();
-    };
-    for (const DuplicateGroup &group : groups) {
-        auto *groupItem =
-            new QTreeWidgetItem(QStringList{QString::asprintf(groupFormat.constData(), group.number)});
-        groupItem->setFont(0, bold);
-        QList<QTreeWidgetItem *> uses;
-        uses.reserve(qsizetype(group.uses.size()));
-        for (const NumberUse &use : group.uses)
-            uses.append(new QTreeWidgetItem(
-                QStringList{QString::asprintf(useFormat(use.kind), use.column + 1, use.row + 1)}));
-        groupItem->addChildren(uses);
-        top.append(groupItem);
-    }
-    if (top.isEmpty())
-        top.append(new QTreeWidgetItem(QStringList{ResString(IdsNoDuplicates)}));
-    m_tree->addTopLevelItems(top);
-    for (QTreeWidgetItem *item : std::as_const(top))
-        item->setExpanded(item->childCount() > 0);
-    m_tree->setCurrentItem(top.constFirst());
-    OnCurrentChanged(m_tree->currentItem());
+    m_model->SetGroups(FindDuplicateNumbers(m_plan));
+    m_tree->expandAll();
+    const QModelIndex first = m_model->index(0, 0);
+    m_tree->setCurrentIndex(first);
+    OnCurrentChanged(first);
     QApplication::restoreOverrideCursor();
 }
 
-CTrackElement *CDlgCheckNumbers::ElementOf(const QTreeWidgetItem *item) const
+CTrackElement *CDlgCheckNumbers::ElementOf(const QModelIndex &index) const
 {
-    if (!IsUse(item))
+    if (!CDuplicateNumbersModel::IsUse(index))
         return nullptr;
-    const std::optional<QPoint> cell = CellFromEntryText(item->text(0));
+    const std::optional<QPoint> cell = CellFromEntryText(index.data().toString());
     if (!cell)
         return nullptr;
     CTrackElement *element = m_plan.ElementAt(cell->x(), cell->y());
     return element && element->IsAccessory() ? element : nullptr;
 }
 
-void CDlgCheckNumbers::OnCurrentChanged(QTreeWidgetItem *item)
+void CDlgCheckNumbers::OnCurrentChanged(const QModelIndex &index)
 {
-    CTrackElement *element = ElementOf(item);
+    CTrackElement *element = ElementOf(index);
     m_setNumber->setEnabled(element != nullptr);
     if (!element)
         return;
@@ -127,15 +93,15 @@ void CDlgCheckNumbers::OnCurrentChanged(QTreeWidgetItem *item)
     m_plan.InvalidateCell(cell.x(), cell.y());
 }
 
-void CDlgCheckNumbers::OnDoubleClicked(QTreeWidgetItem *item)
+void CDlgCheckNumbers::OnDoubleClicked(const QModelIndex &index)
 {
-    if (IsUse(item))
-        Edit(item);
+    if (CDuplicateNumbersModel::IsUse(index))
+        Edit(index);
 }
 
-void CDlgCheckNumbers::Edit(QTreeWidgetItem *item)
+void CDlgCheckNumbers::Edit(const QModelIndex &index)
 {
-    CTrackElement *element = ElementOf(item);
+    CTrackElement *element = ElementOf(index);
     if (!element || !m_editor)
         return;
     if (m_editor(*element)) {

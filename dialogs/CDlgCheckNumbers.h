@@ -3,11 +3,12 @@
 #include <QDialog>
 #include <functional>
 
+class CDuplicateNumbersModel;
 class CTrackElement;
 class CTrackPlan;
+class QModelIndex;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 // "Prüfen auf doppelte Weichennummern": a tree of the accessory numbers that
 // several turnouts, three-way turnouts or signals of the plan share (bold,
@@ -31,7 +32,7 @@ public:
 
     bool Changed() const { return m_changed; }
 
-    QTreeWidget *Tree() const { return m_tree; }
+    QTreeView *Tree() const { return m_tree; }
     QPushButton *SetNumberButton() const { return m_setNumber; }
 
     // Builds the tree from the plan (as on opening) and selects its first
@@ -39,16 +40,17 @@ public:
     void Rebuild();
 
 private:
-    // The accessory an element entry stands for, read from its text; null
-    // for groups, the nothing-found entry and texts outside the plan.
-    CTrackElement *ElementOf(const QTreeWidgetItem *item) const;
-    void OnCurrentChanged(QTreeWidgetItem *item);
-    void OnDoubleClicked(QTreeWidgetItem *item);
-    void Edit(QTreeWidgetItem *item);
+    // The accessory a use stands for, read from the entry's text; null for
+    // groups, the nothing-found entry and texts outside the plan.
+    CTrackElement *ElementOf(const QModelIndex &index) const;
+    void OnCurrentChanged(const QModelIndex &index);
+    void OnDoubleClicked(const QModelIndex &index);
+    void Edit(const QModelIndex &index);
 
     CTrackPlan &m_plan;
     ElementEditor m_editor;
-    QTreeWidget *m_tree;
+    CDuplicateNumbersModel *m_model;
+    QTreeView *m_tree;
     QPushButton *m_setNumber;
     bool m_changed = false;
 };

@@ -1,15 +1,16 @@
 // The duplicate check and switching by number on a 1000 x 1000 plan holding
 // 100,000 accessories (60 % turnouts, 20 % three-way turnouts, 20 % signals,
 // numbers 1..256, one in twenty manual). Both work on the plan's list of
-// accessories, so neither depends on the size of the grid around them.
+// accessories; only the first use after a change of the grid pays for one
+// scan of the grid to make that list.
 //
 //   bench_digital_dialogs [rounds]   (default 5; runs on the offscreen platform)
 //
-// Times, per round: the duplicate groups alone; the duplicate dialog built
-// and shown (groups and tree); its tree built and shown again; finding a number that is used at
-// the end of the plan and one that is not used at all, each right after the
-// grid changed (the accessory list is made anew) and again; the switch
-// dialog's OK for an unused number.
+// Times, per round: the duplicate groups alone and the duplicate dialog
+// built and shown, each right after a change of the grid; its tree built and
+// shown again; finding the number of the last accessory and a number that no
+// accessory has, each right after a change of the grid (*) and again; the
+// switch dialog's OK for the unused number.
 
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgSwitchTurnout.h"
@@ -21,11 +22,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <numeric>
 #include <vector>
 
@@ -67,39 +66,23 @@ void Build(CTrackPlan &plan)
     plan.ClearSelection();
 }
 
-// The number used by the last accessory in row order (found last), and one
-// used by none.
-std::pair<int, int> Probes(const CTrackPlan &plan)
+// The last accessory in row order gets a number of its own, so finding it
+// visits every accessory before it.
+constexpr int kLastNumber = 2040;
+void NumberTheLast(CTrackPlan &plan)
 {
-    std::vector<bool> used(2041, false);
-    for (const CTrackElement *e : plan.Accessories()) {
-        for (int index = 0; index < 2; ++index) {
-            const int n = e->DecoderNumber(index);
-            if (n >= 0 && n <= 2040)
-                used[size_t(n)] = true;
-        }
+    CTrackElement *last = plan.Accessories().back();
+    if (auto *threeWay = dynamic_cast<CTrack3WayTurnout *>(last)) {
+        threeWay->Manual = 0;
+        threeWay->Number1 = kLastNumber;
+    } else if (auto *twoWay = dynamic_cast<CTrackTwoWayAccessory *>(last)) {
+        twoWay->Manual = 0;
+        twoWay->Number = kLastNumber;
     }
-    const int unused = int(std::find(used.begin() + 1, used.end(), false) - used.begin());
-    // Numbers of the last accessories: the one whose first use comes last.
-    std::map<int, size_t> first;
-    const auto &all = plan.Accessories();
-    for (size_t i = 0; i < all.size(); ++i) {
-        for (int index = 0; index < 2; ++index) {
-            const int n = all[i]->DecoderNumber(index);
-            if (n != -1)
-                first.try_emplace(n, i);
-        }
-    }
-    int late = 1;
-    size_t latest = 0;
-    for (const auto &[n, i] : first) {
-        if (i >= latest) {
-            latest = i;
-            late = n;
-        }
-    }
-    return {late, unused};
 }
+
+// A number no accessory uses: finding it visits every accessory.
+constexpr int kUnusedNumber = 1000;
 
 double Ms(const std::function<void()> &work)
 {
@@ -129,7 +112,9 @@ int main(int argc, char *argv[])
 
     CTrackPlan plan;
     const double build = Ms([&] { Build(plan); });
-    const auto [late, unused] = Probes(plan);
+    NumberTheLast(plan);
+    const int late = kLastNumber;
+    const int unused = kUnusedNumber;
     size_t groups = 0;
     size_t uses = 0;
     for (const DuplicateGroup &g : FindDuplicateNumbers(plan)) {
@@ -138,7 +123,7 @@ int main(int argc, char *argv[])
     }
     std::printf("plan %d x %d, %zu accessories, built in %.0f ms; %zu duplicate groups with %zu uses\n",
                 kSide, kSide, plan.Accessories().size(), build, groups, uses);
-    std::printf("probes: number %d (found last), number %d (unused)\n\n", late, unused);
+    std::printf("probes: number %d (the last accessory's), number %d (unused)\n\n", late, unused);
     std::printf("%-6s %10s %10s %10s %10s %10s %10s %10s %10s\n", "round", "groups", "dialog", "rebuild",
                 "find*", "find", "miss*", "miss", "switch");
     std::printf("%-6s %10s %10s %10s %10s %10s %10s %10s %10s\n", "", "ms", "ms", "ms", "ms", "ms", "ms",
@@ -151,6 +136,7 @@ int main(int argc, char *argv[])
         double groupsMs = Ms([&] { FindDuplicateNumbers(plan); });
         double dialogMs = 0;
         double rebuildMs = 0;
+        TouchGrid(plan);
         {
             std::unique_ptr<CDlgCheckNumbers> dialog;
             dialogMs = Ms([&] {

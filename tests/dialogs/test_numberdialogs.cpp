@@ -5,10 +5,11 @@
 #include "resources/Strings.h"
 #include "tests/trackplan/TrackPlanTestSupport.h"
 
+#include <QFont>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -43,17 +44,33 @@ void Build(PlanFixture &f, const QStringList &specs)
 
 // The tree as text: "group: use, use | group: ..." (entries without uses
 // stand alone).
-QString TreeText(const QTreeWidget *tree)
+QString TreeText(const QTreeView *tree)
 {
+    const QAbstractItemModel *model = tree->model();
     QStringList groups;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *group = tree->topLevelItem(i);
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex group = model->index(i, 0);
         QStringList uses;
-        for (int u = 0; u < group->childCount(); ++u)
-            uses.append(group->child(u)->text(0));
-        groups.append(uses.isEmpty() ? group->text(0) : group->text(0) + u": "_s + uses.join(u", "_s));
+        for (int u = 0; u < model->rowCount(group); ++u)
+            uses.append(model->index(u, 0, group).data().toString());
+        const QString text = group.data().toString();
+        groups.append(uses.isEmpty() ? text : text + u": "_s + uses.join(u", "_s));
     }
     return groups.join(u" | "_s);
+}
+
+// The index of a group (use -1) or of one of its uses.
+QModelIndex Entry(const QTreeView *tree, int group, int use = -1)
+{
+    const QModelIndex top = tree->model()->index(group, 0);
+    return use < 0 ? top : tree->model()->index(use, 0, top);
+}
+
+void DoubleClick(QTreeView *tree, const QModelIndex &index)
+{
+    const QPoint at = tree->visualRect(index).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }
 
 QList<QPoint> Selected(const CTrackPlan &plan)
@@ -115,23 +132,23 @@ private slots:
         QCOMPARE(dialog.windowTitle(), u"Prüfen auf doppelte Weichennummern"_s);
         QCOMPARE(Control<QPushButton>(&dialog, 1049)->text(), u"Weichennummer setzen"_s);
         QCOMPARE(Control<QPushButton>(&dialog, 1)->text(), u"Fertig"_s);
-        QTreeWidget *tree = dialog.Tree();
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QVERIFY(tree->topLevelItem(i)->font(0).bold());
-            QVERIFY(tree->topLevelItem(i)->isExpanded());
-            QVERIFY(!tree->topLevelItem(i)->child(0)->font(0).bold());
+        QTreeView *tree = dialog.Tree();
+        for (int i = 0; i < tree->model()->rowCount(); ++i) {
+            QVERIFY(Entry(tree, i).data(Qt::FontRole).value<QFont>().bold());
+            QVERIFY(tree->isExpanded(Entry(tree, i)));
+            QVERIFY(!Entry(tree, i, 0).data(Qt::FontRole).value<QFont>().bold());
         }
-        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QCOMPARE(tree->currentIndex(), Entry(tree, 0));
         QVERIFY(!dialog.SetNumberButton()->isEnabled());
 
         f.Reset();
-        tree->setCurrentItem(tree->topLevelItem(0)->child(0)); // Weiche (1,4)
+        tree->setCurrentIndex(Entry(tree, 0, 0)); // Weiche (1,4)
         QVERIFY(dialog.SetNumberButton()->isEnabled());
-        tree->setCurrentItem(tree->topLevelItem(1)->child(0)); // Weiche (5,5)
+        tree->setCurrentIndex(Entry(tree, 1, 0)); // Weiche (5,5)
         // Added to the selection in the digital editor.
         QCOMPARE(Selected(f.plan), (QList<QPoint>{{5, 4}, {0, 3}, {4, 4}}));
         QVERIFY(f.observer.HasCell(0, 3) && f.observer.HasCell(4, 4));
-        tree->setCurrentItem(tree->topLevelItem(1));
+        tree->setCurrentIndex(Entry(tree, 1));
         QVERIFY(!dialog.SetNumberButton()->isEnabled());
         QVERIFY(f.sink.lines.isEmpty());
     }
@@ -167,19 +184,17 @@ private slots:
         });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTreeWidgetItem *second = dialog.Tree()->topLevelItem(0)->child(1); // Weiche (3,2)
+        const QModelIndex second = Entry(dialog.Tree(), 0, 1); // Weiche (3,2)
         if (doubleClick) {
-            const QPoint at = dialog.Tree()->visualItemRect(second).center();
-            QTest::mouseClick(dialog.Tree()->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(dialog.Tree()->viewport(), Qt::LeftButton, {}, at);
+            DoubleClick(dialog.Tree(), second);
         } else {
-            dialog.Tree()->setCurrentItem(second);
+            dialog.Tree()->setCurrentIndex(second);
             QTest::mouseClick(dialog.SetNumberButton(), Qt::LeftButton);
         }
         QCOMPARE(edited, QList<QPoint>{QPoint(2, 1)});
         QCOMPARE(TreeText(dialog.Tree()), tree);
         QCOMPARE(dialog.Changed(), confirm);
-        QCOMPARE(dialog.Tree()->currentItem(), dialog.Tree()->topLevelItem(0));
+        QCOMPARE(dialog.Tree()->currentIndex(), Entry(dialog.Tree(), 0));
         QCOMPARE(dialog.SetNumberButton()->isEnabled(), false);
     }
 
@@ -191,12 +206,10 @@ private slots:
         CDlgCheckNumbers dialog(f.plan, [&calls](CTrackElement &) { return ++calls > 0; });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTreeWidgetItem *group = dialog.Tree()->topLevelItem(0);
-        const QPoint at = dialog.Tree()->visualItemRect(group).center();
-        QTest::mouseClick(dialog.Tree()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(dialog.Tree()->viewport(), Qt::LeftButton, {}, at);
+        const QModelIndex group = Entry(dialog.Tree(), 0);
+        DoubleClick(dialog.Tree(), group);
         QCOMPARE(calls, 0);
-        QVERIFY(group->isExpanded());
+        QVERIFY(dialog.Tree()->isExpanded(group));
         QVERIFY(!dialog.Changed());
     }
 

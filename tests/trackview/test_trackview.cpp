@@ -27,7 +27,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -424,7 +424,8 @@ private slots:
                 auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("1066"));
                 auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("1052"));
                 if (auto *check = qobject_cast<CDlgCheckNumbers *>(dialog)) {
-                    check->Tree()->setCurrentItem(check->Tree()->topLevelItem(0)->child(0));
+                    const QModelIndex group = check->Tree()->model()->index(0, 0);
+                    check->Tree()->setCurrentIndex(check->Tree()->model()->index(0, 0, group));
                     QTest::mouseClick(check->SetNumberButton(), Qt::LeftButton);
                 } else if (number) {
                     number->setText(QStringLiteral("5"));
