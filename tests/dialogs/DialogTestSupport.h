@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/MessageBox.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,25 +7,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-// Collects the texts of the message boxes shown while it lives (each
-// answered with OK).
-class MessageRecorder
-{
-public:
-    QStringList texts;
-
-    MessageRecorder()
-    {
-        SetMessageBoxHandler([this](const QString &text, QMessageBox::Icon, QMessageBox::StandardButtons) {
-            texts.append(text);
-            return QMessageBox::Ok;
-        });
-    }
-    ~MessageRecorder() { SetMessageBoxHandler({}); }
-    MessageRecorder(const MessageRecorder &) = delete;
-    MessageRecorder &operator=(const MessageRecorder &) = delete;
-};
 
 // Answers the next modal dialog of type T once it runs: `answer` gets it
 // and ends it (accept, reject or a click). Checks belong after the dialog

@@ -8,6 +8,7 @@
 #include "dialogs/CDlgFeedbackSheet.h"
 #include "dialogs/CFeedbackNumberFields.h"
 #include "resources/Strings.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/trackplan/TrackPlanTestSupport.h"
 
 #include <QLabel>
@@ -66,8 +67,15 @@ class TestFeedbackDialogs : public QObject
 {
     Q_OBJECT
 
+    QStringList m_messages;
+
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        RecordMessageBoxes(m_messages);
+    }
+    void init() { m_messages.clear(); }
 
     void numberDialogControls()
     {
@@ -101,13 +109,12 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, derived);
-        MessageRecorder messages;
         PlanFixture f(4, 4);
         CDlgFeedbackNumber dialog(f.plan);
         dialog.show();
         Retype(Control<QLineEdit>(&dialog, 1028), typed);
         QCOMPARE(Derived(dialog.Fields()), derived);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(m_messages.isEmpty());
     }
 
     // The check runs while typing; a failure names the problem, keeps what
@@ -128,7 +135,6 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, fieldAfter);
         QFETCH(QString, derived);
-        MessageRecorder messages;
         PlanFixture f(4, 4);
         CDlgFeedbackNumber dialog(f.plan);
         dialog.show();
@@ -138,22 +144,21 @@ private slots:
         Retype(number, u"7"_s);
         name->insert(u"Süd"_s);
         number->setText(typed); // as a paste
-        QCOMPARE(messages.texts, QStringList{message});
+        QCOMPARE(m_messages, QStringList{message});
         QCOMPARE(number->text(), fieldAfter);
         QVERIFY(number->hasFocus());
         QCOMPARE(number->selectedText(), fieldAfter);
         QCOMPARE(Derived(dialog.Fields()), derived);
         QCOMPARE(name->text(), u"Süd"_s);
 
-        messages.texts.clear();
+        m_messages.clear();
         dialog.accept();
         QVERIFY(dialog.isVisible() == (fieldAfter != u"7"_s));
-        QCOMPARE(messages.texts.size(), fieldAfter == u"7"_s ? 0 : 1);
+        QCOMPARE(m_messages.size(), fieldAfter == u"7"_s ? 0 : 1);
     }
 
     void numberInUseIsOnlyAWarning()
     {
-        MessageRecorder messages;
         BlockFixture f;
         CDlgFeedbackNumber dialog(f.plan);
         dialog.show();
@@ -165,7 +170,7 @@ private slots:
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.Number(), 10);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(m_messages.isEmpty());
     }
 
     void creatingABlockFromTheSelection()
@@ -219,7 +224,6 @@ private slots:
 
     void deletingWithoutQuestion()
     {
-        MessageRecorder messages;
         BlockFixture f;
         CDlgFeedbackList dialog(f.plan);
         dialog.show();
@@ -233,7 +237,7 @@ private slots:
         QCOMPARE(f.plan.FeedbackBlocks().Count(), 0);
         QVERIFY(!dialog.EditButton()->isEnabled());
         QVERIFY(!dialog.DeleteButton()->isEnabled());
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(m_messages.isEmpty());
     }
 
     // What the sheet's OK does to block 2 and to the list, by what was
@@ -274,7 +278,6 @@ private slots:
         QFETCH(QString, current);
         QFETCH(bool, changed);
         QFETCH(QStringList, calls);
-        MessageRecorder messages;
         BlockFixture f;
         CFeedbackBlock *block = f.Block(2);
         const QList<CTrackElement *> tiles = block->Tiles();
@@ -309,7 +312,7 @@ private slots:
         QCOMPARE(block->Name(), ok ? name : u"Bahnhof"_s);
         if (filed != 2)
             QVERIFY(!f.Block(2));
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(m_messages.isEmpty());
     }
 
     // A renumbered block answers the reports of its new contact only.
@@ -326,18 +329,17 @@ private slots:
 
     void firstPageRefusesABadNumber()
     {
-        MessageRecorder messages;
         BlockFixture f;
         CDlgFeedbackSheet sheet(f.plan, *f.Block(2));
         sheet.show();
         Retype(Control<QLineEdit>(&sheet, 1053), u"Nord"_s);
         Retype(Control<QLineEdit>(&sheet, 1028), u"0"_s);
-        QCOMPARE(messages.texts, QStringList{RangeMessage(1, 2048)});
+        QCOMPARE(m_messages, QStringList{RangeMessage(1, 2048)});
         QVERIFY(!sheet.SetActivePage(1));
         QCOMPARE(sheet.GetActiveIndex(), 0);
         Click(sheet.OkButton());
         QVERIFY(sheet.isVisible());
-        QCOMPARE(messages.texts.size(), 3);
+        QCOMPARE(m_messages.size(), 3);
         QCOMPARE(Control<QLineEdit>(&sheet, 1053)->text(), u"Nord"_s);
         QCOMPARE(f.Block(2)->Name(), u"Bahnhof"_s);
         Click(sheet.CancelButton());
@@ -347,7 +349,6 @@ private slots:
 
     void tilesPage()
     {
-        MessageRecorder messages;
         BlockFixture f;
         CFeedbackBlock *block = f.Block(10);
         CDlgFeedbackSheet sheet(f.plan, *block);
@@ -382,7 +383,7 @@ private slots:
         QVERIFY(!sheet.isVisible());
         // Reverse order of the list.
         QCOMPARE(block->Tiles(), (QList<CTrackElement *>{f.plan.ElementAt(2, 3), f.plan.ElementAt(11, 1)}));
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(m_messages.isEmpty());
     }
 
     void tilesPageKeepsOneTile()
@@ -406,7 +407,6 @@ private slots:
     // show what remains, an empty block as well.
     void blockWithDeletedTiles()
     {
-        MessageRecorder messages;
         BlockFixture f;
         f.plan.ResizeTo(4, 4); // drops the tile of block 10
         f.plan.EraseAt(1, 1);
@@ -419,7 +419,7 @@ private slots:
         QVERIFY(!sheet.Page2()->DeleteButton()->isEnabled());
         Click(sheet.OkButton());
         QVERIFY(f.Block(10)->Tiles().isEmpty());
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(m_messages.isEmpty());
     }
 
     void addTrackRefuses_data()
@@ -439,7 +439,6 @@ private slots:
         QFETCH(QString, y);
         QFETCH(QString, message);
         QFETCH(int, badField);
-        MessageRecorder messages;
         CDlgAddTrack dialog(20, 10);
         QCOMPARE(dialog.windowTitle(), u"Gleis hinzufügen"_s);
         QCOMPARE(dialog.XEdit()->text(), u"0"_s);
@@ -452,7 +451,7 @@ private slots:
         dialog.YEdit()->setText(y);
         dialog.accept();
         QVERIFY(dialog.isVisible());
-        QCOMPARE(messages.texts, QStringList{message});
+        QCOMPARE(m_messages, QStringList{message});
         QVERIFY(Control<QLineEdit>(&dialog, badField)->hasFocus());
         QCOMPARE(dialog.XEdit()->text(), x);
         QCOMPARE(dialog.YEdit()->text(), y);

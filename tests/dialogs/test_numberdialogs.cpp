@@ -3,6 +3,7 @@
 #include "dialogs/CDlgLinks.h"
 #include "dialogs/CDlgSwitchTurnout.h"
 #include "resources/Strings.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/trackplan/TrackPlanTestSupport.h"
 
 #include <QFont>
@@ -87,8 +88,15 @@ class TestNumberDialogs : public QObject
 {
     Q_OBJECT
 
+    QStringList m_messages;
+
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        RecordMessageBoxes(m_messages);
+    }
+    void init() { m_messages.clear(); }
 
     // --- duplicate check -----------------------------------------------------
 
@@ -243,7 +251,6 @@ private slots:
 
     void linksShowAndDelete()
     {
-        MessageRecorder messages;
         PlanFixture f(6, 3);
         Build(f, {u"T 0 0 1"_s, u"T 1 0 2"_s, u"T 2 0 3"_s, u"W 3 0 4 5"_s});
         f.plan.SetEditMode(ModeDigitalEditor);
@@ -280,7 +287,7 @@ private slots:
         QCOMPARE(f.plan.GetLinkCount(), 0);
         QCOMPARE(dialog.List()->count(), 0);
         QVERIFY(!dialog.DeleteButton()->isEnabled());
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(m_messages.isEmpty());
         QVERIFY(f.sink.lines.isEmpty());
     }
 
@@ -343,7 +350,6 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QStringList, lines);
-        MessageRecorder messages;
         PlanFixture f(6, 4);
         Build(f, {u"T 0 0 5"_s, u"T 1 0 7"_s, u"T 4 1 9"_s, u"T 0 2 9"_s, u"S 2 0 11"_s, u"W 3 0 20 21"_s,
                   u"M 5 0 30"_s, u"T 5 3 2040"_s});
@@ -360,7 +366,7 @@ private slots:
         QLineEdit *number = Control<QLineEdit>(&dialog, 1066);
         Retype(number, typed);
         QTest::keyClick(number, Qt::Key_Return);
-        QCOMPARE(messages.texts, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(m_messages, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(f.sink.lines, lines);
         QCOMPARE(dialog.isVisible(), !message.isEmpty());
         if (!message.isEmpty()) {

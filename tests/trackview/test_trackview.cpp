@@ -403,12 +403,11 @@ private slots:
         QFETCH(bool, act);
         QFETCH(bool, modified);
         QFETCH(QStringList, lines);
-        CTrackDoc::SetAccessoryEditor([](CTrackPlan &, CTrackElement &element) {
+        ViewFixture f(4, 3);
+        f.doc->SetAccessoryEditor([](CTrackPlan &, CTrackElement &element) {
             static_cast<CTrackTurnout &>(element).Number = 6;
             return true;
         });
-        ViewFixture f(4, 3);
-        CTrackDoc::SetAccessoryEditor({});
         Turnout(f, 0, 0, 5);
         Turnout(f, 1, 0, 5);
         f.Plan().AddLink(f.At(0, 0), f.At(1, 0));
