@@ -1,8 +1,15 @@
 #pragma once
 
 // String table ids of the feedback block, link, duplicate-number and
-// switch-by-number dialogs. Texts of a dialog's own controls are numbered
-// after the dialog: dialog N uses N * 100 and up.
+// switch-by-number dialogs. As for every dialog, a control's text is kept
+// under dialog x 10000 + control (ResDialogText), the caption under control
+// 0; texts without a control of their own (static texts, entry formats)
+// take numbers from 9001 up.
+constexpr int DialogTextId(int dialog, int control)
+{
+    return dialog * 10000 + control;
+}
+
 enum BlockLinkString : int
 {
     IdsOk = 4190,
@@ -10,56 +17,66 @@ enum BlockLinkString : int
 
     IdsNoDuplicates = 116,    // "Keine doppelten Decodernummern gefunden."
     IdsNumberInUse = 123,     // "Diese Nummer wird schon benutzt."
-    IdsFeedbackCaption = 137, // "Rückmelder"
+    IdsFeedbackCaption = 137, // "Rückmelder", the block sheet
 
-    IdsCheckCaption = 15600,
-    IdsCheckIntro = 15601,
-    IdsCheckSetNumber = 15602,
-    IdsDone = 15603,         // "Fertig"
-    IdsCheckGroup = 15604,   // "Decoder No. %d"
-    IdsCheckTurnout = 15605, // "Weiche (%d,%d)"
-    IdsCheck3Way = 15606,    // "3-Weg-Weiche (%d,%d)"
-    IdsCheckSignal = 15607,  // "Signal (%d,%d)"
+    // Dialog 156, the duplicate check.
+    IdsCheckCaption = DialogTextId(156, 0),
+    IdsCheckDone = DialogTextId(156, 1),
+    IdsCheckSetNumber = DialogTextId(156, 1049),
+    IdsCheckIntro = DialogTextId(156, 9001),
+    IdsCheckGroup = DialogTextId(156, 9101),   // "Decoder No. %d"
+    IdsCheckTurnout = DialogTextId(156, 9102), // "Weiche (%d,%d)"
+    IdsCheck3Way = DialogTextId(156, 9103),
+    IdsCheckSignal = DialogTextId(156, 9104),
 
-    IdsLinksCaption = 15900,
-    IdsLinksDelete = 15901,
-    IdsLinksDone = 15902, // "&Fertig"
-    IdsLinkFirstTurnout = 15903,
-    IdsLinkFirst3Way = 15904,
-    IdsLinkFirstSignal = 15905,
-    IdsLinkSecondTurnout = 15906,
-    IdsLinkSecond3Way = 15907,
-    IdsLinkSecondSignal = 15908,
-    IdsLinkUnknown = 15909,
+    // Dialog 159, the links.
+    IdsLinksCaption = DialogTextId(159, 0),
+    IdsLinksDone = DialogTextId(159, 1),
+    IdsLinksDelete = DialogTextId(159, 1052),
+    IdsLinkFirstTurnout = DialogTextId(159, 9101), // "%d. Verknüpfung - Weiche %d mit "
+    IdsLinkFirst3Way = DialogTextId(159, 9102),
+    IdsLinkFirstSignal = DialogTextId(159, 9103),
+    IdsLinkSecondTurnout = DialogTextId(159, 9104), // "Weiche %d"
+    IdsLinkSecond3Way = DialogTextId(159, 9105),
+    IdsLinkSecondSignal = DialogTextId(159, 9106),
+    IdsLinkUnknown = DialogTextId(159, 9107),
 
-    IdsSwitchCaption = 16100,
-    IdsSwitchIntro = 16101,
-    IdsSwitchThreeWay = 16102,
-    IdsSwitchLabel = 16103,
+    // Dialog 161, switching by number.
+    IdsSwitchCaption = DialogTextId(161, 0),
+    IdsSwitchIntro = DialogTextId(161, 9001),
+    IdsSwitchThreeWay = DialogTextId(161, 9002),
+    IdsSwitchLabel = DialogTextId(161, 9003),
 
-    IdsFeedbackPage1 = 12700, // "Nummer/Name"
-    IdsFeedbackNumberCaption = 16300,
-    IdsFeedbackIntro = 16301,
-    IdsFeedbackNumber = 16302,
-    IdsFeedback16 = 16303,
-    IdsFeedback16Text = 16304,
-    IdsFeedbackModule = 16305, // "Rückmelder:"
-    IdsFeedbackInput = 16306,  // "Eingang:"
-    IdsFeedback8 = 16307,
-    IdsFeedback8Text = 16308,
-    IdsFeedbackNameNote = 16309,
-    IdsFeedbackName = 16310,
+    // Dialog 163, a new block's number; page 127 has the same controls.
+    IdsFeedbackNumberCaption = DialogTextId(163, 0),
+    IdsFeedbackIntro = DialogTextId(163, 9001),
+    IdsFeedbackNumber = DialogTextId(163, 9002), // "&Nummer:"
+    IdsFeedback16 = DialogTextId(163, 9003),
+    IdsFeedback16Text = DialogTextId(163, 9004),
+    IdsFeedbackModule = DialogTextId(163, 9005), // "Rückmelder:"
+    IdsFeedbackInput = DialogTextId(163, 9006),  // "Eingang:"
+    IdsFeedback8 = DialogTextId(163, 9007),
+    IdsFeedback8Text = DialogTextId(163, 9008),
+    IdsFeedbackNameNote = DialogTextId(163, 9009),
+    IdsFeedbackName = DialogTextId(163, 9010), // "Name:"
+    IdsFeedbackPage1 = DialogTextId(127, 0),   // "Nummer/Name"
 
-    IdsEdit = 16401,          // "&Bearbeiten"
-    IdsDelete = 16402,        // "&Löschen"
-    IdsFeedbackEntry = 16404, // "Rückmelder No. %d"
+    // Dialog 164, the list of blocks.
+    IdsListCaption = DialogTextId(164, 0),
+    IdsListDone = DialogTextId(164, 1),
+    IdsListEdit = DialogTextId(164, 1049),
+    IdsListDelete = DialogTextId(164, 1052),
+    IdsListEntry = DialogTextId(164, 9101), // "Rückmelder No. %d"
 
-    IdsFeedbackPage2 = 16500, // "Gleise"
-    IdsAdd = 16501,           // "Hinzufügen"
-    IdsTileEntry = 16502,     // "Gleis x=%d, y=%d"
+    // Page 165, the block's tiles.
+    IdsFeedbackPage2 = DialogTextId(165, 0), // "Gleise"
+    IdsTilesDelete = DialogTextId(165, 1052),
+    IdsTilesAdd = DialogTextId(165, 1084),
+    IdsTileEntry = DialogTextId(165, 9101), // "Gleis x=%d, y=%d"
 
-    IdsAddTrackCaption = 16600,
-    IdsAddTrackIntro = 16601,
-    IdsAddTrackX = 16602,
-    IdsAddTrackY = 16603,
+    // Dialog 166, a tile by its coordinates.
+    IdsAddTrackCaption = DialogTextId(166, 0),
+    IdsAddTrackIntro = DialogTextId(166, 9001),
+    IdsAddTrackX = DialogTextId(166, 9002),
+    IdsAddTrackY = DialogTextId(166, 9003),
 };

@@ -41,7 +41,7 @@ CDlgCheckNumbers::CDlgCheckNumbers(CTrackPlan &plan, ElementEditor editor, QWidg
     auto *label = new QLabel(ResString(IdsCheckIntro), this);
     label->setBuddy(m_tree);
     m_setNumber = MakeDialogButton(this, IdSetNumber, IdsCheckSetNumber);
-    QPushButton *done = MakeDialogButton(this, IdOk, IdsDone, true);
+    QPushButton *done = MakeDialogButton(this, IdOk, IdsCheckDone, true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_setNumber);

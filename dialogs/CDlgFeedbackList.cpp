@@ -34,13 +34,13 @@ CDlgFeedbackList::CDlgFeedbackList(CTrackPlan &plan, QWidget *parent)
     : QDialog(parent)
     , m_plan(plan)
 {
-    setWindowTitle(ResString(IdsFeedbackCaption));
+    setWindowTitle(ResString(IdsListCaption));
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IdList));
     m_list->setSortingEnabled(true);
-    m_edit = MakeDialogButton(this, IdEdit, IdsEdit);
-    m_delete = MakeDialogButton(this, IdDelete, IdsDelete);
-    QPushButton *done = MakeDialogButton(this, IdOk, IdsDone, true);
+    m_edit = MakeDialogButton(this, IdEdit, IdsListEdit);
+    m_delete = MakeDialogButton(this, IdDelete, IdsListDelete);
+    QPushButton *done = MakeDialogButton(this, IdOk, IdsListDone, true);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_edit);
     buttons->addWidget(m_delete);
@@ -64,7 +64,7 @@ CDlgFeedbackList::CDlgFeedbackList(CTrackPlan &plan, QWidget *parent)
 
 QString CDlgFeedbackList::EntryText(uint16_t number, const QString &name)
 {
-    QString text = ResFormat(IdsFeedbackEntry, int(number));
+    QString text = ResFormat(IdsListEntry, int(number));
     if (!name.isEmpty())
         text += QStringLiteral(" (") + name + QLatin1Char(')');
     return text;

@@ -48,8 +48,8 @@ void CDlgFeedbackPage2::OnInitDialog()
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IdList));
     m_list->setSortingEnabled(true);
-    m_add = MakeDialogButton(this, IdAdd, IdsAdd);
-    m_delete = MakeDialogButton(this, IdDelete, IdsDelete);
+    m_add = MakeDialogButton(this, IdAdd, IdsTilesAdd);
+    m_delete = MakeDialogButton(this, IdDelete, IdsTilesDelete);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_add);
     buttons->addWidget(m_delete);
