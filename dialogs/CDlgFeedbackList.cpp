@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +27,12 @@ constexpr int NumberRole = Qt::UserRole;
 uint16_t NumberOf(const QListWidgetItem *item)
 {
     return uint16_t(item->data(NumberRole).toUInt());
+}
+
+QList<CTrackElement *> SortedTiles(QList<CTrackElement *> tiles)
+{
+    std::sort(tiles.begin(), tiles.end());
+    return tiles;
 }
 
 } // namespace
@@ -108,7 +115,9 @@ void CDlgFeedbackList::OnEdit()
     CDlgFeedbackSheet sheet(m_plan, *block, this);
     if (sheet.exec() != QDialog::Accepted)
         return;
-    if (block->Tiles() != oldTiles)
+    // The tiles page writes its tiles in its own order; only another set of
+    // tiles is a change the user made.
+    if (SortedTiles(block->Tiles()) != SortedTiles(oldTiles))
         m_changed = true;
     if (block->Number() == oldNumber && block->Name() == oldName)
         return;

@@ -11,8 +11,8 @@ class QPushButton;
 // " (name)" when it has a name), sorted by that text. "&Bearbeiten" or a
 // double click runs the block sheet on the selected block; "&Löschen"
 // deletes it at once, without a question. Changed() reports whether a block
-// was renumbered, renamed, given other tiles or deleted; the caller marks
-// the document modified then.
+// was renumbered, renamed, given other tiles (not merely the same tiles in
+// another order) or deleted; the caller marks the document modified then.
 class CDlgFeedbackList : public QDialog
 {
     Q_OBJECT

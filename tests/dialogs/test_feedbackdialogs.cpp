@@ -315,6 +315,48 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // Other tiles for a block are a change the document must keep; looking
+    // at its tiles is not, though the page writes them in its own order.
+    void tilesChangedFromTheList_data()
+    {
+        QTest::addColumn<QString>("added"); // "x,y" typed into "Gleis hinzufügen", or nothing
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("tiles");
+        QTest::newRow("tile added") << u"4,4"_s << true << true << 3;
+        QTest::newRow("tile added, cancelled") << u"4,4"_s << false << false << 2;
+        QTest::newRow("tiles only looked at") << QString() << true << false << 2;
+    }
+    void tilesChangedFromTheList()
+    {
+        QFETCH(QString, added);
+        QFETCH(bool, ok);
+        QFETCH(bool, changed);
+        QFETCH(int, tiles);
+        BlockFixture f;
+        CDlgFeedbackList dialog(f.plan);
+        dialog.show();
+        dialog.List()->setCurrentRow(1); // block 2, two tiles
+        const QStringList entries = Entries(dialog.List());
+        AnswerModal<CDlgFeedbackSheet>([&](CDlgFeedbackSheet *sheet) {
+            sheet->SetActivePage(1);
+            if (!added.isEmpty()) {
+                AnswerModal<CDlgAddTrack>([&](CDlgAddTrack *add) {
+                    Retype(add->XEdit(), added.section(u',', 0, 0));
+                    Retype(add->YEdit(), added.section(u',', 1, 1));
+                    add->accept();
+                });
+                Click(sheet->Page2()->AddButton());
+            }
+            Click(ok ? sheet->OkButton() : sheet->CancelButton());
+        });
+        Click(dialog.EditButton());
+        QCOMPARE(dialog.Changed(), changed);
+        QCOMPARE(f.Block(2)->Tiles().size(), tiles);
+        QCOMPARE(Entries(dialog.List()), entries);
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // A renumbered block answers the reports of its new contact only.
     void renumberedBlockFollowsItsNewContact()
     {
