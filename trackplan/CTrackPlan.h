@@ -145,6 +145,11 @@ public:
     // First element, rows top to bottom, columns left to right, whose
     // DecoderNumber(0) (or, three-way turnout, (1)) is `address`.
     CTrackElement *FindByNumber(int address) const;
+    // Every turnout, three-way turnout and signal, rows top to bottom and
+    // columns left to right. Kept between calls and rebuilt after the grid
+    // changed, so it costs a scan of the grid only once per change; valid
+    // until the next change of the grid.
+    const std::vector<CTrackElement *> &Accessories() const;
     // Whether an element other than `except` uses the address (turnouts and
     // signals index 0, three-way turnouts 0 or 1; manual ones never).
     bool IsAddressUsed(int address, const CTrackElement *except) const;
@@ -232,8 +237,6 @@ private:
     void StructureChanged() const;
     bool TwoSelected(CTrackElement *&first, CTrackElement *&second) const;
     static bool UsesAddress(const CTrackElement &element, int address);
-    // The accessories in row order, rebuilt after the grid changed.
-    const std::vector<CTrackElement *> &Accessories() const;
     void GridChanged() { m_accessoriesValid = false; }
     void MarkModified() const;
     void ShowMessage(const QString &text) const;

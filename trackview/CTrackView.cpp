@@ -3,7 +3,12 @@
 #include "app/CAppSettings.h"
 #include "app/CChildFrame.h"
 #include "app/IAppContext.h"
+#include "dialogs/CDlgCheckNumbers.h"
+#include "dialogs/CDlgFeedbackList.h"
+#include "dialogs/CDlgFeedbackNumber.h"
+#include "dialogs/CDlgLinks.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "dialogs/CDlgSwitchTurnout.h"
 #include "trackview/CPlanPainter.h"
 #include "trackview/CTrackDoc.h"
 #include "trackview/TrackCommands.h"
@@ -509,6 +514,15 @@ bool CTrackView::OnUpdateCommand(CCmdUI &ui)
     case IdUnlinkTurnouts:
         ui.Enable(mode == ModeDigitalEditor && Plan().CanLink());
         return true;
+    case IdCheckNumbers:
+    case IdShowLinks:
+    case IdCreateFeedbackBlock:
+        ui.Enable(mode == ModeDigitalEditor);
+        return true;
+    case IdShowFeedbackBlocks:
+    case IdSwitchTurnout:
+        ui.Enable(true);
+        return true;
     case IdProperties:
         ui.Enable(IsTurnoutKind(Plan().Selection().Last()));
         return true;
@@ -557,6 +571,13 @@ bool CTrackView::RunCommand(int id)
         return true;
     case IdProperties:
         EditProperties();
+        return true;
+    case IdCheckNumbers:
+    case IdShowLinks:
+    case IdCreateFeedbackBlock:
+    case IdShowFeedbackBlocks:
+    case IdSwitchTurnout:
+        RunDialog(id);
         return true;
     case IdFilePrint:
         PrintWithDialog();
@@ -614,4 +635,47 @@ void CTrackView::EditProperties()
 {
     if (CTrackElement *last = Plan().Selection().Last())
         m_doc->EditAccessory(last);
+}
+
+// The digital dialogs. One that reports a change has the whole plan
+// repainted and the document marked modified.
+void CTrackView::RunDialog(int id)
+{
+    CTrackPlan &plan = Plan();
+    bool changed = false;
+    switch (id) {
+    case IdCheckNumbers: {
+        CDlgCheckNumbers dialog(
+            plan, [this](CTrackElement &element) { return m_doc->EditAccessory(&element); }, this);
+        dialog.exec();
+        changed = dialog.Changed();
+        break;
+    }
+    case IdShowLinks: {
+        CDlgLinks dialog(plan, this);
+        dialog.exec();
+        changed = dialog.Changed();
+        break;
+    }
+    case IdCreateFeedbackBlock:
+        changed = CDlgFeedbackNumber::CreateBlock(plan, this);
+        break;
+    case IdShowFeedbackBlocks: {
+        CDlgFeedbackList dialog(plan, this);
+        dialog.exec();
+        changed = dialog.Changed();
+        break;
+    }
+    case IdSwitchTurnout: {
+        CDlgSwitchTurnout dialog(plan, plan.Sink(), this);
+        dialog.exec();
+        break;
+    }
+    default:
+        break;
+    }
+    if (changed) {
+        m_doc->SetModifiedFlag(true);
+        viewport()->update();
+    }
 }

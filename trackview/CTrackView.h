@@ -109,6 +109,7 @@ private:
     bool RunSelectionCommand(int id, const QPoint &cell);
     void ChangeSize();
     void EditProperties();
+    void RunDialog(int id);
     void PrintWithDialog();
     void PrintPreview();
 

@@ -28,8 +28,13 @@ enum TrackCommand : int
     IdDeleteColumn = 32829,
     IdDeleteRow = 32830,
 
+    IdCheckNumbers = 32814,
     IdLinkTurnouts = 32825,
     IdUnlinkTurnouts = 32826,
+    IdShowLinks = 32827,
+    IdSwitchTurnout = 32831,
+    IdCreateFeedbackBlock = 32832,
+    IdShowFeedbackBlocks = 32833,
     IdProperties = 32834,
 
     IdFileSaveAs = 57604,

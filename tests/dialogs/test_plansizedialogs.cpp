@@ -1,7 +1,8 @@
-#include "tests/support/MessageBoxes.h"
+#include "DialogTestSupport.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "resources/Strings.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,13 +15,6 @@ class TestPlanSizeDialogs : public QObject
     Q_OBJECT
 
     QStringList m_messages;
-
-    static void Retype(QLineEdit *edit, const QString &text)
-    {
-        edit->selectAll();
-        edit->del();
-        QTest::keyClicks(edit, text);
-    }
 
 private slots:
     void initTestCase()

@@ -2,14 +2,32 @@
 // application, main frame, log window and dispatcher of the product.
 
 #include "../app/AppFixture.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/Simulator.h"
 
 #include "app/CMainFrame.h"
+#include "app/CPropertyPage.h"
+#include "app/CPropertySheet.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "dialogs/CDlgFeedbackNumber.h"
+#include "dialogs/CDlgNewPlan.h"
+#include "dialogs/CDlgSwitchTurnout.h"
+#include "resources/Strings.h"
+#include "trackplan/CTrackPlan.h"
+#include "trackview/CTrackDoc.h"
+#include "trackview/CTrackView.h"
+#include "trackview/TrackCommands.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +40,94 @@ QStringList Rows(CLogBar *bar, CLogBar::Category category)
     for (int row = 0; row < model->rowCount(); ++row)
         rows.append(model->data(model->index(row, model->StampColumn() + 1), Qt::DisplayRole).toString());
     return rows;
+}
+
+// What a user does in a track plan window of the running program.
+struct PlanWindow
+{
+    CMainFrame *frame;
+    CTrackView *view;
+
+    CTrackPlan &Plan() const { return view->Plan(); }
+    template <typename T = CTrackElement> T *At(int column, int row) const
+    {
+        return static_cast<T *>(Plan().ElementAt(column, row));
+    }
+    // A command chosen from the menu or toolbar, which must be enabled (as
+    // soon as the events of what was done before have been handled).
+    bool Choose(int id) const
+    {
+        QAction *action = frame->CommandAction(id);
+        if (!QTest::qWaitFor([action] { return action->isEnabled(); }, 1000))
+            return false;
+        action->trigger();
+        return true;
+    }
+    QPoint Centre(int column, int row) const
+    {
+        return QPoint(column, row) * CTrackPlan::TileWidth +
+               QPoint(CTrackPlan::TileWidth / 2 - view->horizontalScrollBar()->value(),
+                      CTrackPlan::TileWidth / 2 - view->verticalScrollBar()->value());
+    }
+    void Click(int column, int row, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, Centre(column, row));
+    }
+    void DoubleClick(int column, int row) const
+    {
+        Click(column, row);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, Centre(column, row));
+    }
+    // Opens the settings sheet of the accessory in the digital editor and
+    // confirms it with the numbers typed into the fields (manual unticked).
+    void Configure(int column, int row, const QList<std::pair<int, QString>> &numbers) const
+    {
+        AnswerWhenShown<CPropertySheet>([numbers](CPropertySheet *sheet) {
+            QWidget *page = sheet->GetPage(0);
+            if (auto *manual = page->findChild<QCheckBox *>(u"1033"_s); manual && manual->isChecked())
+                manual->click();
+            for (const auto &[id, text] : numbers) {
+                auto *edit = page->findChild<QLineEdit *>(QString::number(id));
+                edit->selectAll();
+                QTest::keyClicks(edit, text);
+            }
+            QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+        });
+        DoubleClick(column, row);
+    }
+    // Switch by number: the key W in the plan's window, the number typed,
+    // Enter. False when the dialog did not come up.
+    bool PressW(int number) const
+    {
+        bool shown = false;
+        AnswerWhenShown<CDlgSwitchTurnout>([number, &shown](CDlgSwitchTurnout *dialog) {
+            shown = true;
+            dialog->NumberEdit()->selectAll();
+            QTest::keyClicks(dialog->NumberEdit(), QString::number(number));
+            QTest::keyClick(dialog->NumberEdit(), Qt::Key_Return);
+        });
+        // The window system gives the focus back once a dialog has closed.
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame))
+            return false;
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_W);
+        return shown;
+    }
+};
+
+PlanWindow ActivePlanWindow(CQuendrixApp &app)
+{
+    return {app.MainFrame(), dynamic_cast<CTrackView *>(app.DocManager().ActiveView())};
+}
+
+// Answers the program's file dialog with a path.
+void AnswerFileDialog(const QString &path)
+{
+    AnswerWhenShown<QFileDialog>([path](QFileDialog *dialog) {
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+    });
 }
 
 } // namespace
@@ -73,7 +179,8 @@ private slots:
     {
         QFETCH(bool, noInfoPort);
         Simulator simulator;
-        QVERIFY(simulator.StartOnConsecutivePorts(noInfoPort ? QStringList{u"--no-info-port"_s} : QStringList{}));
+        QVERIFY(
+            simulator.StartOnConsecutivePorts(noInfoPort ? QStringList{u"--no-info-port"_s} : QStringList{}));
         WriteServerSettings(u"127.0.0.1"_s, simulator.CommandPort(), noInfoPort ? 1 : 0);
 
         FixtureApp app;
@@ -100,6 +207,145 @@ private slots:
         app.CommandSink().SendLine(Srcp::FormatSetPower(false));
         QTRY_COMPARE(view->reports.size(), 4);
         QVERIFY(!view->reports[3].PowerOn());
+    }
+
+    // A plan made from nothing in the program: a new plan, two linked
+    // turnouts and a three-way turnout drawn, given their numbers in their
+    // sheets, a feedback block made, saved, closed and opened again; then
+    // its turnouts switch on the simulator, by double click and by the key W.
+    void newPlanDrawnConfiguredSavedAndSwitched()
+    {
+        Simulator simulator;
+        QVERIFY(simulator.StartOnConsecutivePorts());
+        WriteServerSettings(u"127.0.0.1"_s, simulator.CommandPort());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Strecke.gpl"_s);
+
+        CQuendrixApp app;
+        // Started without a file the program asks what to make.
+        AnswerWhenShown<QInputDialog>([](QInputDialog *kind) {
+            AnswerWhenShown<CDlgNewPlan>([](CDlgNewPlan *size) {
+                size->NameEdit()->setText(u"Strecke"_s);
+                size->ColumnsEdit()->setText(u"6"_s);
+                size->RowsEdit()->setText(u"3"_s);
+                size->accept();
+            });
+            kind->setTextValue(ResString(128));
+            kind->accept();
+        });
+        QVERIFY(app.InitInstance({}));
+        PlanWindow w = ActivePlanWindow(app);
+        QVERIFY(w.view);
+        QCOMPARE(QSize(w.Plan().Columns(), w.Plan().Rows()), QSize(6, 3));
+
+        QVERIFY(w.Choose(IdModeTrackEditor));
+        const QList<std::pair<int, QPoint>> drawing{{IdToolTurnout, {1, 1}},
+                                                    {IdToolStraight, {2, 1}},
+                                                    {IdToolTurnout, {3, 1}},
+                                                    {IdTool3WayTurnout, {4, 1}}};
+        for (const auto &[tool, cell] : drawing) {
+            QVERIFY(w.Choose(tool));
+            w.Click(cell.x(), cell.y());
+        }
+        QCOMPARE(w.At(4, 1)->GetKind(), int(Kind3WayTurnout));
+
+        QVERIFY(w.Choose(IdModeDigitalEditor));
+        w.Configure(1, 1, {{1028, u"12"_s}});
+        w.Configure(3, 1, {{1028, u"15"_s}});
+        w.Configure(4, 1, {{1020, u"13"_s}, {1021, u"14"_s}});
+        QCOMPARE(w.At(1, 1)->DecoderNumber(0), 12);
+        QCOMPARE(w.At(3, 1)->DecoderNumber(0), 15);
+        QCOMPARE(w.At(4, 1)->DecoderNumber(1), 14);
+        w.Click(1, 1);
+        w.Click(3, 1, Qt::ControlModifier);
+        QVERIFY(w.Choose(IdLinkTurnouts));
+        w.Click(2, 1);
+        w.Click(1, 1, Qt::ControlModifier);
+        w.Click(3, 1, Qt::ControlModifier);
+        AnswerWhenShown<CDlgFeedbackNumber>([](CDlgFeedbackNumber *dialog) {
+            auto *number = dialog->findChild<QLineEdit *>(u"1028"_s);
+            number->selectAll();
+            QTest::keyClicks(number, u"7"_s);
+            dialog->accept();
+        });
+        QVERIFY(w.Choose(IdCreateFeedbackBlock));
+        QVERIFY(w.view->Document()->IsModified());
+
+        AnswerFileDialog(path);
+        QVERIFY(w.Choose(57603));
+        QVERIFY(!w.view->Document()->IsModified());
+        QVERIFY(w.Choose(57602));
+        QVERIFY(app.DocManager().Documents().empty());
+        AnswerFileDialog(path);
+        QVERIFY(app.MainFrame()->ExecuteCommand(57601));
+
+        w = ActivePlanWindow(app);
+        QVERIFY(w.view);
+        QCOMPARE(w.Plan().EditMode(), ModeOperation);
+        QCOMPARE(w.Plan().GetLinkCount(), 1);
+        const CFeedbackBlock *block = w.Plan().FeedbackBlocks().Lookup(7);
+        QVERIFY(block);
+        QCOMPARE(block->Tiles(), (QList<CTrackElement *>{w.At(3, 1), w.At(1, 1), w.At(2, 1)}));
+        auto *west = w.At<CTrackTurnout>(1, 1);
+        auto *east = w.At<CTrackTurnout>(3, 1);
+        auto *threeWay = w.At<CTrack3WayTurnout>(4, 1);
+
+        // A double click switches both linked turnouts; the pictures move
+        // when the simulator reports.
+        w.DoubleClick(1, 1);
+        QTRY_COMPARE(west->Switch, 1);
+        QTRY_COMPARE(east->Switch, 1);
+        // The key W switches the one turnout with the number, links aside.
+        QVERIFY(w.PressW(15));
+        QTRY_COMPARE(east->Switch, 0);
+        QVERIFY(w.PressW(13));
+        QTRY_COMPARE(threeWay->Switch, 1);
+        QVERIFY(w.PressW(14));
+        QTRY_COMPARE(threeWay->Switch, 2);
+        QCOMPARE(west->Switch, 1);
+        app.DocManager().CloseAllDocuments();
+    }
+
+    // The demo's plan against the demo's simulator: its turnouts switch by
+    // click and by the key W, its blocks follow the train.
+    void demoPlanSwitchesOnTheSimulator()
+    {
+        const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
+        Simulator simulator;
+        QVERIFY(simulator.StartOnConsecutivePorts({u"--scenario"_s, examples + u"demo.scenario"_s}));
+        WriteServerSettings(u"127.0.0.1"_s, simulator.CommandPort());
+
+        CQuendrixApp app;
+        QVERIFY(app.InitInstance({examples + u"demo.gpl"_s}));
+        PlanWindow w = ActivePlanWindow(app);
+        QVERIFY(w.view);
+        auto *west = w.At<CTrackTurnout>(3, 6);
+        auto *east = w.At<CTrackTurnout>(10, 6);
+        auto *threeWay = w.At<CTrack3WayTurnout>(9, 1);
+        QCOMPARE(west->Number, 1);
+        QCOMPARE(east->Number, 2);
+
+        w.DoubleClick(3, 6);
+        QTRY_COMPARE(west->Switch, 1);
+        QTRY_COMPARE(east->Switch, 1);
+        QVERIFY(w.PressW(2));
+        QTRY_COMPARE(east->Switch, 0);
+        QCOMPARE(west->Switch, 1);
+        QVERIFY(w.PressW(4));
+        QTRY_COMPARE(threeWay->Switch, 1);
+        // The scenario's train occupies one block after the other.
+        const auto occupied = [&w] {
+            QList<int> numbers;
+            for (const CFeedbackBlock *block : w.Plan().FeedbackBlocks().Blocks()) {
+                if (block->Tiles().first()->GetState() & StateOccupied)
+                    numbers.append(block->Number());
+            }
+            return numbers;
+        };
+        QTRY_VERIFY(!occupied().isEmpty());
+        const QList<int> first = occupied();
+        QTRY_VERIFY_WITH_TIMEOUT(!occupied().isEmpty() && occupied() != first, 5000);
+        app.DocManager().CloseAllDocuments();
     }
 };
 

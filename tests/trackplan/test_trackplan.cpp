@@ -6,75 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A plan with an observer and a recording sink attached.
-struct Fixture
-{
-    CTrackPlan plan;
-    RecordingObserver observer;
-    RecordingSink sink;
-
-    Fixture(int columns, int rows)
-    {
-        plan.NewPlan(columns, rows);
-        plan.AddObserver(&observer);
-        plan.SetSink(&sink);
-    }
-    ~Fixture() { plan.RemoveObserver(&observer); }
-
-    template <typename T = CTrackElement> T *Put(int column, int row, int kind, int direction = 0)
-    {
-        auto element = CreateTrackElement(kind);
-        element->SetDirection(direction);
-        CTrackElement *placed = plan.Place(column, row, std::move(element));
-        plan.ClearSelection();
-        return dynamic_cast<T *>(placed);
-    }
-    CTrackTurnout *Turnout(int column, int row, int number, int manual = 0)
-    {
-        auto *t = Put<CTrackTurnout>(column, row, KindTurnout);
-        t->Number = number;
-        t->Manual = manual;
-        return t;
-    }
-    void Select(std::initializer_list<QPoint> cells)
-    {
-        plan.SetEditMode(ModeDigitalEditor);
-        plan.ClearSelection();
-        for (const QPoint &c : cells)
-            plan.SelectCell(c.x(), c.y(), true);
-    }
-    void Reset()
-    {
-        observer.calls.clear();
-        observer.modified = 0;
-        observer.planChanged = 0;
-        sink.lines.clear();
-    }
-    QString Kinds() const
-    {
-        QString text;
-        for (int r = 0; r < plan.Rows(); ++r) {
-            for (int c = 0; c < plan.Columns(); ++c)
-                text += QString::number(plan.ElementAt(c, r)->GetKind());
-            text += u'/';
-        }
-        return text;
-    }
-    bool PositionsConsistent() const
-    {
-        for (int r = 0; r < plan.Rows(); ++r) {
-            for (int c = 0; c < plan.Columns(); ++c) {
-                if (plan.ElementAt(c, r)->GetPosition() != QPoint(c, r))
-                    return false;
-            }
-        }
-        return true;
-    }
-};
-
-} // namespace
+using Fixture = PlanFixture;
 
 class TestTrackPlan : public QObject
 {

@@ -2,6 +2,7 @@
 
 #include "app/CChildFrame.h"
 #include "app/CPropertySheet.h"
+#include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
@@ -26,6 +27,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -255,9 +257,12 @@ private slots:
         for (int id : {IdToolEmpty, IdToolStraight, IdToolSignal, IdDelete, IdPlanSize, IdInsertColumnLeft,
                        IdInsertColumnRight, IdInsertRowAbove, IdInsertRowBelow, IdDeleteColumn, IdDeleteRow})
             QCOMPARE(State(f.view, id).enabled, editor);
-        // The dialogs of the Digital menu that are not built yet stay unclaimed.
-        for (int id : {32814, 32827, 32832, 32833, 32831, 32803})
-            QCOMPARE(State(f.view, id).id, -1);
+        const bool digital = mode == ModeDigitalEditor;
+        for (int id : {IdCheckNumbers, IdShowLinks, IdCreateFeedbackBlock})
+            QCOMPARE(State(f.view, id).enabled, digital);
+        for (int id : {IdShowFeedbackBlocks, IdSwitchTurnout})
+            QCOMPARE(State(f.view, id).enabled, true);
+        QCOMPARE(State(f.view, 32803).id, -1); // the toolbar's button without a function
         QCOMPARE(State(f.view, IdFilePrint).enabled, true);
         QCOMPARE(State(f.view, IdFilePrintPreview).enabled, true);
         QCOMPARE(CTrackView::TrackMenuEnabled(mode), editor);
@@ -368,6 +373,77 @@ private slots:
         QCOMPARE(f.doc->IsModified(), confirm);
         // A confirmed signal is wired from now on; the others keep their choice.
         QCOMPARE(element->DecoderNumber(0), confirm && kind == KindSignal ? 1 : -1);
+    }
+
+    // The dialogs of the Digital and Edit menus: what one that changed
+    // something and one closed without a change leave behind.
+    void digitalDialogsFromTheMenus_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("act");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QStringList>("lines");
+        // The sheet's OK re-sends the turnout's position under its new number.
+        QTest::newRow("duplicates, number set")
+            << int(IdCheckNumbers) << true << true << QStringList{QStringLiteral("SET GA M 6 0 1 50")};
+        QTest::newRow("duplicates, closed") << int(IdCheckNumbers) << false << false << QStringList{};
+        QTest::newRow("links, one deleted") << int(IdShowLinks) << true << true << QStringList{};
+        QTest::newRow("links, closed") << int(IdShowLinks) << false << false << QStringList{};
+        QTest::newRow("new block") << int(IdCreateFeedbackBlock) << true << true << QStringList{};
+        QTest::newRow("new block cancelled") << int(IdCreateFeedbackBlock) << false << false << QStringList{};
+        QTest::newRow("blocks, one deleted") << int(IdShowFeedbackBlocks) << true << true << QStringList{};
+        QTest::newRow("blocks, closed") << int(IdShowFeedbackBlocks) << false << false << QStringList{};
+        QTest::newRow("switch by number")
+            << int(IdSwitchTurnout) << true << false << QStringList{QStringLiteral("SET GA M 5 1 1 50")};
+        QTest::newRow("switch cancelled") << int(IdSwitchTurnout) << false << false << QStringList{};
+    }
+    void digitalDialogsFromTheMenus()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, act);
+        QFETCH(bool, modified);
+        QFETCH(QStringList, lines);
+        ViewFixture f(4, 3);
+        f.doc->SetAccessoryEditor([](CTrackPlan &, CTrackElement &element) {
+            static_cast<CTrackTurnout &>(element).Number = 6;
+            return true;
+        });
+        Turnout(f, 0, 0, 5);
+        Turnout(f, 1, 0, 5);
+        f.Plan().AddLink(f.At(0, 0), f.At(1, 0));
+        f.Plan().FeedbackBlocks().Add(3, QString(), {f.At(2, 0)});
+        f.Command(IdModeDigitalEditor);
+        f.doc->SetModifiedFlag(false);
+        f.sink.lines.clear();
+
+        QTimer::singleShot(0, [act] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (act) {
+                auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("1066"));
+                auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("1052"));
+                if (auto *check = qobject_cast<CDlgCheckNumbers *>(dialog)) {
+                    const QModelIndex group = check->Tree()->model()->index(0, 0);
+                    check->Tree()->setCurrentIndex(check->Tree()->model()->index(0, 0, group));
+                    QTest::mouseClick(check->SetNumberButton(), Qt::LeftButton);
+                } else if (number) {
+                    number->setText(QStringLiteral("5"));
+                } else if (remove) {
+                    QTest::mouseClick(remove, Qt::LeftButton);
+                }
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        f.Command(command);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(f.doc->IsModified(), modified);
+        QCOMPARE(f.sink.lines, lines);
+        if (!modified) {
+            QCOMPARE(f.Plan().GetLinkCount(), 1);
+            QCOMPARE(f.Plan().FeedbackBlocks().Count(), 1);
+        }
     }
 
     void doubleClickSwitchesByDefault()

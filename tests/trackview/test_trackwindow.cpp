@@ -15,8 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -106,6 +107,35 @@ struct PlanWindow
     }
 };
 
+// The program started on the demo plan; commands go to a recorder.
+struct DemoWindow
+{
+    TrackApp app;
+    RecordingSink sink;
+    CMainFrame *frame = nullptr;
+    CDocument *doc = nullptr;
+    CTrackView *view = nullptr;
+
+    // False when the program did not start.
+    bool Start()
+    {
+        const auto settings = CControlApp::OpenSettings();
+        settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
+        settings->setValue(QStringLiteral("Settings/PortNumber"), 1);
+        app.SetCommandSink(&sink);
+        const QString demo =
+            qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + QStringLiteral("/examples/demo.gpl");
+        if (!app.InitInstance({demo}))
+            return false;
+        frame = app.MainFrame();
+        frame->resize(1000, 700);
+        doc = app.DocManager().ActiveDocument();
+        view = dynamic_cast<CTrackView *>(app.DocManager().ActiveView());
+        return doc && view;
+    }
+    ~DemoWindow() { app.DocManager().CloseAllDocuments(); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Growth)
@@ -126,26 +156,14 @@ private slots:
 
     void demoPlanInTheMainFrame()
     {
-        const auto settings = CControlApp::OpenSettings();
-        settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
-        settings->setValue(QStringLiteral("Settings/PortNumber"), 1);
-        TrackApp app;
-        RecordingSink sink;
-        app.SetCommandSink(&sink);
-        const QString demo =
-            qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + QStringLiteral("/examples/demo.gpl");
-        QVERIFY(app.InitInstance({demo}));
-        CMainFrame &frame = *app.MainFrame();
-        frame.resize(1000, 700);
-        const auto closeAll = qScopeGuard([&app] { app.DocManager().CloseAllDocuments(); });
-        CDocument *doc = app.DocManager().ActiveDocument();
-        QVERIFY(doc);
-        QCOMPARE(doc->GetTitle(), QStringLiteral("demo"));
+        DemoWindow w;
+        QVERIFY(w.Start());
+        CMainFrame &frame = *w.frame;
+        QCOMPARE(w.doc->GetTitle(), QStringLiteral("demo"));
         for (int contact = 1; contact <= 6; ++contact)
-            QVERIFY(sink.lines.contains(QStringLiteral("GET FB PS %1").arg(contact)));
+            QVERIFY(w.sink.lines.contains(QStringLiteral("GET FB PS %1").arg(contact)));
 
-        auto *view = dynamic_cast<CTrackView *>(app.DocManager().ActiveView());
-        QVERIFY(view);
+        CTrackView *view = w.view;
         QTRY_COMPARE(frame.menuBar()->actions().size(), 8);
         const auto menus = [&frame] { return frame.menuBar()->actions(); };
         QTRY_VERIFY(!menus()[3]->isEnabled() && !menus()[4]->isEnabled());
@@ -244,6 +262,41 @@ private slots:
         QTRY_VERIFY(!hbar->isVisible() && !vbar->isVisible());
         QCOMPARE(hbar->maximum(), 0);
         QCOMPARE(vbar->maximum(), 0);
+    }
+
+    // The key W opens "Weiche schalten" in every mode; the number typed
+    // switches that turnout of the demo plan.
+    void keyWSwitchesByNumber()
+    {
+        DemoWindow w;
+        QVERIFY(w.Start());
+        QVERIFY(QTest::qWaitForWindowActive(w.frame));
+        CTrackView *view = w.view;
+        const auto &accessories = view->Plan().Accessories();
+        const auto turnout = std::find_if(accessories.begin(), accessories.end(), [](const CTrackElement *e) {
+            return e->GetKind() == KindTurnout && e->DecoderNumber(0) != -1;
+        });
+        QVERIFY(turnout != accessories.end());
+        const int number = (*turnout)->DecoderNumber(0);
+        w.sink.lines.clear();
+
+        QTRY_VERIFY(w.frame->CommandAction(IdSwitchTurnout)->isEnabled());
+        QString title;
+        QTimer::singleShot(0, [number, &title] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("1066"));
+            field->setText(QString::number(number));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_W);
+        QCOMPARE(title, QStringLiteral("Weiche schalten"));
+        QCOMPARE(w.sink.lines.size(), 1);
+        const QStringList words = w.sink.lines[0].split(QLatin1Char(' '));
+        QCOMPARE(words.mid(0, 2), (QStringList{QStringLiteral("SET"), QStringLiteral("GA")}));
+        QCOMPARE(words.value(3), QString::number(number));
     }
 };
 
