@@ -1,23 +1,121 @@
 #include "app/CAppSettings.h"
 
 #include <QSettings>
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString kServerName = u"Settings/ServerName"_s;
+const QString kPortNumber = u"Settings/PortNumber"_s;
+const QString kServerInfoPort = u"Settings/ServerInfoPort"_s;
+const QString kTrackAutoClose = u"Settings/TrackAutoClose"_s;
+const QString kTrackDriveClick = u"Settings/TrackDriveClick"_s;
+const QString kTrackAutoSave = u"Settings/TrackAutoSave"_s;
+const QString kLogSystemRecords = u"Settings/LogSystemRecords"_s;
+const QString kLogFeedbackRecords = u"Settings/LogFeedbackRecords"_s;
+const QString kLogControlRecords = u"Settings/LogControlRecords"_s;
+
+// The stored integer, or nothing when the value is missing or no integer.
+std::optional<qlonglong> ReadInteger(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong number = value.toString().toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(number) : std::nullopt;
+}
+
+bool ReadFlag(const QSettings &settings, const QString &key, bool defaultValue)
+{
+    const auto number = ReadInteger(settings, key);
+    return number ? *number != 0 : defaultValue;
+}
+
+int ReadLogLimit(const QSettings &settings, const QString &key)
+{
+    const auto number = ReadInteger(settings, key);
+    if (!number)
+        return CAppSettings::kDefaultLogLimit;
+    return int(std::clamp<qlonglong>(*number, CAppSettings::kLogLimitMin, CAppSettings::kLogLimitMax));
+}
+
+int ReadPort(const QSettings &settings)
+{
+    const auto number = ReadInteger(settings, kPortNumber);
+    if (!number || *number < CAppSettings::kPortMin || *number > CAppSettings::kPortMax)
+        return CAppSettings::kDefaultPort;
+    return int(*number);
+}
+
+} // namespace
+
+QString CAppSettings::SaneServerName(const QString &text)
+{
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), kMaxServerName));
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t code = text[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        i += units;
+        if (!QChar::isPrint(code))
+            continue;
+        if (out.size() + units > kMaxServerName)
+            break;
+        out.append(QStringView(text).mid(i - units, units));
+    }
+    return out;
+}
+
 CAppSettings CAppSettings::Read(const QSettings &settings)
 {
-    const auto value = [&settings](const QString &name, int defaultValue) {
-        return settings.value(u"Settings/"_s + name, defaultValue).toInt();
-    };
-    CAppSettings s;
-    s.serverName = settings.value(u"Settings/ServerName"_s, u"localhost"_s).toString();
-    s.portNumber = value(u"PortNumber"_s, s.portNumber);
-    s.noInfoPort = value(u"ServerInfoPort"_s, 0) != 0;
-    s.trackAutoClose = value(u"TrackAutoClose"_s, 1) != 0;
-    s.trackDriveClick = value(u"TrackDriveClick"_s, 1) != 0;
-    s.trackAutoSave = value(u"TrackAutoSave"_s, 1) != 0;
-    s.logSystemRecords = value(u"LogSystemRecords"_s, 100);
-    s.logFeedbackRecords = value(u"LogFeedbackRecords"_s, 100);
-    s.logControlRecords = value(u"LogControlRecords"_s, 100);
-    return s;
+    CAppSettings values;
+    const QVariant name = settings.value(kServerName);
+    values.serverNameStored = name.isValid();
+    if (values.serverNameStored)
+        values.serverName = SaneServerName(name.toString());
+    values.portNumber = ReadPort(settings);
+    values.noInfoPort = ReadFlag(settings, kServerInfoPort, values.noInfoPort);
+    values.trackAutoClose = ReadFlag(settings, kTrackAutoClose, values.trackAutoClose);
+    values.trackDriveClick = ReadFlag(settings, kTrackDriveClick, values.trackDriveClick);
+    values.trackAutoSave = ReadFlag(settings, kTrackAutoSave, values.trackAutoSave);
+    values.logSystemRecords = ReadLogLimit(settings, kLogSystemRecords);
+    values.logFeedbackRecords = ReadLogLimit(settings, kLogFeedbackRecords);
+    values.logControlRecords = ReadLogLimit(settings, kLogControlRecords);
+    return values;
+}
+
+void CAppSettings::Write(QSettings &settings) const
+{
+    WriteServer(settings);
+    WriteTrackOptions(settings);
+    WriteLogLimits(settings);
+}
+
+void CAppSettings::WriteServer(QSettings &settings) const
+{
+    settings.setValue(kPortNumber, portNumber);
+    settings.setValue(kServerName, serverName);
+    settings.setValue(kServerInfoPort, noInfoPort ? 1 : 0);
+}
+
+void CAppSettings::WriteTrackOptions(QSettings &settings) const
+{
+    settings.setValue(kTrackAutoClose, trackAutoClose ? 1 : 0);
+    settings.setValue(kTrackDriveClick, trackDriveClick ? 1 : 0);
+    settings.setValue(kTrackAutoSave, trackAutoSave ? 1 : 0);
+}
+
+void CAppSettings::WriteLogLimits(QSettings &settings) const
+{
+    settings.setValue(kLogSystemRecords, logSystemRecords);
+    settings.setValue(kLogFeedbackRecords, logFeedbackRecords);
+    settings.setValue(kLogControlRecords, logControlRecords);
 }

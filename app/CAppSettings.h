@@ -4,19 +4,57 @@
 
 class QSettings;
 
-// The values of the settings group "Settings", read in one place.
+// Every value of the settings group "Settings", as one plain value: the value
+// names and their defaults are defined here and nowhere else. A default-made
+// value holds the defaults, as Read gives them from an empty file.
+//
+// Read never yields a value the program cannot use, whatever the file holds:
+// a value that is missing or not an integer reads as its default; the log
+// limits are held to 10..1000; a port number outside 1..65535 is refused and
+// reads as the default 12345 (so the port shown is the port connected to);
+// the server name loses characters that cannot be shown on one line and is
+// cut to the length of a host name (253). Reading is linear in the size of
+// what is stored.
+//
+// Read and Write take the settings at their root (no group begun). The
+// options sheet writes one page's values at a time; Write writes them all.
 class CAppSettings
 {
 public:
-    QString serverName;
-    int portNumber = 12345;
-    bool noInfoPort = false;
-    bool trackAutoClose = true;
-    bool trackDriveClick = true;
-    bool trackAutoSave = true;
-    int logSystemRecords = 100;
-    int logFeedbackRecords = 100;
-    int logControlRecords = 100;
+    static constexpr int kDefaultPort = 12345;
+    static constexpr int kPortMin = 1;
+    static constexpr int kPortMax = 65535;
+    static constexpr int kDefaultLogLimit = 100;
+    static constexpr int kLogLimitMin = 10;
+    static constexpr int kLogLimitMax = 1000;
+    static constexpr int kMaxServerName = 253;
 
     static CAppSettings Read(const QSettings &settings);
+    void Write(QSettings &settings) const;
+    // PortNumber, ServerName, ServerInfoPort, in this order.
+    void WriteServer(QSettings &settings) const;
+    // TrackAutoClose, TrackDriveClick, TrackAutoSave.
+    void WriteTrackOptions(QSettings &settings) const;
+    // LogSystemRecords, LogFeedbackRecords, LogControlRecords.
+    void WriteLogLimits(QSettings &settings) const;
+
+    // A bounded, one-line form of any text meant as a server name.
+    static QString SaneServerName(const QString &text);
+
+    // The host to connect to: ServerName as stored, "localhost" when none is
+    // (an empty stored name stays empty).
+    QString serverName = QStringLiteral("localhost");
+    // Whether ServerName is stored at all: the options page shows an empty
+    // field when it is not, and the first start asks for it.
+    bool serverNameStored = false;
+    int portNumber = kDefaultPort;
+    bool noInfoPort = false;     // ServerInfoPort
+    bool trackAutoClose = true;  // TrackAutoClose
+    bool trackDriveClick = true; // TrackDriveClick: true double click, false single click
+    bool trackAutoSave = true;   // TrackAutoSave
+    int logSystemRecords = kDefaultLogLimit;
+    int logFeedbackRecords = kDefaultLogLimit;
+    int logControlRecords = kDefaultLogLimit;
+
+    friend bool operator==(const CAppSettings &, const CAppSettings &) = default;
 };

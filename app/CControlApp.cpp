@@ -14,7 +14,12 @@
 #include <QInputDialog>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +27,52 @@ namespace {
 
 constexpr int kRecentFirst = 57616;
 constexpr int kRecentLast = kRecentFirst + CRecentFileList::kSize - 1;
+
+// What keeps a settings file that is there from being read: 0 when nothing
+// does (or it is not there), else an errno value.
+int ReadError(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : errno;
+    struct stat info = {};
+    const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    ::close(fd);
+    return error;
+}
+
+// Something in the settings file's place that must not be opened as a file:
+// opening a FIFO would block until someone writes to it.
+bool IsSpecialFile(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
+           !S_ISDIR(info.st_mode);
+}
+
+// QSettings tells a format error only to the instance that reads the file
+// first, and the program has read it before it can say so: a copy is read
+// on its own.
+bool IsWellFormed(const QString &path)
+{
+    const QTemporaryDir dir;
+    const QString copy = dir.filePath(u"Quendrix.conf"_s);
+    return !dir.isValid() || !QFile::copy(path, copy) ||
+           QSettings(copy, QSettings::IniFormat).status() != QSettings::FormatError;
+}
+
+QString PortName(CSrcpConnection::Port port)
+{
+    switch (port) {
+    case CSrcpConnection::Port::Feedback:
+        return ResString(38011);
+    case CSrcpConnection::Port::Info:
+        return ResString(38012);
+    case CSrcpConnection::Port::Command:
+        break;
+    }
+    return ResString(38010);
+}
 
 } // namespace
 
@@ -34,6 +85,8 @@ CControlApp::CControlApp()
         m_recentFiles->Add(path);
         CommandStatesChanged();
     });
+    connect(&m_connection, &CSrcpConnection::LineDropped, this, &CControlApp::OnLineDropped);
+    connect(&m_connection, &CSrcpConnection::PortLost, this, &CControlApp::OnPortLost);
 }
 
 CControlApp::~CControlApp()
@@ -44,8 +97,16 @@ CControlApp::~CControlApp()
 
 std::unique_ptr<QSettings> CControlApp::OpenSettings()
 {
+    if (IsSpecialFile(SettingsFileName()))
+        return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s,
                                        u"Quendrix"_s);
+}
+
+QString CControlApp::SettingsFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           u"/Quendrix/Quendrix.conf"_s;
 }
 
 bool CControlApp::InitInstance(const QStringList &args)
@@ -57,7 +118,9 @@ bool CControlApp::InitInstance(const QStringList &args)
     m_mainFrame->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    if (OpenSettings()->value(u"Settings/ServerName"_s, QString()).toString().isEmpty())
+    ReportUnreadableSettings();
+    const CAppSettings stored = CAppSettings::Read(*OpenSettings());
+    if (!stored.serverNameStored || stored.serverName.isEmpty())
         OnSettings();
     LoadSettings();
     ConnectToServer();
@@ -81,6 +144,36 @@ void CControlApp::LoadSettings()
 {
     m_settings = CAppSettings::Read(*OpenSettings());
     emit SettingsChanged(m_settings);
+}
+
+void CControlApp::ReportUnreadableSettings()
+{
+    const QString path = SettingsFileName();
+    QString reason;
+    if (IsSpecialFile(path)) {
+        reason = ResString(38007);
+    } else if (const int error = ReadError(path)) {
+        reason = ResString(38004).arg(error).arg(GetSystemErrorText(unsigned(error)));
+    } else if (!IsWellFormed(path)) {
+        reason = ResString(38006);
+    } else {
+        return;
+    }
+    emit SystemMessage(ResString(38005).arg(path, reason), 2);
+}
+
+void CControlApp::OnLineDropped(CSrcpConnection::Port port, quint16 portNumber)
+{
+    emit SystemMessage(ResString(38001).arg(PortName(port)).arg(portNumber).arg(CSrcpSocket::kMaxLineLength),
+                       1);
+}
+
+void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error)
+{
+    const QString reason = error == ECONNRESET
+                               ? ResString(38003)
+                               : ResString(38004).arg(error).arg(GetSystemErrorText(unsigned(error)));
+    emit SystemMessage(ResString(38002).arg(PortName(port)).arg(portNumber).arg(reason), 2);
 }
 
 bool CControlApp::ReportPortResult(int stringId, int result)
@@ -142,9 +235,10 @@ void CControlApp::SendLine(const QString &line)
         m_connection.SendLine(line);
 }
 
-QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon,
-                                                 QMessageBox::StandardButtons buttons,
-                                                 QMessageBox::StandardButton defaultButton)
+QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QString &text,
+                                                     QMessageBox::Icon icon,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton)
 {
     return ShowMessageBox(parent, text, icon, buttons, defaultButton);
 }

@@ -33,24 +33,30 @@ public:
     ~CControlApp() override;
 
     // Every setting of the program: INI file Quendrix/Quendrix.conf in the
-    // user's configuration directory; the program's values are in the group
-    // "Settings".
+    // user's configuration directory (SettingsFileName); the program's values
+    // are in the group "Settings" (CAppSettings). When something other than
+    // a regular file or a directory is in the file's place (a FIFO would block
+    // the program), the settings are kept in memory only and cannot be saved.
     static std::unique_ptr<QSettings> OpenSettings();
+    static QString SettingsFileName();
 
-    // Start-up: document types, main frame with its bars (shown), first-start
-    // options sheet, settings, connection, then the files named in args (the
-    // program name excluded): each is opened; with none, New runs. False when
-    // files were named and none of them could be opened: the process should
-    // end.
+    // Start-up: document types, main frame with its bars (shown), a row when
+    // the settings file cannot be read, first-start options sheet, settings,
+    // connection, then the files named in args (the program name excluded):
+    // each is opened; with none, New runs. False when files were named and
+    // none of them could be opened: the process should end.
     bool InitInstance(const QStringList &args);
     // Closes the info, the feedback and the command socket, in that order.
     void ExitInstance();
 
-    // Re-reads the cached settings and announces them (SettingsChanged).
+    // Re-reads the cached settings (CAppSettings::Read) and announces them
+    // (SettingsChanged).
     void LoadSettings();
     // Opens the command, feedback and (unless ServerInfoPort is set) info
     // port one after the other, stopping at the first failure, and reports
-    // the outcome as system log rows (SystemMessage).
+    // the outcome as system log rows (SystemMessage). Later, a port that the
+    // server closes or that fails gets one red row, and each line dropped for
+    // its length one yellow row.
     void ConnectToServer();
     // Reconnect (32837): closes the three sockets, then ConnectToServer.
     void Reconnect();
@@ -122,6 +128,9 @@ private:
     void SendLine(const QString &line) override;
     // Logs the failure of one port; returns false so callers can stop.
     bool ReportPortResult(int stringId, int result);
+    void ReportUnreadableSettings();
+    void OnLineDropped(CSrcpConnection::Port port, quint16 portNumber);
+    void OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error);
 
     CAppSettings m_settings;
     CSrcpConnection m_connection;
@@ -132,4 +141,3 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };
-

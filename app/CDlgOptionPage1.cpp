@@ -1,6 +1,6 @@
 #include "app/CDlgOptionPage1.h"
 
-#include "app/CDlgOptionSheet.h"
+#include "app/CControlApp.h"
 #include "app/CSpinButton.h"
 
 #include <QCheckBox>
@@ -11,36 +11,27 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kPortMin = 1;
-constexpr int kPortMax = 65535;
-
-} // namespace
-
 CDlgOptionPage1::CDlgOptionPage1()
     : CPropertyPage(QString::fromUtf8("Server-Einstellungen"))
 {}
 
 void CDlgOptionPage1::OnInitDialog()
 {
-    const auto settings = CDlgOptionSheet::OpenSettingsGroup();
-    m_portNumber = settings->value(u"PortNumber"_s, 12345).toInt();
-    m_serverName = settings->value(u"ServerName"_s, QString()).toString();
-    m_bNoInfoPort = settings->value(u"ServerInfoPort"_s, 0).toInt() != 0;
+    m_values = CAppSettings::Read(*CControlApp::OpenSettings());
 
-    m_serverEdit = new QLineEdit(m_serverName, this);
+    m_serverEdit = new QLineEdit(m_values.serverNameStored ? m_values.serverName : QString(), this);
     m_serverEdit->setObjectName(u"ServerName"_s);
+    m_serverEdit->setMaxLength(CAppSettings::kMaxServerName);
     m_portEdit = new QLineEdit(this);
     m_portEdit->setObjectName(u"PortNumber"_s);
     m_portSpin = new CSpinButton(m_portEdit, this);
     m_portSpin->setObjectName(u"PortSpin"_s);
-    m_portSpin->SetRange(kPortMin, kPortMax);
+    m_portSpin->SetRange(CAppSettings::kPortMin, CAppSettings::kPortMax);
     m_portSpin->SetWrap(true);
-    m_portSpin->SetPos(m_portNumber);
+    m_portSpin->SetPos(m_values.portNumber);
     m_noInfoPortCheck = new QCheckBox(QString::fromUtf8("Server unterstützt keinen &Info-Port"), this);
     m_noInfoPortCheck->setObjectName(u"ServerInfoPort"_s);
-    m_noInfoPortCheck->setChecked(m_bNoInfoPort);
+    m_noInfoPortCheck->setChecked(m_values.noInfoPort);
 
     auto *serverLabel = new QLabel(QString::fromUtf8("Servername oder IP_Adresse:"), this);
     serverLabel->setBuddy(m_serverEdit);
@@ -62,18 +53,15 @@ void CDlgOptionPage1::OnInitDialog()
 
 bool CDlgOptionPage1::OnKillActive()
 {
-    if (!ReadIntField(m_portEdit, kPortMin, kPortMax, m_portNumber))
+    if (!ReadIntField(m_portEdit, CAppSettings::kPortMin, CAppSettings::kPortMax, m_values.portNumber))
         return false;
-    m_serverName = m_serverEdit->text();
-    m_bNoInfoPort = m_noInfoPortCheck->isChecked();
+    m_values.serverName = m_serverEdit->text();
+    m_values.noInfoPort = m_noInfoPortCheck->isChecked();
     return true;
 }
 
 bool CDlgOptionPage1::OnOK()
 {
-    const auto settings = CDlgOptionSheet::OpenSettingsGroup();
-    settings->setValue(u"PortNumber"_s, m_portNumber);
-    settings->setValue(u"ServerName"_s, m_serverName);
-    settings->setValue(u"ServerInfoPort"_s, m_bNoInfoPort ? 1 : 0);
+    m_values.WriteServer(*CControlApp::OpenSettings());
     return true;
 }

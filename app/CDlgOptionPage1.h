@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CAppSettings.h"
 #include "app/CPropertyPage.h"
 
 class CSpinButton;
@@ -21,9 +22,8 @@ protected:
     bool OnOK() override;
 
 private:
-    int m_portNumber = 12345;
-    QString m_serverName;
-    bool m_bNoInfoPort = false;
+    // Read when the page is built; only this page's values are written.
+    CAppSettings m_values;
 
     QLineEdit *m_serverEdit = nullptr;
     QLineEdit *m_portEdit = nullptr;

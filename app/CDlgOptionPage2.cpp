@@ -1,6 +1,7 @@
 #include "app/CDlgOptionPage2.h"
 
-#include "app/CDlgOptionSheet.h"
+#include "app/CAppSettings.h"
+#include "app/CControlApp.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,20 +16,19 @@ CDlgOptionPage2::CDlgOptionPage2()
 
 void CDlgOptionPage2::OnInitDialog()
 {
-    const auto settings = CDlgOptionSheet::OpenSettingsGroup();
-    auto flag = [&settings](const QString &name) { return settings->value(name, 1).toInt() != 0; };
+    const CAppSettings values = CAppSettings::Read(*CControlApp::OpenSettings());
 
     m_autoCloseCheck = new QCheckBox(
         QString::fromUtf8("Beim Einfügen von Spalten/Zeilen &Gleisplanlücken wieder schließen."), this);
     m_autoCloseCheck->setObjectName(u"TrackAutoClose"_s);
-    m_autoCloseCheck->setChecked(flag(u"TrackAutoClose"_s));
+    m_autoCloseCheck->setChecked(values.trackAutoClose);
 
     auto *clickGroup = new QGroupBox(QString::fromUtf8("Schalten einer Weiche mit"), this);
     m_singleClickRadio = new QRadioButton(QString::fromUtf8("&Einfachklick"), clickGroup);
     m_singleClickRadio->setObjectName(u"SingleClick"_s);
     m_doubleClickRadio = new QRadioButton(QString::fromUtf8("&Doppelklick"), clickGroup);
     m_doubleClickRadio->setObjectName(u"DoubleClick"_s);
-    (flag(u"TrackDriveClick"_s) ? m_doubleClickRadio : m_singleClickRadio)->setChecked(true);
+    (values.trackDriveClick ? m_doubleClickRadio : m_singleClickRadio)->setChecked(true);
     auto *clickLayout = new QVBoxLayout(clickGroup);
     clickLayout->addWidget(m_singleClickRadio);
     clickLayout->addWidget(m_doubleClickRadio);
@@ -36,7 +36,7 @@ void CDlgOptionPage2::OnInitDialog()
     m_autoSaveCheck = new QCheckBox(
         QString::fromUtf8("Gleispläne werden beim Beenden automatisch ohne Nachfrage gespeichert."), this);
     m_autoSaveCheck->setObjectName(u"TrackAutoSave"_s);
-    m_autoSaveCheck->setChecked(flag(u"TrackAutoSave"_s));
+    m_autoSaveCheck->setChecked(values.trackAutoSave);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_autoCloseCheck);
@@ -47,9 +47,10 @@ void CDlgOptionPage2::OnInitDialog()
 
 bool CDlgOptionPage2::OnOK()
 {
-    const auto settings = CDlgOptionSheet::OpenSettingsGroup();
-    settings->setValue(u"TrackAutoClose"_s, m_autoCloseCheck->isChecked() ? 1 : 0);
-    settings->setValue(u"TrackDriveClick"_s, m_doubleClickRadio->isChecked() ? 1 : 0);
-    settings->setValue(u"TrackAutoSave"_s, m_autoSaveCheck->isChecked() ? 1 : 0);
+    CAppSettings values;
+    values.trackAutoClose = m_autoCloseCheck->isChecked();
+    values.trackDriveClick = m_doubleClickRadio->isChecked();
+    values.trackAutoSave = m_autoSaveCheck->isChecked();
+    values.WriteTrackOptions(*CControlApp::OpenSettings());
     return true;
 }

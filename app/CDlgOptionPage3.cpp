@@ -1,6 +1,6 @@
 #include "app/CDlgOptionPage3.h"
 
-#include "app/CDlgOptionSheet.h"
+#include "app/CControlApp.h"
 #include "app/CSpinButton.h"
 
 #include <QGridLayout>
@@ -13,24 +13,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kLimitMin = 10;
-constexpr int kLimitMax = 1000;
-
 struct LimitField
 {
     const char *label;
-    QString setting;
+    const char *name;
+    int CAppSettings::*value;
 };
 
-const std::array<LimitField, 3> &LimitFields()
-{
-    static const std::array<LimitField, 3> fields{{
-        {"Systemmeldungen:", u"LogSystemRecords"_s},
-        {"Rückmeldungen:", u"LogFeedbackRecords"_s},
-        {"Steuerungsmeldungen:", u"LogControlRecords"_s},
-    }};
-    return fields;
-}
+constexpr std::array<LimitField, 3> kLimitFields{{
+    {"Systemmeldungen:", "LogSystemRecords", &CAppSettings::logSystemRecords},
+    {"Rückmeldungen:", "LogFeedbackRecords", &CAppSettings::logFeedbackRecords},
+    {"Steuerungsmeldungen:", "LogControlRecords", &CAppSettings::logControlRecords},
+}};
 
 } // namespace
 
@@ -40,21 +34,21 @@ CDlgOptionPage3::CDlgOptionPage3()
 
 void CDlgOptionPage3::OnInitDialog()
 {
-    const auto settings = CDlgOptionSheet::OpenSettingsGroup();
+    m_values = CAppSettings::Read(*CControlApp::OpenSettings());
     auto *group = new QGroupBox(QString::fromUtf8("Max. Anzahl Zeilen im Protokoll"), this);
     auto *grid = new QGridLayout(group);
     for (int i = 0; i < int(m_limits.size()); ++i) {
-        const LimitField &field = LimitFields()[i];
+        const LimitField &field = kLimitFields[i];
         Limit &limit = m_limits[i];
-        limit.value = settings->value(field.setting, 100).toInt();
+        const QString name = QLatin1StringView(field.name);
         limit.edit = new QLineEdit(group);
-        limit.edit->setObjectName(field.setting);
+        limit.edit->setObjectName(name);
         limit.edit->setAlignment(Qt::AlignRight);
         limit.spin = new CSpinButton(limit.edit, group);
-        limit.spin->setObjectName(field.setting + u"Spin"_s);
-        limit.spin->SetRange(kLimitMin, kLimitMax);
+        limit.spin->setObjectName(name + u"Spin"_s);
+        limit.spin->SetRange(CAppSettings::kLogLimitMin, CAppSettings::kLogLimitMax);
         limit.spin->SetWrap(true);
-        limit.spin->SetPos(limit.value);
+        limit.spin->SetPos(m_values.*field.value);
         auto *label = new QLabel(QString::fromUtf8(field.label), group);
         label->setBuddy(limit.edit);
         grid->addWidget(label, i, 0);
@@ -68,8 +62,9 @@ void CDlgOptionPage3::OnInitDialog()
 
 bool CDlgOptionPage3::OnKillActive()
 {
-    for (Limit &limit : m_limits) {
-        if (!ReadIntField(limit.edit, kLimitMin, kLimitMax, limit.value))
+    for (int i = 0; i < int(m_limits.size()); ++i) {
+        if (!ReadIntField(m_limits[i].edit, CAppSettings::kLogLimitMin, CAppSettings::kLogLimitMax,
+                          m_values.*kLimitFields[i].value))
             return false;
     }
     return true;
@@ -77,8 +72,6 @@ bool CDlgOptionPage3::OnKillActive()
 
 bool CDlgOptionPage3::OnOK()
 {
-    const auto settings = CDlgOptionSheet::OpenSettingsGroup();
-    for (int i = 0; i < int(m_limits.size()); ++i)
-        settings->setValue(LimitFields()[i].setting, m_limits[i].value);
+    m_values.WriteLogLimits(*CControlApp::OpenSettings());
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CAppSettings.h"
 #include "app/CPropertyPage.h"
 
 #include <array>
@@ -24,10 +25,11 @@ protected:
 private:
     struct Limit
     {
-        int value = 100;
         QLineEdit *edit = nullptr;
         CSpinButton *spin = nullptr;
     };
+    // Read when the page is built; only this page's values are written.
+    CAppSettings m_values;
     // System, feedback and control list, top to bottom.
     std::array<Limit, 3> m_limits;
 };

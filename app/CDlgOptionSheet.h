@@ -2,12 +2,9 @@
 
 #include "app/CPropertySheet.h"
 
-#include <QSettings>
-#include <memory>
-
 // The settings command's sheet: server, track plan options and log limits.
 // Each page reads the stored settings when it is first shown and, on OK,
-// writes them back to the group "Settings"; a page never shown writes nothing
+// writes its own values back (CAppSettings); a page never shown writes nothing
 // and Cancel writes nothing. The caller re-reads what it caches on OK:
 //     CDlgOptionSheet sheet(parent);
 //     if (sheet.exec() == QDialog::Accepted) ...
@@ -17,7 +14,4 @@ class CDlgOptionSheet : public CPropertySheet
 
 public:
     explicit CDlgOptionSheet(QWidget *parent = nullptr);
-
-    // The program's settings, positioned in the group "Settings".
-    static std::unique_ptr<QSettings> OpenSettingsGroup();
 };

@@ -33,7 +33,9 @@ public:
     // Adds one row stamped with the current local time "yyyy.MM.dd - HH:mm:ss".
     // Category 1 is the feedback list, 2 the control list, anything else the
     // system list; severity only marks system rows: 1 yellow, 2 red, anything
-    // else green. Constant time; removes at most the one oldest row.
+    // else green. A row keeps at most CLogModel::kMaxTextLength characters of
+    // the text, marked as cut. Constant time; removes at most the one oldest
+    // row.
     void AddRecord(const QString &text, int category, int severity);
 
     CLogModel *Model(Category category) const { return m_models[category]; }

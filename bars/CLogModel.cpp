@@ -28,6 +28,16 @@ const QPixmap &SeverityMark(int severity)
     return marks[severity == 1 || severity == 2 ? severity : 0];
 }
 
+QString Bounded(const QString &text)
+{
+    if (text.size() <= CLogModel::kMaxTextLength)
+        return text;
+    qsizetype keep = CLogModel::kMaxTextLength;
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.first(keep) + QChar(u'\u2026');
+}
+
 } // namespace
 
 CLogModel::CLogModel(Kind kind, int limit, QObject *parent)
@@ -44,7 +54,7 @@ int CLogModel::RecordLimit() const
 void CLogModel::AddRow(const QString &stamp, const QString &text, int severity)
 {
     beginInsertRows({}, 0, 0);
-    m_rows.push_front(Row{stamp, text, severity});
+    m_rows.push_front(Row{stamp, Bounded(text), severity});
     endInsertRows();
     if (int(m_rows.size()) > RecordLimit()) {
         const int last = int(m_rows.size()) - 1;

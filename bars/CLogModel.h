@@ -6,7 +6,9 @@
 // The rows of one log list, newest first, at most a fixed number of them.
 // Adding is constant time: one row in at the top, at most one row out at the
 // bottom. A list may carry one fixed last row that is never removed; it counts
-// against the limit like any other row.
+// against the limit like any other row. A row keeps at most kMaxTextLength
+// characters of its text; a longer text is cut there and ends in "…", so the
+// memory of a list is bounded by its limit whatever it is given.
 class CLogModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
         System,
         Plain
     };
+
+    static constexpr qsizetype kMaxTextLength = 4096;
 
     CLogModel(Kind kind, int limit, QObject *parent = nullptr);
 

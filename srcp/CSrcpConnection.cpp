@@ -59,3 +59,22 @@ void CSrcpConnection::QueueLine(const QString &line)
     emit LineQueued();
     emit LineReceived(line);
 }
+
+CSrcpConnection::Port CSrcpConnection::PortOf(const CSrcpSocket &socket) const
+{
+    if (&socket == &m_feedbackSocket)
+        return Port::Feedback;
+    if (&socket == &m_infoSocket)
+        return Port::Info;
+    return Port::Command;
+}
+
+void CSrcpConnection::ReportDroppedLine(CSrcpSocket &socket)
+{
+    emit LineDropped(PortOf(socket), socket.PortNumber());
+}
+
+void CSrcpConnection::ReportLost(CSrcpSocket &socket, int error)
+{
+    emit PortLost(PortOf(socket), socket.PortNumber(), error);
+}

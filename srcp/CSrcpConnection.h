@@ -15,7 +15,8 @@
 // For every received line, in this order: the line is appended to the queue,
 // LineQueued is emitted, then LineReceived. Lines from the three ports are
 // queued in the order their reads are handled; within one port in stream
-// order. The queue has no limit and is emptied only by DequeueLine.
+// order. The queue has no limit and is emptied only by DequeueLine; each line
+// in it is at most CSrcpSocket::kMaxLineLength characters long.
 class CSrcpConnection : public QObject, public ISrcpSink
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
         Feedback,
         Info
     };
+    Q_ENUM(Port)
 
     explicit CSrcpConnection(QObject *parent = nullptr);
     ~CSrcpConnection() override;
@@ -56,10 +58,20 @@ signals:
     void LineQueued();
     // Once per received line, for the log's feedback list.
     void LineReceived(const QString &line);
+    // Once per line that was dropped for being longer than
+    // CSrcpSocket::kMaxLineLength; portNumber is the server's port.
+    void LineDropped(CSrcpConnection::Port port, quint16 portNumber);
+    // Once when a connected port fails or is closed by the server; error is
+    // a POSIX errno value (ECONNRESET when the server closed or reset it).
+    // The socket is closed already. Not emitted for Close and CloseAll.
+    void PortLost(CSrcpConnection::Port port, quint16 portNumber, int error);
 
 private:
     friend class CSrcpSocket;
     void QueueLine(const QString &line);
+    void ReportDroppedLine(CSrcpSocket &socket);
+    void ReportLost(CSrcpSocket &socket, int error);
+    Port PortOf(const CSrcpSocket &socket) const;
 
     QMutex m_queueLock;
     std::deque<QString> m_queue;

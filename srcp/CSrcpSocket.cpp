@@ -197,6 +197,7 @@ int CSrcpSocket::OpenPort(const QString &host, quint32 port, CSrcpConnection *co
         return EINPROGRESS;
     Close();
     m_connection = connection;
+    m_portNumber = quint16(port & 0xFFFF);
 
     m_bBlocking = true;
     const WaitCursor cursor;
@@ -221,7 +222,7 @@ int CSrcpSocket::OpenPort(const QString &host, quint32 port, CSrcpConnection *co
     std::function<void()> tryNext = [&] {
         while (m_connectResult < 0 && !addresses.isEmpty()) {
             attempt = std::make_unique<NativeConnect>();
-            const int started = attempt->Start(addresses.takeFirst(), quint16(port & 0xFFFF));
+            const int started = attempt->Start(addresses.takeFirst(), m_portNumber);
             if (started == 0) {
                 settle(0);
                 return;
@@ -273,6 +274,7 @@ int CSrcpSocket::OpenPort(const QString &host, quint32 port, CSrcpConnection *co
     }
     if (result != 0)
         m_socket.abort();
+    m_bConnected = result == 0;
     return result;
 }
 
@@ -324,7 +326,9 @@ void CSrcpSocket::Close()
     m_bClosing = true;
     m_socket.abort();
     m_bClosing = false;
+    m_bConnected = false;
     m_pending.clear();
+    m_bDropping = false;
 }
 
 void CSrcpSocket::OnLost()
@@ -332,7 +336,18 @@ void CSrcpSocket::OnLost()
     if (m_bClosing)
         return;
     OnReadyRead();
+    Lose();
+}
+
+void CSrcpSocket::Lose()
+{
+    // A slot may have closed the socket on purpose meanwhile; then there is
+    // nothing to tell.
+    const bool wasConnected = m_bConnected;
+    const int error = ErrnoFor(m_socket.error());
     Close();
+    if (wasConnected && m_connection)
+        m_connection->ReportLost(*this, error);
 }
 
 void CSrcpSocket::OnReadyRead()
@@ -347,7 +362,7 @@ void CSrcpSocket::OnReadyRead()
     while (generation == m_generation && m_socket.bytesAvailable() > 0) {
         const qint64 n = m_socket.read(buffer, kReadChunk);
         if (n < 0) {
-            Close();
+            Lose();
             break;
         }
         if (n == 0)
@@ -362,11 +377,28 @@ void CSrcpSocket::TakeBytes(const char *data, qsizetype size, quint64 generation
     qsizetype start = 0;
     while (start < size) {
         const auto *lf = static_cast<const char *>(std::memchr(data + start, '\n', size_t(size - start)));
+        const qsizetype length = lf ? lf - (data + start) : size - start;
+        const qsizetype next = start + length + (lf ? 1 : 0);
+        if (m_bDropping) {
+            m_bDropping = !lf;
+            start = next;
+            continue;
+        }
+        if (m_pending.size() + length > kMaxLineLength) {
+            m_pending.clear();
+            m_bDropping = !lf;
+            start = next;
+            if (m_connection) {
+                m_connection->ReportDroppedLine(*this);
+                if (generation != m_generation)
+                    return;
+            }
+            continue;
+        }
         if (!lf) {
-            m_pending.append(data + start, size - start);
+            m_pending.append(data + start, length);
             return;
         }
-        const qsizetype length = lf - (data + start);
         if (m_connection) {
             QString line;
             if (m_pending.isEmpty()) {
@@ -382,6 +414,6 @@ void CSrcpSocket::TakeBytes(const char *data, qsizetype size, quint64 generation
         } else {
             m_pending.clear();
         }
-        start += length + 1;
+        start = next;
     }
 }

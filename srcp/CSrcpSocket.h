@@ -20,8 +20,16 @@ class QEventLoop;
 // Text after the last LF waits for the next read; it belongs to one stream
 // only and is discarded when the socket is closed or opened again.
 //
-// A read error or the end of the stream closes the socket silently; it stays
-// closed until OpenPort is called again.
+// Lines are bounded: a line longer than kMaxLineLength bytes (its LF not
+// counted) is dropped as soon as it is known to be too long, the rest of it
+// up to its LF too, and the connection is told once per such line. So the
+// pending text never holds more than kMaxLineLength bytes, whatever the
+// server sends.
+//
+// A read error or the end of the stream closes the socket; it stays closed
+// until OpenPort is called again. When that happens to a connected socket,
+// the connection is told once, with the reason; Close (a deliberate close)
+// tells nothing.
 class CSrcpSocket : public QObject
 {
     Q_OBJECT
@@ -29,6 +37,8 @@ class CSrcpSocket : public QObject
 public:
     // The time a connect may take before it fails with ETIMEDOUT.
     static constexpr std::chrono::seconds kDefaultConnectTimeout{2000};
+    // The longest line that is delivered, in bytes without its LF.
+    static constexpr qsizetype kMaxLineLength = 64 * 1024;
 
     explicit CSrcpSocket(QObject *parent = nullptr);
     ~CSrcpSocket() override;
@@ -55,11 +65,14 @@ public:
     // that is null they are discarded.
     virtual int OpenPort(const QString &host, quint32 port, CSrcpConnection *connection);
 
-    // Closes the socket; does nothing when it is not open. A connect that is
-    // waiting ends with ECONNABORTED.
+    // Closes the socket on purpose: does nothing when it is not open, tells
+    // the connection nothing. A connect that is waiting ends with
+    // ECONNABORTED.
     void Close();
 
     bool IsOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // The server's port of the latest OpenPort (the low 16 bits asked for).
+    quint16 PortNumber() const { return m_portNumber; }
 
     // The limit of one OpenPort over all the host's addresses; it never ends
     // a connect early.
@@ -71,12 +84,19 @@ public:
 private:
     void OnReadyRead();
     void OnLost();
+    // Closes a socket that failed or was closed by the server, and tells the
+    // connection when it had been connected.
+    void Lose();
     void TakeBytes(const char *data, qsizetype size, quint64 generation);
     bool WaitUntilWritten();
 
     QTcpSocket m_socket;
     CSrcpConnection *m_connection = nullptr;
     QByteArray m_pending;
+    // Inside a line that was too long: bytes are skipped up to the next LF.
+    bool m_bDropping = false;
+    bool m_bConnected = false;
+    quint16 m_portNumber = 0;
     std::chrono::milliseconds m_connectTimeout = kDefaultConnectTimeout;
     QEventLoop *m_connectLoop = nullptr;
     int m_connectResult = 0;

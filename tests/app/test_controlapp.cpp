@@ -5,9 +5,13 @@
 #include "tests/support/MessageBoxes.h"
 #include "srcp/ISrcpSink.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +117,11 @@ private slots:
                                              << true << true << 12345 << u"localhost"_s;
         QTest::newRow("empty server name kept")
             << QByteArray("[Settings]\nServerName=\n") << true << true << true << 12345 << QString();
+        QTest::newRow("port beyond 16 bits refused") << QByteArray("[Settings]\nPortNumber=99999999\n")
+                                                     << true << true << true << 12345 << u"localhost"_s;
+        QTest::newRow("server name bounded")
+            << "[Settings]\nServerName=" + QByteArray(1024 * 1024, 'h') + "\n"
+            << true << true << true << 12345 << QString(253, u'h');
     }
 
     void loadSettingsReadsTheFile()
@@ -264,6 +273,161 @@ private slots:
             QCOMPARE(ports.servers[i].hasPendingConnections() || ports.servers[i].waitForNewConnection(100),
                      tried[i]);
         }
+    }
+
+    // A stored port that cannot be used is not used: the rows name the port
+    // that was connected to, and nothing reaches the port its low 16 bits
+    // would have given.
+    void rowsNameThePortUsed()
+    {
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, 0x10000 + ports.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        app.ConnectToServer();
+        const QString last = spy.last().at(0).toString();
+        QVERIFY2(last == Connected(u"127.0.0.1"_s, 12345) || last == Hint(u"127.0.0.1"_s, 12345),
+                 qPrintable(last));
+        QVERIFY(!ports.servers[0].waitForNewConnection(100));
+    }
+
+    // A connected port that the server closes or resets is said once, in
+    // red, naming the port; closing on purpose says nothing.
+    void lostConnectionIsSaid_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("command port closed") << 0 << false;
+        QTest::newRow("feedback port reset") << 1 << true;
+        QTest::newRow("info port closed") << 2 << false;
+    }
+    void lostConnectionIsSaid()
+    {
+        QFETCH(int, port);
+        QFETCH(bool, reset);
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        app.ConnectToServer();
+        for (int i = 0; i < 3; ++i)
+            QTRY_VERIFY(ports.Accept(i));
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        QTcpSocket *peer = ports.Accept(port);
+        if (reset) {
+            const linger hard{1, 0};
+            QCOMPARE(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard),
+                     0);
+            peer->abort();
+        } else {
+            peer->disconnectFromHost();
+        }
+        QTRY_COMPARE(spy.size(), 1);
+        const QStringList names{u"Command-Port"_s, u"Feedback-Port"_s, u"Info-Port"_s};
+        QCOMPARE(
+            spy.at(0).at(0).toString(),
+            u"Die Verbindung zum %1 (Port %2) wurde unterbrochen: Der Server hat die Verbindung beendet."_s
+                .arg(names[port])
+                .arg(ports.Base() + port));
+        QCOMPARE(spy.at(0).at(1).toInt(), 2);
+
+        // Reconnect and exit close the other ports on purpose.
+        QVERIFY(app.OnCommand(32837));
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(spy.at(2).at(0).toString(), Connected(u"127.0.0.1"_s, ports.Base()));
+        for (int i = 0; i < 3; ++i)
+            QTRY_VERIFY(ports.Accept(i) && ports.Accept(i)->state() == QAbstractSocket::ConnectedState);
+        app.ExitInstance();
+        QTest::qWait(100);
+        QCOMPARE(spy.size(), 3);
+    }
+
+    // Each line that is too long is said once, however many reads it takes.
+    void droppedLineIsSaid()
+    {
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        app.ConnectToServer();
+        QTRY_VERIFY(ports.Accept(2));
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        QSignalSpy received(&app.Connection(), &CSrcpConnection::LineReceived);
+        QTcpSocket *info = ports.Accept(2);
+        for (int i = 0; i < 8; ++i)
+            info->write(QByteArray(32 * 1024, 'x'));
+        info->write("\nINFO POWER ON\n" + QByteArray(100 * 1024, 'y') + "\nINFO POWER OFF\n");
+        QTRY_COMPARE(received.size(), 2);
+        const QString row =
+            u"Eine Zeile vom Info-Port (Port %1) ist länger als 65536 Bytes und wurde verworfen."_s.arg(
+                ports.Base() + 2);
+        QCOMPARE(Rows(spy).size(), 2);
+        for (const Row &logged : Rows(spy)) {
+            QCOMPARE(logged.text, row);
+            QCOMPARE(logged.severity, 1);
+        }
+    }
+
+    // A settings file that is there but cannot be read is said, naming the
+    // file and why, before the first-start sheet; nothing waits on it.
+    void unreadableSettingsAreSaid_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("directory") << u"directory"_s << u"Fehler = 21. Is a directory"_s;
+        QTest::newRow("FIFO") << u"fifo"_s << u"Das ist keine gewöhnliche Datei."_s;
+        QTest::newRow("bad format") << u"format"_s << u"Die Datei hat kein gültiges Format."_s;
+        QTest::newRow("no permission") << u"mode 000"_s << u"Fehler = 13. Permission denied"_s;
+    }
+    void unreadableSettingsAreSaid()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = CControlApp::SettingsFileName();
+        QCOMPARE(path, CControlApp::OpenSettings()->fileName());
+        QVERIFY(QFile::remove(path) || !QFile::exists(path));
+        struct Restore
+        {
+            QString path;
+            ~Restore()
+            {
+                QDir().rmdir(path);
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                QFile::remove(path);
+            }
+        } restore{path};
+        if (kind == u"directory"_s) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Settings\nPortNumber=1\n");
+            file.close();
+            if (kind == u"mode 000"_s) {
+                QVERIFY(file.setPermissions({}));
+                if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+                    QSKIP("this user reads files without read permission");
+            }
+        }
+
+        FixtureApp app;
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        qsizetype rowsWhenShown = -1;
+        app.optionsSheet = [&] {
+            rowsWhenShown = spy.size();
+            return false;
+        };
+        QVERIFY(app.InitInstance({}));
+        QCOMPARE(rowsWhenShown, 1);
+        QCOMPARE(spy.at(0).at(0).toString(),
+                 u"Die Einstellungen können nicht aus %1 gelesen werden: %2"_s.arg(path, reason));
+        QCOMPARE(spy.at(0).at(1).toInt(), 2);
     }
 
     void reconnectUsesNewValuesOnlyAfterOk()

@@ -2,9 +2,9 @@
 
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
-#include "tests/support/MessageBoxes.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +44,15 @@ QList<int> CommandIds(QMenu *menu)
             ids.append(action->data().toInt());
     }
     return ids;
+}
+
+// CPU time of the calling thread: unlike the wall clock it does not grow
+// while a busy machine runs other processes.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 QString NewestRow(CLogBar *bar, CLogBar::Category category)
@@ -396,6 +406,30 @@ private slots:
         QCOMPARE(loco->reports[3].kind, SrcpKind::LocoState);
         QCOMPARE(loco->reports[3].loco.address, 3);
         QCOMPARE(loco->reports[3].loco.functions[1], uint8_t(1));
+    }
+
+    // However long a line, no turn of the event loop takes more than 50 ms
+    // of the GUI thread's time while it arrives, is dropped and logged.
+    void longLineKeepsTheLoopResponsive()
+    {
+        CLogBar *log = app->LogBar();
+        log->Tabs()->setCurrentIndex(CLogBar::Feedback);
+        NewView(102, u"plan"_s);
+        ports.Accept(2)->write(QByteArray(20 * 1024 * 1024, 'x') + "\nINFO POWER ON\n");
+        qint64 last = ThreadCpuNs();
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            const qint64 now = ThreadCpuNs();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        ticker.start();
+        QTRY_COMPARE_WITH_TIMEOUT(NewestRow(log, CLogBar::Feedback), u"INFO POWER ON"_s, 60000);
+        QTest::qWait(100);
+        ticker.stop();
+        QVERIFY2(longest < 50000000, qPrintable(u"%1 ms"_s.arg(double(longest) / 1e6)));
     }
 
     void documentGoneBeforeDeliveryGetsNothing()

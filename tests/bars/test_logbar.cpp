@@ -75,6 +75,9 @@ private slots:
     void newestRowOnTop();
     void defaultLimitKeepsNewestHundred();
     void limitsReadOnceAtCreation();
+    void limitsHeldToRange();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
     void controlListKeepsItsFixedRow();
     void timeStampFormat();
     void severityMarksInSystemListOnly_data();
@@ -203,6 +206,46 @@ void TestLogBar::limitsReadOnceAtCreation()
         bar.AddRecord(u"INFO"_s, 1, 0);
     QCOMPARE(bar.Model(CLogBar::Feedback)->rowCount(), 1000);
     QCOMPARE(bar.Model(CLogBar::Control)->Limit(), 12);
+}
+
+// Whatever the settings file holds, a list keeps 10 to 1000 rows.
+void TestLogBar::limitsHeldToRange()
+{
+    Store(u"LogSystemRecords"_s, 2147483647);
+    Store(u"LogFeedbackRecords"_s, 0);
+    Store(u"LogControlRecords"_s, -7);
+    CLogBar bar(StoredSettings());
+    QCOMPARE(bar.Model(CLogBar::System)->Limit(), 1000);
+    QCOMPARE(bar.Model(CLogBar::Feedback)->Limit(), 10);
+    QCOMPARE(bar.Model(CLogBar::Control)->Limit(), 10);
+    for (int i = 0; i < 1001; ++i)
+        bar.AddRecord(u"Zeile"_s, 0, 0);
+    QCOMPARE(bar.Model(CLogBar::System)->rowCount(), 1000);
+}
+
+void TestLogBar::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString full(CLogModel::kMaxTextLength, u'x');
+    QTest::newRow("at the limit") << full << full;
+    QTest::newRow("one over") << full + u'y' << full + u'…';
+    QTest::newRow("a megabyte") << QString(1024 * 1024, u'z')
+                                << QString(CLogModel::kMaxTextLength, u'z') + u'…';
+    // A character of two UTF-16 units is not split.
+    QTest::newRow("no character split") << full.first(CLogModel::kMaxTextLength - 1) + u"\U0001F682"_s
+                                        << full.first(CLogModel::kMaxTextLength - 1) + u'…';
+}
+
+void TestLogBar::longTextsAreCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    CLogBar bar(StoredSettings());
+    bar.AddRecord(text, 1, 0);
+    bar.AddRecord(text, 0, 2);
+    QCOMPARE(Cell(bar.Model(CLogBar::Feedback), 0, 1), shown);
+    QCOMPARE(Cell(bar.Model(CLogBar::System), 0, 2), shown);
 }
 
 void TestLogBar::controlListKeepsItsFixedRow()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,6 +29,7 @@ private slots:
 
     void defaultsShown();
     void storedValuesShown();
+    void absurdStoredValuesShownInRange();
     void okWithoutVisitingWritesOnlyServerPage();
     void visitedPagesWriteTheirValues();
     void cancelWritesNothing();
@@ -153,6 +155,34 @@ void TestOptionSheet::storedValuesShown()
     QCOMPARE(Text(u"LogSystemRecords"_s), u"10"_s);
     QCOMPARE(Text(u"LogFeedbackRecords"_s), u"555"_s);
     QCOMPARE(Text(u"LogControlRecords"_s), u"1000"_s);
+}
+
+// Values no page could have stored are shown as the program uses them, so OK
+// goes through without a message and stores usable values.
+void TestOptionSheet::absurdStoredValuesShownInRange()
+{
+    {
+        QSettings settings = Stored();
+        settings.beginGroup(u"Settings"_s);
+        settings.setValue(u"ServerName"_s, QString(100000, u'n'));
+        settings.setValue(u"PortNumber"_s, 99999999);
+        settings.setValue(u"LogSystemRecords"_s, 2147483647);
+        settings.setValue(u"LogFeedbackRecords"_s, 3);
+    }
+    Open();
+    QCOMPARE(Text(u"ServerName"_s), QString(253, u'n'));
+    QCOMPARE(Text(u"PortNumber"_s), u"12345"_s);
+    ShowPage(2);
+    QCOMPARE(Text(u"LogSystemRecords"_s), u"1000"_s);
+    QCOMPARE(Text(u"LogFeedbackRecords"_s), u"10"_s);
+    QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
+    QSettings settings = Stored();
+    settings.beginGroup(u"Settings"_s);
+    QCOMPARE(settings.value(u"PortNumber"_s).toInt(), 12345);
+    QCOMPARE(settings.value(u"ServerName"_s).toString(), QString(253, u'n'));
+    QCOMPARE(settings.value(u"LogSystemRecords"_s).toInt(), 1000);
 }
 
 void TestOptionSheet::okWithoutVisitingWritesOnlyServerPage()

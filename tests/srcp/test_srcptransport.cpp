@@ -301,19 +301,132 @@ private slots:
         QCOMPARE(Drain(connection), QStringList{u"a"_s});
     }
 
-    void veryLongLine()
+    // A line longer than the limit is dropped whole, wherever it is split,
+    // with one notice per line; the lines around it arrive untouched.
+    // The server closing or resetting a connected port is told once, with
+    // the port; the lines sent before still arrive first.
+    void lostPortIsTold_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("command closed") << int(Port::Command) << false;
+        QTest::newRow("feedback closed") << int(Port::Feedback) << false;
+        QTest::newRow("info reset") << int(Port::Info) << true;
+    }
+    void lostPortIsTold()
+    {
+        QFETCH(int, port);
+        QFETCH(bool, reset);
+        PeerServer server;
+        CSrcpConnection connection;
+        QList<QString> events;
+        connect(&connection, &CSrcpConnection::LineReceived, this,
+                [&](const QString &line) { events.append(line); });
+        QSignalSpy lost(&connection, &CSrcpConnection::PortLost);
+        connect(&connection, &CSrcpConnection::PortLost, this, [&] { events.append(u"lost"_s); });
+        QVERIFY(OpenOn(connection, Port(port), server));
+        server.write("INFO POWER ON\n");
+        if (reset) {
+            const linger hard{1, 0};
+            QCOMPARE(::setsockopt(int(server.lastPeer()->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                                  sizeof hard),
+                     0);
+            server.lastPeer()->abort();
+        } else {
+            server.lastPeer()->disconnectFromHost();
+        }
+        QTRY_COMPARE(lost.count(), 1);
+        QVERIFY(!connection.Socket(Port(port)).IsOpen());
+        QCOMPARE(lost.at(0).at(0).value<Port>(), Port(port));
+        QCOMPARE(lost.at(0).at(1).toInt(), int(server.port()));
+        QCOMPARE(lost.at(0).at(2).toInt(), ECONNRESET);
+        QCOMPARE(events, (QList<QString>{u"INFO POWER ON"_s, u"lost"_s}));
+        QTest::qWait(50);
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // Closing on purpose, or opening again over a connected port, tells
+    // nothing; neither does a connect that fails.
+    void deliberateCloseIsNotALoss()
+    {
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy lost(&connection, &CSrcpConnection::PortLost);
+        QVERIFY(OpenOn(connection, Port::Command, server));
+        QVERIFY(OpenOn(connection, Port::Feedback, server));
+        QVERIFY(OpenOn(connection, Port::Feedback, server));
+        connection.CloseAll();
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        QCOMPARE(connection.OpenPort(Port::Info, u"127.0.0.1"_s, closedPort), ECONNREFUSED);
+        QTest::qWait(100);
+        QCOMPARE(lost.count(), 0);
+    }
+
+    void overlongLinesAreDropped_data()
+    {
+        constexpr qsizetype kMax = CSrcpSocket::kMaxLineLength;
+        QTest::addColumn<QList<QByteArray>>("writes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("dropped");
+        QTest::newRow("at the limit") << QList<QByteArray>{QByteArray(kMax, 'x') + "\nINFO POWER ON\n"}
+                                      << QStringList{QString(kMax, u'x'), u"INFO POWER ON"_s} << 0;
+        QTest::newRow("one byte over")
+            << QList<QByteArray>{"a\n" + QByteArray(kMax + 1, 'x') + "\nINFO POWER ON\n"}
+            << QStringList{u"a"_s, u"INFO POWER ON"_s} << 1;
+        QTest::newRow("over the limit across writes")
+            << QList<QByteArray>{QByteArray(kMax - 10, 'x'), QByteArray(20, 'y'), "z\nb\n"}
+            << QStringList{u"b"_s} << 1;
+        QTest::newRow("two in a row")
+            << QList<QByteArray>{QByteArray(3 * kMax, 'x') + "\n", QByteArray(kMax + 5, 'y') + "\nc\n"}
+            << QStringList{u"c"_s} << 2;
+        QTest::newRow("ten megabytes")
+            << QList<QByteArray>{QByteArray(10 * 1024 * 1024, 'x') + "\nINFO POWER OFF\n"}
+            << QStringList{u"INFO POWER OFF"_s} << 1;
+    }
+    void overlongLinesAreDropped()
+    {
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(QStringList, lines);
+        QFETCH(int, dropped);
+        PeerServer server;
+        CSrcpConnection connection;
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        QSignalSpy drops(&connection, &CSrcpConnection::LineDropped);
+        QVERIFY(OpenOn(connection, Port::Info, server));
+        for (const QByteArray &chunk : writes)
+            server.write(chunk);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), lines.size(), 30000);
+        QCOMPARE(Drain(connection), lines);
+        QCOMPARE(drops.count(), dropped);
+        for (const auto &args : drops) {
+            QCOMPARE(args.at(0).value<Port>(), Port::Info);
+            QCOMPARE(args.at(1).toInt(), int(server.port()));
+        }
+    }
+
+    // A stream without line feeds is dropped as soon as it passes the limit,
+    // not when (if ever) its line feed comes.
+    void pendingTextIsBounded()
     {
         PeerServer server;
         CSrcpConnection connection;
         QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
-        QVERIFY(OpenOn(connection, Port::Info, server));
-        constexpr qsizetype kSize = 10 * 1024 * 1024;
-        server.write(QByteArray(kSize, 'x') + "\nINFO POWER ON\n");
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
-        const QStringList lines = Drain(connection);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0].size(), kSize);
-        QCOMPARE(lines[1], u"INFO POWER ON"_s);
+        QSignalSpy drops(&connection, &CSrcpConnection::LineDropped);
+        QVERIFY(OpenOn(connection, Port::Feedback, server));
+        const QByteArray megabyte(1024 * 1024, 'x');
+        server.write(megabyte);
+        QTRY_COMPARE(drops.count(), 1);
+        for (int i = 0; i < 4; ++i)
+            server.write(megabyte);
+        server.write("\nINFO GA M 1 0 1\n");
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(drops.count(), 1);
+        QCOMPARE(Drain(connection), QStringList{u"INFO GA M 1 0 1"_s});
     }
 
     void blockingSendKeepsOrder()
