@@ -7,47 +7,19 @@
 //
 // bench_reply_path [LINES]   (default 200000)
 
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
 #include "app/CMainFrame.h"
-#include "app/CView.h"
-#include "main/CQuendrixApp.h"
-#include "srcp/SrcpMessages.h"
+#include "bench/BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSemaphore>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
-#include <QWidget>
-#include <array>
 #include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace bench;
 
 namespace {
-
-long CurrentRssKiB()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-long PeakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 QByteArray Line(int i)
 {
@@ -64,36 +36,20 @@ QByteArray Line(int i)
     }
 }
 
-// The server: command, feedback and info port at consecutive numbers.
-class FloodServer : public QThread
+// The server: mixed lines to the feedback and info ports in turn.
+class FloodServer : public ServerThread
 {
 public:
     FloodServer(quint16 base, int lines)
-        : m_base(base)
+        : ServerThread(base)
         , m_lines(lines)
     {}
 
-    QSemaphore listening;
-    QSemaphore go;
     QSemaphore stop;
-    bool ok = false;
 
 protected:
-    void run() override
+    void Serve(Peers &peers) override
     {
-        std::array<QTcpServer, 3> servers;
-        ok = true;
-        for (int i = 0; i < 3; ++i)
-            ok = ok && servers[i].listen(QHostAddress::LocalHost, quint16(m_base + i));
-        listening.release();
-        if (!ok)
-            return;
-        std::array<QTcpSocket *, 3> peers{};
-        for (int i = 0; i < 3; ++i) {
-            servers[i].waitForNewConnection(-1);
-            peers[i] = servers[i].nextPendingConnection();
-        }
-        go.acquire();
         QByteArray chunk;
         int port = 1;
         for (int i = 0; i < m_lines; ++i) {
@@ -107,82 +63,11 @@ protected:
             }
         }
         stop.acquire();
-        for (QTcpSocket *peer : peers)
-            delete peer;
     }
 
 private:
-    quint16 m_base;
     int m_lines;
 };
-
-class CountingDoc : public CDocument
-{
-public:
-    using CDocument::CDocument;
-
-    void OnSrcpReport(const SrcpReport &report) override
-    {
-        ++reports;
-        checksum += report.packed + uint32_t(report.loco.address);
-        if (reports == target && onDone)
-            onDone();
-    }
-
-    qint64 reports = 0;
-    qint64 target = 0;
-    quint64 checksum = 0;
-    std::function<void()> onDone;
-
-protected:
-    LoadResult LoadFromFile(const QString &) override { return LoadResult::CannotOpen; }
-    bool SaveToFile(const QString &, QString &) override { return false; }
-};
-
-class BlankView : public QWidget, public CView
-{
-public:
-    explicit BlankView(CDocument *document)
-        : m_document(document)
-    {}
-    QWidget *Widget() override { return this; }
-    CDocument *GetDocument() const override { return m_document; }
-
-private:
-    CDocument *m_document;
-};
-
-class BenchApp : public CQuendrixApp
-{
-protected:
-    void RegisterTemplates() override
-    {
-        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(
-            102, [](CDocTemplate *t) { return std::make_unique<CountingDoc>(t); },
-            [](CDocument *d) { return new BlankView(d); }));
-    }
-    bool RunOptionsSheet() override { return false; }
-    int AskNewDocumentKind() override { return 0; }
-};
-
-quint16 FreeBasePort()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 base = probe.serverPort();
-        probe.close();
-        if (base == 0 || base > 65000)
-            continue;
-        std::array<QTcpServer, 3> servers;
-        bool free = true;
-        for (int i = 0; i < 3 && free; ++i)
-            free = servers[i].listen(QHostAddress::LocalHost, quint16(base + i));
-        if (free)
-            return base;
-    }
-    return 0;
-}
 
 } // namespace
 

@@ -1,0 +1,152 @@
+#pragma once
+
+// What the benchmarks that run the whole program share: resident memory,
+// three free consecutive loopback ports with a server thread on them, and the
+// program with one document type whose documents count the reports they get.
+
+#include "app/CDocTemplate.h"
+#include "app/CDocument.h"
+#include "app/CView.h"
+#include "main/CQuendrixApp.h"
+#include "srcp/SrcpMessages.h"
+
+#include <QFile>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace bench {
+
+inline long CurrentRssKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+inline long PeakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+class CountingDoc : public CDocument
+{
+public:
+    using CDocument::CDocument;
+
+    void OnSrcpReport(const SrcpReport &report) override
+    {
+        ++reports;
+        checksum += report.packed + uint32_t(report.loco.address);
+        if (reports == target && onDone)
+            onDone();
+    }
+
+    qint64 reports = 0;
+    qint64 target = 0;
+    quint64 checksum = 0;
+    std::function<void()> onDone;
+
+protected:
+    LoadResult LoadFromFile(const QString &) override { return LoadResult::CannotOpen; }
+    bool SaveToFile(const QString &, QString &) override { return false; }
+};
+
+class BlankView : public QWidget, public CView
+{
+public:
+    explicit BlankView(CDocument *document)
+        : m_document(document)
+    {}
+    QWidget *Widget() override { return this; }
+    CDocument *GetDocument() const override { return m_document; }
+
+private:
+    CDocument *m_document;
+};
+
+class BenchApp : public CQuendrixApp
+{
+protected:
+    void RegisterTemplates() override
+    {
+        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(
+            102, [](CDocTemplate *t) { return std::make_unique<CountingDoc>(t); },
+            [](CDocument *d) { return new BlankView(d); }));
+    }
+    bool RunOptionsSheet() override { return false; }
+    int AskNewDocumentKind() override { return 0; }
+};
+
+inline quint16 FreeBasePort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 base = probe.serverPort();
+        probe.close();
+        if (base == 0 || base > 65000)
+            continue;
+        std::array<QTcpServer, 3> servers;
+        bool free = true;
+        for (int i = 0; i < 3 && free; ++i)
+            free = servers[i].listen(QHostAddress::LocalHost, quint16(base + i));
+        if (free)
+            return base;
+    }
+    return 0;
+}
+
+// The server's side of the command, feedback and info port, at three
+// consecutive numbers from base, on a thread of its own: listens (then
+// releases listening; ok says whether it could), accepts the program's three
+// connections, waits for go, then Serve runs.
+class ServerThread : public QThread
+{
+public:
+    explicit ServerThread(quint16 base)
+        : m_base(base)
+    {}
+
+    QSemaphore listening;
+    QSemaphore go;
+    bool ok = false;
+
+protected:
+    using Peers = std::array<std::unique_ptr<QTcpSocket>, 3>;
+    virtual void Serve(Peers &peers) = 0;
+
+    void run() override
+    {
+        std::array<QTcpServer, 3> servers;
+        ok = true;
+        for (int i = 0; i < 3; ++i)
+            ok = ok && servers[i].listen(QHostAddress::LocalHost, quint16(m_base + i));
+        listening.release();
+        if (!ok)
+            return;
+        Peers peers;
+        for (int i = 0; i < 3; ++i) {
+            servers[i].waitForNewConnection(-1);
+            peers[i].reset(servers[i].nextPendingConnection());
+        }
+        go.acquire();
+        Serve(peers);
+    }
+
+private:
+    quint16 m_base;
+};
+
+} // namespace bench
