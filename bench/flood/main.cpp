@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +37,13 @@ constexpr long kMemoryGoalKiB = 150 * 1024;
 constexpr qint64 kClickGoalMs = 100;
 constexpr qsizetype kLineBytes = 25 * 1024 * 1024;
 constexpr qsizetype kChunk = 1024 * 1024;
+
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 enum class Flood
 {
@@ -197,15 +205,23 @@ Result RunFlood(Flood flood, int seconds)
     app.MainFrame()->installEventFilter(&clicks);
     ClickThread user(app.MainFrame());
 
+    // The gap between two ticks on the wall clock also counts the time the
+    // machine ran other threads; the GUI thread's CPU time counts only the
+    // program's own work in between.
     QElapsedTimer clock;
     qint64 lastTick = 0;
+    qint64 lastCpu = ThreadCpuNs();
     qint64 longestGap = 0;
+    qint64 longestCpu = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = ThreadCpuNs();
         longestGap = std::max(longestGap, now - lastTick);
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
         lastTick = now;
+        lastCpu = cpu;
     });
 
     const long rssBefore = CurrentRssKiB();
@@ -213,7 +229,7 @@ Result RunFlood(Flood flood, int seconds)
     ticker.start(10);
     user.start();
     server.go.release();
-    QTimer::singleShot(seconds * 1000, &app, [&] { server.stop = true; });
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] { server.stop = true; });
     // Done when both ports have delivered their ordinary line after the
     // flood, or 30 s after that should have happened. Quitting closes the
     // main window and its views: the figures are taken before.
@@ -253,7 +269,8 @@ Result RunFlood(Flood flood, int seconds)
                 qint64(user.posted), clicks.answered,
                 clicks.answered ? double(clicks.total) / double(clicks.answered) / 1000.0 : 0.0,
                 double(clicks.longest) / 1000.0);
-    std::printf("  10 ms timer        longest gap %.1f ms\n", double(longestGap) / 1e6);
+    std::printf("  10 ms timer        longest gap %.1f ms, of it the GUI thread's own work %.1f ms\n",
+                double(longestGap) / 1e6, double(longestCpu) / 1e6);
     std::printf("  resident memory    before %ld KiB, largest sample %ld KiB, after %ld KiB\n", rssBefore,
                 rssMax, rssAfter);
     std::printf("  after the flood    %s\n",
