@@ -10,10 +10,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An INI file in this test's own configuration directory.
+int s_fileNumber = 0;
+
+// An INI file in this test's own configuration directory, a new one for each
+// test function and row: QSettings takes a file whose size and time have not
+// changed as read already.
 QString IniPath()
 {
-    return qEnvironmentVariable("XDG_CONFIG_HOME") + u"/appsettings.ini"_s;
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + u"/appsettings%1.ini"_s.arg(s_fileNumber);
 }
 
 bool WriteIni(const QByteArray &content)
@@ -34,7 +38,11 @@ private slots:
         QVERIFY(!qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
         QVERIFY(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME")));
     }
-    void cleanup() { QFile::remove(IniPath()); }
+    void cleanup()
+    {
+        QFile::remove(IniPath());
+        ++s_fileNumber;
+    }
 
     void read_data()
     {

@@ -2,8 +2,8 @@
 
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
-#include "tests/support/MessageBoxes.h"
 #include "srcp/ISrcpSink.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -51,6 +51,22 @@ QString Hint(const QString &server, int port)
     return u"Vielleicht ist die Server-Adresse oder die Portnummer falsch, oder der Server wurde noch nicht "
            u"gestartet (Server = %1, Port = %2)."_s.arg(server)
                .arg(port);
+}
+
+// Three listening loopback ports stored as the server, and app connected to
+// them as start-up connects; true when the server side has all three.
+bool ConnectOnLoopback(FixtureApp &app, LoopbackPorts &ports)
+{
+    if (!ports.Listen(true, true, true))
+        return false;
+    WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+    app.LoadSettings();
+    app.ConnectToServer();
+    for (int i = 0; i < 3; ++i) {
+        if (!QTest::qWaitFor([&] { return ports.Accept(i) != nullptr; }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -177,12 +193,8 @@ private slots:
     void sendGoesOutOnTheCommandPort()
     {
         LoopbackPorts ports;
-        QVERIFY(ports.Listen(true, true, true));
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
         FixtureApp app;
-        app.LoadSettings();
-        app.ConnectToServer();
-        QTRY_VERIFY(ports.Accept(0));
+        QVERIFY(ConnectOnLoopback(app, ports));
         app.CommandSink().SendLine(Srcp::FormatGetFB(12));
         app.CommandSink().SendLine(Srcp::FormatSetPower(true));
         QTcpSocket *command = ports.Accept(0);
@@ -308,13 +320,8 @@ private slots:
         QFETCH(int, port);
         QFETCH(bool, reset);
         LoopbackPorts ports;
-        QVERIFY(ports.Listen(true, true, true));
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
         FixtureApp app;
-        app.LoadSettings();
-        app.ConnectToServer();
-        for (int i = 0; i < 3; ++i)
-            QTRY_VERIFY(ports.Accept(i));
+        QVERIFY(ConnectOnLoopback(app, ports));
         QSignalSpy spy(&app, &CControlApp::SystemMessage);
         QTcpSocket *peer = ports.Accept(port);
         if (reset) {
@@ -349,12 +356,8 @@ private slots:
     void droppedLineIsSaid()
     {
         LoopbackPorts ports;
-        QVERIFY(ports.Listen(true, true, true));
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
         FixtureApp app;
-        app.LoadSettings();
-        app.ConnectToServer();
-        QTRY_VERIFY(ports.Accept(2));
+        QVERIFY(ConnectOnLoopback(app, ports));
         QSignalSpy spy(&app, &CControlApp::SystemMessage);
         QSignalSpy received(&app.Connection(), &CSrcpConnection::LineReceived);
         QTcpSocket *info = ports.Accept(2);
@@ -470,13 +473,8 @@ private slots:
     void exitClosesEverySocket()
     {
         LoopbackPorts ports;
-        QVERIFY(ports.Listen(true, true, true));
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
         FixtureApp app;
-        app.LoadSettings();
-        app.ConnectToServer();
-        for (int i = 0; i < 3; ++i)
-            QTRY_VERIFY(ports.Accept(i));
+        QVERIFY(ConnectOnLoopback(app, ports));
         app.ExitInstance();
         QVERIFY(!app.Connection().CommandSocket().IsOpen());
         QVERIFY(!app.Connection().FeedbackSocket().IsOpen());
