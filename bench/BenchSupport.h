@@ -14,9 +14,11 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
@@ -123,6 +125,22 @@ public:
     QSemaphore go;
     bool ok = false;
 
+    // Starts the thread and waits until it listens; when it could, stores its
+    // ports as the program's server, else says so. True when it listens.
+    bool Listen()
+    {
+        start();
+        listening.acquire();
+        if (!ok) {
+            std::fprintf(stderr, "cannot listen on ports %u..%u\n", m_base, m_base + 2);
+            return false;
+        }
+        const auto settings = CControlApp::OpenSettings();
+        settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
+        settings->setValue(QStringLiteral("Settings/PortNumber"), m_base);
+        return true;
+    }
+
 protected:
     using Peers = std::array<std::unique_ptr<QTcpSocket>, 3>;
     virtual void Serve(Peers &peers) = 0;
@@ -147,6 +165,23 @@ protected:
 
 private:
     quint16 m_base;
+};
+
+// What a whole-program benchmark runs in: the offscreen platform unless
+// another is asked for, and settings in a directory of its own, never the
+// user's. Make it before the QApplication.
+class Environment
+{
+public:
+    Environment()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+
+private:
+    QTemporaryDir m_config;
 };
 
 } // namespace bench

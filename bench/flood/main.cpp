@@ -19,15 +19,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 
-using namespace Qt::StringLiterals;
 using namespace bench;
 using Clock = std::chrono::steady_clock;
 
@@ -176,17 +173,8 @@ Result RunFlood(Flood flood, int seconds)
     Result result;
     const quint16 base = FreeBasePort();
     FloodServer server(base, flood);
-    server.start();
-    server.listening.acquire();
-    if (!server.ok) {
-        std::fprintf(stderr, "cannot listen on ports %u..%u\n", base, base + 2);
+    if (!server.Listen())
         return result;
-    }
-    {
-        const auto settings = CControlApp::OpenSettings();
-        settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
-        settings->setValue(u"Settings/PortNumber"_s, base);
-    }
 
     BenchApp app;
     if (!app.InitInstance({}) || !app.Connection().InfoSocket().IsOpen()) {
@@ -289,10 +277,7 @@ Result RunFlood(Flood flood, int seconds)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const Environment environment;
     QApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray("both");

@@ -12,11 +12,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
-using namespace Qt::StringLiterals;
 using namespace bench;
 
 namespace {
@@ -73,26 +71,14 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const Environment environment;
     QApplication application(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
 
     const quint16 base = FreeBasePort();
     FloodServer server(base, lines);
-    server.start();
-    server.listening.acquire();
-    if (!server.ok) {
-        std::fprintf(stderr, "cannot listen on ports %u..%u\n", base, base + 2);
+    if (!server.Listen())
         return 1;
-    }
-    {
-        const auto settings = CControlApp::OpenSettings();
-        settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
-        settings->setValue(u"Settings/PortNumber"_s, base);
-    }
 
     int result = 0;
     {
