@@ -25,7 +25,7 @@ bool Holds(const CAppSettings &values)
         if (!InRange(limit, S::kLogLimitMin, S::kLogLimitMax))
             return false;
     }
-    if (values.serverName.size() > S::kMaxServerName || values.Host().size() > S::kMaxServerName)
+    if (values.serverName.size() > S::kMaxServerName)
         return false;
     for (char32_t c : values.serverName.toUcs4()) {
         if (!QChar::isPrint(c))
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QSettings settings(copy, QSettings::IniFormat);
         values.Write(settings);
     }
-    values.bServerNameStored = true;
+    values.serverNameStored = true;
     if (!(CAppSettings::Read(QSettings(copy, QSettings::IniFormat)) == values))
         __builtin_trap();
     QFile::remove(path);
