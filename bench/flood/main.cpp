@@ -15,6 +15,7 @@
 
 #include "app/CMainFrame.h"
 #include "bench/BenchSupport.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,7 +24,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 using namespace bench;
 using Clock = std::chrono::steady_clock;
@@ -34,13 +34,6 @@ constexpr long kMemoryGoalKiB = 150 * 1024;
 constexpr qint64 kClickGoalMs = 100;
 constexpr qsizetype kLineBytes = 25 * 1024 * 1024;
 constexpr qsizetype kChunk = 1024 * 1024;
-
-qint64 ThreadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 enum class Flood
 {

@@ -341,6 +341,12 @@ private slots:
                 .arg(ports.Base() + port));
         QCOMPARE(spy.at(0).at(1).toInt(), 2);
 
+        // Nothing connects again by itself.
+        QTest::qWait(200);
+        QVERIFY(!ports.servers[port].hasPendingConnections());
+        QVERIFY(!app.Connection().Socket(CSrcpConnection::Port(port)).IsOpen());
+        QCOMPARE(spy.size(), 1);
+
         // Reconnect and exit close the other ports on purpose.
         QVERIFY(app.OnCommand(32837));
         QCOMPARE(spy.size(), 3);

@@ -5,6 +5,7 @@
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -13,7 +14,6 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -44,15 +44,6 @@ QList<int> CommandIds(QMenu *menu)
             ids.append(action->data().toInt());
     }
     return ids;
-}
-
-// CPU time of the calling thread: unlike the wall clock it does not grow
-// while a busy machine runs other processes.
-qint64 ThreadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 QString NewestRow(CLogBar *bar, CLogBar::Category category)

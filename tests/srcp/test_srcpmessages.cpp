@@ -1,6 +1,11 @@
 #include "srcp/SrcpMessages.h"
 
+#include "srcp/CSrcpSocket.h"
+#include "tests/support/ThreadCpuTime.h"
+
 #include <QTest>
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +31,20 @@ SrcpGLInfo Loco(int32_t address, int32_t direction, int32_t speed, int32_t vmax,
     SrcpGLInfo info{address, direction, speed, vmax, f0, count, {}};
     std::copy(functions.begin(), functions.end(), info.functions.begin());
     return info;
+}
+
+// The least thread CPU time, in nanoseconds, that cleaning and parsing the
+// line takes over a few runs: the least is the one least disturbed.
+qint64 CleanAndParseNs(const QString &line)
+{
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 5; ++run) {
+        const qint64 start = ThreadCpuNs();
+        const auto report = Srcp::ParseReport(Srcp::CleanLine(line));
+        least = std::min(least, ThreadCpuNs() - start);
+        Q_UNUSED(report);
+    }
+    return least;
 }
 
 } // namespace
@@ -97,6 +116,37 @@ private slots:
         QFETCH(QString, raw);
         QFETCH(QString, clean);
         QCOMPARE(Srcp::CleanLine(raw), clean);
+    }
+
+    // Lines of every shape cost time in proportion to their length: eight
+    // times the length takes far less than sixty-four times the time, and the
+    // longest line a socket delivers is done well within 50 ms.
+    void cleanAndParseAreLinear_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("blanks") << QString() << u" "_s;
+        QTest::newRow("blank runs and tabs") << u"INFO FB "_s << u"x\t \t  "_s;
+        QTest::newRow("trailing white space") << u"INFO POWER ON"_s << u" \t\r"_s;
+        QTest::newRow("loco fields") << u"INFO GL M2 "_s << u"1 "_s;
+        QTest::newRow("loco digits") << u"INFO GL M2 3 1 5 14 1 8 "_s << u"9"_s;
+        QTest::newRow("accessory digits") << u"INFO GA M 1 0 "_s << u"7"_s;
+        QTest::newRow("feedback fields") << u"INFO FB S88 "_s << u"1 "_s;
+    }
+    void cleanAndParseAreLinear()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, unit);
+        const auto line = [&](qsizetype size) -> QString {
+            return head + unit.repeated((size - head.size()) / unit.size());
+        };
+        constexpr qsizetype kLong = CSrcpSocket::kMaxLineLength;
+        const qint64 shortNs = CleanAndParseNs(line(kLong / 8));
+        const qint64 longNs = CleanAndParseNs(line(kLong));
+        QVERIFY2(longNs < 50000000, qPrintable(u"%1 ms"_s.arg(double(longNs) / 1e6)));
+        QVERIFY2(longNs < 24 * std::max<qint64>(shortNs, 10000),
+                 qPrintable(u"%1 µs for an eighth, %2 µs for the whole"_s.arg(double(shortNs) / 1e3)
+                                .arg(double(longNs) / 1e3)));
     }
 
     void parseReport_data()

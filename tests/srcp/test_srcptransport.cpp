@@ -301,8 +301,6 @@ private slots:
         QCOMPARE(Drain(connection), QStringList{u"a"_s});
     }
 
-    // A line longer than the limit is dropped whole, wherever it is split,
-    // with one notice per line; the lines around it arrive untouched.
     // The server closing or resetting a connected port is told once, with
     // the port; the lines sent before still arrive first.
     void lostPortIsTold_data()
@@ -367,6 +365,8 @@ private slots:
         QCOMPARE(lost.count(), 0);
     }
 
+    // A line longer than the limit is dropped whole, wherever it is split,
+    // with one notice per line; the lines around it arrive untouched.
     void overlongLinesAreDropped_data()
     {
         constexpr qsizetype kMax = CSrcpSocket::kMaxLineLength;
