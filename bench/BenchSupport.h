@@ -9,14 +9,18 @@
 #include "app/CView.h"
 #include "main/CQuendrixApp.h"
 #include "srcp/SrcpMessages.h"
+#include "tests/support/ThreadCpuTime.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -165,6 +169,46 @@ protected:
 
 private:
     quint16 m_base;
+};
+
+// A 10 ms timer on the GUI thread that keeps the longest gap between two of
+// its ticks on the wall clock and, of that, the GUI thread's own CPU time:
+// the rest is time the machine gave to other threads.
+class LoopTicker
+{
+public:
+    LoopTicker()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = ThreadCpuNs();
+            longestGapNs = std::max(longestGapNs, now - m_lastTick);
+            longestCpuNs = std::max(longestCpuNs, cpu - m_lastCpu);
+            m_lastTick = now;
+            m_lastCpu = cpu;
+        });
+    }
+
+    void Start()
+    {
+        m_clock.start();
+        m_lastTick = 0;
+        m_lastCpu = ThreadCpuNs();
+        m_timer.start(10);
+    }
+    void Stop() { m_timer.stop(); }
+    // Since Start.
+    qint64 ElapsedNs() const { return m_clock.nsecsElapsed(); }
+
+    qint64 longestGapNs = 0;
+    qint64 longestCpuNs = 0;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_lastCpu = 0;
 };
 
 // What a whole-program benchmark runs in: the offscreen platform unless

@@ -15,10 +15,8 @@
 
 #include "app/CMainFrame.h"
 #include "bench/BenchSupport.h"
-#include "tests/support/ThreadCpuTime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 #include <atomic>
@@ -186,28 +184,10 @@ Result RunFlood(Flood flood, int seconds)
     app.MainFrame()->installEventFilter(&clicks);
     ClickThread user(app.MainFrame());
 
-    // The gap between two ticks on the wall clock also counts the time the
-    // machine ran other threads; the GUI thread's CPU time counts only the
-    // program's own work in between.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 lastCpu = ThreadCpuNs();
-    qint64 longestGap = 0;
-    qint64 longestCpu = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = ThreadCpuNs();
-        longestGap = std::max(longestGap, now - lastTick);
-        longestCpu = std::max(longestCpu, cpu - lastCpu);
-        lastTick = now;
-        lastCpu = cpu;
-    });
+    LoopTicker ticker;
 
     const long rssBefore = CurrentRssKiB();
-    clock.start();
-    ticker.start(10);
+    ticker.Start();
     user.start();
     server.go.release();
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] { server.stop = true; });
@@ -219,8 +199,8 @@ Result RunFlood(Flood flood, int seconds)
     const auto finish = [&] {
         if (user.stop)
             return;
-        elapsed = double(clock.nsecsElapsed()) / 1e9;
-        ticker.stop();
+        elapsed = double(ticker.ElapsedNs()) / 1e9;
+        ticker.Stop();
         user.stop = true;
         user.wait();
         QCoreApplication::sendPostedEvents(app.MainFrame(), ClickEvent::kType);
@@ -251,7 +231,7 @@ Result RunFlood(Flood flood, int seconds)
                 clicks.answered ? double(clicks.total) / double(clicks.answered) / 1000.0 : 0.0,
                 double(clicks.longest) / 1000.0);
     std::printf("  10 ms timer        longest gap %.1f ms, of it the GUI thread's own work %.1f ms\n",
-                double(longestGap) / 1e6, double(longestCpu) / 1e6);
+                double(ticker.longestGapNs) / 1e6, double(ticker.longestCpuNs) / 1e6);
     std::printf("  resident memory    before %ld KiB, largest sample %ld KiB, after %ld KiB\n", rssBefore,
                 rssMax, rssAfter);
     std::printf("  after the flood    %s\n",

@@ -11,7 +11,6 @@
 #include "bench/BenchSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 
@@ -93,16 +92,7 @@ int main(int argc, char *argv[])
         auto *view = static_cast<CountingDoc *>(app.DocManager().Documents().front());
         view->target = lines;
 
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longestGap = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestGap = std::max(longestGap, now - lastTick);
-            lastTick = now;
-        });
+        LoopTicker ticker;
         QList<long> rssSamples;
         QTimer sampler;
         QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] { rssSamples.append(CurrentRssKiB()); });
@@ -118,21 +108,20 @@ int main(int argc, char *argv[])
         quint64 checksum = 0;
         qint64 doneNs = 0;
         view->onDone = [&] {
-            doneNs = clock.nsecsElapsed();
+            doneNs = ticker.ElapsedNs();
             delivered = view->reports;
             checksum = view->checksum;
             QTimer::singleShot(0, qApp, &QApplication::quit);
         };
 
         const long rssBefore = CurrentRssKiB();
-        clock.start();
-        ticker.start(10);
+        ticker.Start();
         sampler.start(100);
         deadline.start(120000);
         server.go.release();
         QApplication::exec();
-        const double seconds = double(doneNs ? doneNs : clock.nsecsElapsed()) / 1e9;
-        ticker.stop();
+        const double seconds = double(doneNs ? doneNs : ticker.ElapsedNs()) / 1e9;
+        ticker.Stop();
         const long rssAfter = CurrentRssKiB();
 
         std::printf("lines             %d\n", lines);
@@ -140,8 +129,10 @@ int main(int argc, char *argv[])
                     static_cast<unsigned long long>(checksum));
         std::printf("elapsed           %.3f s\n", seconds);
         std::printf("lines per second  %.0f\n", double(delivered) / seconds);
-        std::printf("longest stall     %.1f ms (10 ms timer, lateness %.1f ms)\n", double(longestGap) / 1e6,
-                    std::max(0.0, double(longestGap) / 1e6 - 10.0));
+        std::printf(
+            "longest stall     %.1f ms (10 ms timer, lateness %.1f ms; GUI thread's own work %.1f ms)\n",
+            double(ticker.longestGapNs) / 1e6, std::max(0.0, double(ticker.longestGapNs) / 1e6 - 10.0),
+            double(ticker.longestCpuNs) / 1e6);
         std::printf("resident memory   before %ld KiB, after %ld KiB, peak %ld KiB\n", rssBefore, rssAfter,
                     PeakRssKiB());
         std::printf("resident samples  ");

@@ -69,6 +69,16 @@ bool ConnectOnLoopback(FixtureApp &app, LoopbackPorts &ports)
     return true;
 }
 
+// The options sheet is cancelled whenever it is asked for; rows gets the
+// number of system rows said before it.
+void CancelSheetCountingRows(FixtureApp &app, const QSignalSpy &spy, qsizetype &rows)
+{
+    app.optionsSheet = [&spy, &rows] {
+        rows = spy.size();
+        return false;
+    };
+}
+
 } // namespace
 
 class TestControlApp : public QObject
@@ -428,10 +438,7 @@ private slots:
         FixtureApp app;
         QSignalSpy spy(&app, &CControlApp::SystemMessage);
         qsizetype rowsWhenShown = -1;
-        app.optionsSheet = [&] {
-            rowsWhenShown = spy.size();
-            return false;
-        };
+        CancelSheetCountingRows(app, spy, rowsWhenShown);
         QVERIFY(app.InitInstance({}));
         QCOMPARE(rowsWhenShown, 1);
         QCOMPARE(spy.at(0).at(0).toString(),
@@ -494,10 +501,7 @@ private slots:
         FixtureApp app;
         QSignalSpy spy(&app, &CControlApp::SystemMessage);
         qsizetype rowsWhenShown = -1;
-        app.optionsSheet = [&] {
-            rowsWhenShown = spy.size();
-            return false;
-        };
+        CancelSheetCountingRows(app, spy, rowsWhenShown);
         int rowsWhenNew = -1;
         app.newKind = [&] {
             rowsWhenNew = int(spy.size());
