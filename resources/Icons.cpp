@@ -1,5 +1,8 @@
 #include "resources/Icons.h"
 
+#include "resources/CommandIds.h"
+#include "resources/IconIds.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,46 +36,46 @@ void Track(QPainter &p, QPointF from, QPointF to)
 void DrawFileCommand(QPainter &p, int id)
 {
     switch (id) {
-    case 57600: // new
+    case IdFileNew:
         Page(p, 3, 1, 9, 12);
         p.drawLine(5, 4, 10, 4);
         break;
-    case 57601: // open
+    case IdFileOpen:
         p.setPen(kInk);
         p.setBrush(kFolder);
         p.drawRect(1, 4, 12, 8);
         p.drawLine(2, 3, 6, 3);
         break;
-    case 57603: // save
+    case IdFileSave:
         p.setPen(kInk);
         p.setBrush(kBlue);
         p.drawRect(1, 1, 13, 12);
         p.setBrush(kPaper);
         p.drawRect(4, 1, 7, 5);
         break;
-    case 57635: // cut
+    case IdEditCut:
         p.setPen(QPen(kInk, 1));
         p.drawLine(5, 1, 10, 9);
         p.drawLine(10, 1, 5, 9);
         p.drawEllipse(2, 9, 4, 4);
         p.drawEllipse(9, 9, 4, 4);
         break;
-    case 57634: // copy
+    case IdEditCopy:
         Page(p, 1, 1, 8, 9);
         Page(p, 6, 4, 8, 9);
         break;
-    case 57637: // paste
+    case IdEditPaste:
         p.setPen(kInk);
         p.setBrush(kFolder);
         p.drawRect(1, 2, 10, 11);
         Page(p, 6, 5, 8, 9);
         break;
-    case 57607: // print
+    case IdFilePrint:
         Page(p, 4, 1, 8, 5);
         p.setBrush(QColor(192, 192, 192));
         p.drawRect(1, 6, 14, 6);
         break;
-    case 57664: // about
+    case IdAppAbout:
         p.setPen(kBlue);
         p.setFont(QFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold));
         p.drawText(QRect(0, 0, kWidth, kHeight), Qt::AlignCenter, QStringLiteral("?"));
@@ -86,7 +89,7 @@ void DrawTool(QPainter &p, int id)
 {
     const QPointF left(0, 7.5), right(16, 7.5);
     switch (id) {
-    case 32803: { // select
+    case IdToolSelect: {
         QPainterPath arrow;
         arrow.moveTo(4, 1);
         arrow.lineTo(4, 13);
@@ -101,38 +104,38 @@ void DrawTool(QPainter &p, int id)
         p.drawPath(arrow);
         break;
     }
-    case 32775: // empty tile
+    case IdToolEmpty:
         p.setPen(QPen(kInk, 1, Qt::DotLine));
         p.drawRect(1, 1, 13, 12);
         break;
-    case 32771: // straight
+    case IdToolStraight:
         Track(p, left, right);
         break;
-    case 32772: { // curve
+    case IdToolCurve: {
         p.setPen(QPen(kTrack, 3, Qt::SolidLine, Qt::FlatCap));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(-8, 7.5, 16, 15), 0, 90 * 16);
         break;
     }
-    case 32773: // turnout
+    case IdToolTurnout:
         Track(p, left, right);
         Track(p, QPointF(4, 7.5), QPointF(14, 1));
         break;
-    case 32774: // three-way turnout
+    case IdTool3WayTurnout:
         Track(p, left, right);
         Track(p, QPointF(4, 7.5), QPointF(14, 1));
         Track(p, QPointF(4, 7.5), QPointF(14, 14));
         break;
-    case 32853: // crossing
+    case IdToolCrossing:
         Track(p, left, right);
         Track(p, QPointF(2, 14), QPointF(14, 1));
         break;
-    case 32783: // buffer stop
+    case IdToolEnd:
         Track(p, left, QPointF(11, 7.5));
         p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(QPointF(12.5, 2), QPointF(12.5, 13));
         break;
-    case 32835: // signal
+    case IdToolSignal:
         p.setPen(kInk);
         p.drawLine(8, 6, 8, 14);
         p.setBrush(kInk);
@@ -140,7 +143,7 @@ void DrawTool(QPainter &p, int id)
         p.setBrush(kGreen);
         p.drawEllipse(6, 1, 4, 4);
         break;
-    case 32804: // plan size
+    case IdPlanSize:
         p.setPen(kInk);
         p.setBrush(Qt::NoBrush);
         p.drawRect(1, 1, 13, 12);
@@ -156,7 +159,7 @@ void DrawTool(QPainter &p, int id)
 void DrawMode(QPainter &p, int id)
 {
     switch (id) {
-    case 32789: // operation
+    case IdModeOperation:
         p.setPen(kInk);
         p.setBrush(kRed);
         p.drawRect(2, 4, 11, 6);
@@ -164,12 +167,12 @@ void DrawMode(QPainter &p, int id)
         p.drawEllipse(3, 10, 3, 3);
         p.drawEllipse(9, 10, 3, 3);
         break;
-    case 32785: // track editor
+    case IdModeTrackEditor:
         Track(p, QPointF(0, 11.5), QPointF(16, 11.5));
         p.setPen(QPen(kBlue, 2));
         p.drawLine(4, 8, 12, 1);
         break;
-    case 32786: // digital editor
+    case IdModeDigitalEditor:
         p.setPen(kInk);
         p.setBrush(kGreen);
         p.drawRect(3, 2, 10, 10);
@@ -177,12 +180,12 @@ void DrawMode(QPainter &p, int id)
         p.setFont(QFont(QStringLiteral("Liberation Sans"), 7, QFont::Bold));
         p.drawText(QRect(3, 2, 10, 10), Qt::AlignCenter, QStringLiteral("D"));
         break;
-    case 32788: // block sections
+    case IdModeBlocks:
         Track(p, QPointF(0, 7.5), QPointF(16, 7.5));
         p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(QPointF(4, 7.5), QPointF(12, 7.5));
         break;
-    case 32787: // routes
+    case IdModeRoutes:
         p.setPen(QPen(kGreen, 2));
         p.drawLine(1, 12, 6, 12);
         p.drawLine(6, 12, 10, 3);
@@ -199,9 +202,9 @@ QPixmap DrawButton(int id)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing, false);
-    if (id >= 57600)
+    if (id >= IdFileNew)
         DrawFileCommand(p, id);
-    else if (id == 32789 || (id >= 32785 && id <= 32788))
+    else if (id >= IdModeTrackEditor && id <= IdModeOperation)
         DrawMode(p, id);
     else
         DrawTool(p, id);
@@ -210,9 +213,11 @@ QPixmap DrawButton(int id)
 
 bool HasButton(int id)
 {
-    static const QList<int> ids{57600, 57601, 57603, 57635, 57634, 57637, 57607, 57664,
-                                32803, 32775, 32771, 32772, 32773, 32774, 32853, 32783,
-                                32835, 32804, 32789, 32785, 32786, 32788, 32787};
+    static const QList<int> ids{
+        IdFileNew,       IdFileOpen,        IdFileSave,          IdEditCut,    IdEditCopy,     IdEditPaste,
+        IdFilePrint,     IdAppAbout,        IdToolSelect,        IdToolEmpty,  IdToolStraight, IdToolCurve,
+        IdToolTurnout,   IdTool3WayTurnout, IdToolCrossing,      IdToolEnd,    IdToolSignal,   IdPlanSize,
+        IdModeOperation, IdModeTrackEditor, IdModeDigitalEditor, IdModeBlocks, IdModeRoutes};
     return ids.contains(id);
 }
 
@@ -223,10 +228,10 @@ QPixmap DrawDocumentIcon(int id)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(kInk);
-    p.setBrush(id == 179 ? QColor(255, 240, 200) : QColor(230, 240, 255));
+    p.setBrush(id == IdiLoco ? QColor(255, 240, 200) : QColor(230, 240, 255));
     p.drawRoundedRect(1, 1, 30, 30, 4, 4);
     p.setPen(QPen(kTrack, 4, Qt::SolidLine, Qt::FlatCap));
-    if (id == 179) {
+    if (id == IdiLoco) {
         p.setPen(kInk);
         p.setBrush(kRed);
         p.drawRect(5, 10, 22, 11);
@@ -236,7 +241,7 @@ QPixmap DrawDocumentIcon(int id)
     } else {
         p.drawLine(2, 22, 30, 22);
         p.drawLine(10, 22, 28, 8);
-        if (id == 101) {
+        if (id == IdiMainFrame) {
             p.setPen(kInk);
             p.setBrush(kGreen);
             p.drawEllipse(5, 5, 8, 8);

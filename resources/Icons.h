@@ -5,9 +5,9 @@
 
 // Pictures of the program drawn by code, once per process.
 
-// The 16 by 15 toolbar button picture of a command; a null pixmap for a
-// command without one.
+// The 16 by 15 toolbar button picture of a command (CommandIds.h); a null
+// pixmap for a command without one.
 QPixmap ResToolbarButton(int commandId);
 
-// Icon 101 (the program), 102 (track plan) or 179 (locomotive), 32 by 32.
+// Icon IdiMainFrame, IdiTrackPlan or IdiLoco (IconIds.h), 32 by 32.
 QIcon ResIcon(int id);

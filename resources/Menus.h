@@ -4,11 +4,12 @@
 #include <QString>
 #include <vector>
 
-// Menus, accelerator tables and toolbars of the program, by resource number.
+// Menus, accelerator tables and toolbars of the program, by resource number
+// (MenuIds.h); their entries are command ids (CommandIds.h).
 
 // One menu entry. A separator has id 0 and no text; a popup has id 0, a text
-// and its entries. Texts keep their "&" mnemonic and a "\t" before the key
-// shown at the right edge.
+// and its entries. Texts come from the string table and keep their "&"
+// mnemonic and a "\t" before the key shown at the right edge.
 struct MenuItem
 {
     int id = 0;
@@ -19,8 +20,8 @@ struct MenuItem
     bool IsPopup() const { return id == 0 && !text.isEmpty(); }
 };
 
-// The popups of menu 101 (no document), 102 (track plan), 179 (locomotive)
-// or 121 (the toolbar list); empty for any other number.
+// The popups of menu IdrMainFrame (no document), IdrTrackPlan, IdrLoco or
+// IdrToolbarList; empty for any other number.
 std::vector<MenuItem> ResMenu(int id);
 
 struct Accelerator
@@ -29,8 +30,9 @@ struct Accelerator
     int id = 0;
 };
 
-// The accelerator table 101, 102 or 179.
+// The accelerator table IdrMainFrame, IdrTrackPlan or IdrLoco.
 std::vector<Accelerator> ResAccelerators(int id);
 
-// The button command ids of toolbar 101, 120 or 121; 0 is a separator.
+// The button command ids of toolbar IdtStandard, IdtTrack or IdtMode; 0 is a
+// separator.
 std::vector<int> ResToolbar(int id);

@@ -1,5 +1,9 @@
 #include "resources/Strings.h"
 
+#include "resources/CommandIds.h"
+#include "resources/MenuIds.h"
+#include "resources/StringIds.h"
+
 #include <QHash>
 
 namespace {
@@ -13,15 +17,16 @@ struct Entry
 // Each subsystem keeps its texts in its own fragment; together they are one
 // table. An id appears once in all fragments (checked by the string test).
 constexpr Entry kTable[] = {
+#include "resources/strings/accessories.inc"
 #include "resources/strings/app.inc"
+#include "resources/strings/bars.inc"
+#include "resources/strings/dialogs.inc"
+#include "resources/strings/filedialog.inc"
+#include "resources/strings/loco.inc"
+#include "resources/strings/menus.inc"
 #include "resources/strings/srcp.inc"
 #include "resources/strings/trackplan.inc"
 #include "resources/strings/trackview.inc"
-#include "resources/strings/dialogs.inc"
-#include "resources/strings/accessories.inc"
-#include "resources/strings/loco.inc"
-#include "resources/strings/bars.inc"
-#include "resources/strings/filedialog.inc"
 };
 
 } // namespace
@@ -39,7 +44,7 @@ QString ResString(int id)
 
 QString ResDialogText(int dialog, int control)
 {
-    return ResString(dialog * 10000 + control);
+    return ResString(DialogTextId(dialog, control));
 }
 
 QList<int> ResStringIds()

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The string table: every user-visible text of the program, once, by its
-// resource number. Texts that carry printf-style fields ("%d", "%s") are
-// filled with ResFormat; "%s" takes UTF-8 (pass QString::toUtf8().constData()).
+// resource number (named in StringIds.h). Texts with fields carry "%1",
+// "%2", ... for QString::arg.
 
 #include <QList>
 
@@ -12,14 +12,14 @@
 QString ResString(int id);
 
 // The text of a control of a dialog, kept in the table under
-// dialog x 10000 + control; control 0 is the dialog's (or page's) caption.
+// DialogTextId(dialog, control); control 0 is the dialog's (or page's)
+// caption.
 QString ResDialogText(int dialog, int control);
 
 // Every id in table order, duplicates included (for the table's own test).
 QList<int> ResStringIds();
 
-template <typename... Args>
-QString ResFormat(int id, Args... args)
+template <typename... Args> QString ResFormat(int id, Args... args)
 {
     return QString::asprintf(ResString(id).toUtf8().constData(), args...);
 }
