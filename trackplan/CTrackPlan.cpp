@@ -1,13 +1,12 @@
 #include "trackplan/CTrackPlan.h"
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "srcp/ISrcpSink.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/ITrackPlanObserver.h"
 
 namespace {
-
-constexpr int kMessageLinkExists = 112;
 
 bool IsLinkable(const CTrackElement *element)
 {
@@ -643,7 +642,7 @@ bool CTrackPlan::CreateLink()
     const bool exists = std::any_of(m_links.begin(), m_links.end(),
                                     [&](const CTurnoutLink &link) { return link.Joins(first, second); });
     if (exists)
-        ShowMessage(ResString(kMessageLinkExists));
+        ShowMessage(ResString(IdsLinkExists));
     else
         AddLink(first, second);
     MarkModified();

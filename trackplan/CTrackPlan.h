@@ -181,7 +181,7 @@ public:
     // Exactly two tiles selected, each a turnout or three-way turnout.
     bool CanLink() const;
     // Links the two selected tiles (first = first selected). An existing
-    // link between them (either order) shows message 112 instead. Modified
+    // link between them (either order) shows IdsLinkExists instead. Modified
     // in both cases, as the menu command marks the document regardless.
     // Returns whether a link was created.
     bool CreateLink();

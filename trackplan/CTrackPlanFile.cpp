@@ -1,5 +1,6 @@
 #include "trackplan/CTrackPlanFile.h"
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CArchive.h"
 #include "trackplan/CTrackPlan.h"
@@ -9,11 +10,6 @@
 #include <QFile>
 
 namespace {
-
-constexpr int kErrorOpen = 39001;
-constexpr int kErrorTruncated = 39003;
-constexpr int kErrorTooShort = 39004;
-constexpr int kErrorTooMany = 39005;
 
 // Smallest cell record (kind and direction words) and the two counts after
 // the cells.
@@ -76,11 +72,11 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
     const int columns = archive.ReadU16();
     const int rows = archive.ReadU16();
     if (!archive.ok())
-        return Fail(error, ResString(kErrorTruncated));
+        return Fail(error, ResString(IdsFileTruncated));
     const qint64 left = archive.Remaining();
     const bool sized = left >= 0;
     if (sized && qint64(columns) * rows * kMinCellBytes + kCountBytes > left)
-        return Fail(error, ResString(kErrorTooShort).arg(columns).arg(rows));
+        return Fail(error, ResString(IdsFileTooShort).arg(columns).arg(rows));
 
     Grid grid;
     for (int r = 0; r < rows; ++r) {
@@ -91,7 +87,7 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
             auto element = CreateTrackElement(archive.ReadU16());
             element->ReadRecord(archive, version);
             if (!archive.ok())
-                return Fail(error, ResString(kErrorTruncated));
+                return Fail(error, ResString(IdsFileTruncated));
             element->SetPosition(c, r);
             element->ApplyStartupPosition(plan.Sink());
             row.push_back(std::move(element));
@@ -122,7 +118,7 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
         blocks.push_back(std::make_unique<CFeedbackBlock>(number, name, tiles));
     }
     if (!archive.ok())
-        return Fail(error, ResString(kErrorTruncated));
+        return Fail(error, ResString(IdsFileTruncated));
 
     plan.Clear();
     plan.m_grid = std::move(grid);
@@ -145,7 +141,7 @@ bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *e
                       std::all_of(blocks.begin(), blocks.end(),
                                   [](const CFeedbackBlock *b) { return b->Tiles().size() <= 0xFFFF; });
     if (!fits)
-        return Fail(error, ResString(kErrorTooMany));
+        return Fail(error, ResString(IdsFileTooMany));
 
     CArchiveWriter archive(&device);
     archive.WriteString(Signature());
@@ -181,7 +177,7 @@ bool CTrackPlanFile::Load(const QString &path, CTrackPlan &plan, QString *error)
     QFile file(path);
     QString reason;
     if (!OpenRegularFile(file, &reason))
-        return Fail(error, ResString(kErrorOpen).arg(path, reason));
+        return Fail(error, ResString(IdsFileCannotOpen).arg(path, reason));
     return Read(file, plan, error);
 }
 

@@ -1,5 +1,6 @@
 #include "trackplan/FileAccess.h"
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QFile>
@@ -10,12 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kNotRegular = 39006;
-constexpr int kCannotCreate = 39007;
-constexpr int kIncomplete = 39008;
-constexpr int kNotStored = 39009;
-constexpr int kNotReplaced = 39010;
 
 bool Refuse(QString *reason, const QString &text)
 {
@@ -89,13 +84,13 @@ bool OpenRegularFile(QFile &file, QString *reason)
     struct stat info = {};
     // A path that cannot be looked at goes on to open(), which says why.
     if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return Refuse(reason, ResString(kNotRegular));
+        return Refuse(reason, ResString(IdsNotRegularFile));
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Refuse(reason, qt_error_string(errno));
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Refuse(reason, ResString(kNotRegular));
+        return Refuse(reason, ResString(IdsNotRegularFile));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -164,24 +159,24 @@ bool SaveFile(const QString &path, const SaveWriter &write, QString *reason)
         return Refuse(reason, said.isEmpty() ? ResString(ownWords) : said);
     };
     if (!target->Open())
-        return fail(kCannotCreate);
+        return fail(IdsCannotCreateTemp);
     CTargetDevice device(*target);
     QString writerSaid;
     if (!write(device, &writerSaid))
-        return fail(kIncomplete, writerSaid);
+        return fail(IdsWriteIncomplete, writerSaid);
     if (!device.Push())
-        return fail(kIncomplete);
+        return fail(IdsWriteIncomplete);
     if (!target->Flush())
-        return fail(kNotStored);
+        return fail(IdsNotStored);
     if (!target->Commit())
-        return fail(kNotReplaced);
+        return fail(IdsNotReplaced);
     return true;
 }
 
 QString WriteFailureText(const QIODevice &device)
 {
     const QString said = ReasonOf(device);
-    return said.isEmpty() ? ResString(kIncomplete) : said;
+    return said.isEmpty() ? ResString(IdsWriteIncomplete) : said;
 }
 
 void IgnoreFileSizeSignal()

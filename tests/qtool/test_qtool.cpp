@@ -1,5 +1,6 @@
 #include "loco/CLocoData.h"
 #include "loco/CLocoFile.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -319,7 +320,7 @@ void TestQTool::specialInputRefused()
                  qPrintable(
                      u"%1 took %2 ms, a plain failure %3 ms"_s.arg(name).arg(timer.elapsed()).arg(startup)));
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(QString::fromUtf8(r.err).contains(ResString(39006)), r.err.constData());
+        QVERIFY2(QString::fromUtf8(r.err).contains(ResString(IdsNotRegularFile)), r.err.constData());
         QVERIFY(r.out.isEmpty());
     }
 }

@@ -4,6 +4,7 @@
 // locomotive files and their documents: a save target that fails at a
 // chosen step and a device that fills up.
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/FileAccess.h"
 
@@ -93,15 +94,15 @@ inline void AddSaveFaultRows(qint64 size)
     QTest::newRow("disk full in the middle") << SaveFault{SaveFault::Write, size / 2, full} << full;
     QTest::newRow("disk full at the last byte") << SaveFault{SaveFault::Write, size - 1, full} << full;
     QTest::newRow("write fails without a reason")
-        << SaveFault{SaveFault::Write, size / 2, QString()} << ResString(39008);
+        << SaveFault{SaveFault::Write, size / 2, QString()} << ResString(IdsWriteIncomplete);
     const QString io = QStringLiteral("Input/output error");
     QTest::newRow("flush fails") << SaveFault{SaveFault::Flush, 0, io} << io;
     QTest::newRow("flush fails without a reason")
-        << SaveFault{SaveFault::Flush, 0, QString()} << ResString(39009);
+        << SaveFault{SaveFault::Flush, 0, QString()} << ResString(IdsNotStored);
     const QString busy = QStringLiteral("Device or resource busy");
     QTest::newRow("commit fails") << SaveFault{SaveFault::Commit, 0, busy} << busy;
     QTest::newRow("commit fails without a reason")
-        << SaveFault{SaveFault::Commit, 0, QString()} << ResString(39010);
+        << SaveFault{SaveFault::Commit, 0, QString()} << ResString(IdsNotReplaced);
 }
 
 // A write-only device that takes `room` bytes and then fails, saying `said`

@@ -1,4 +1,5 @@
 #include "TrackPlanTestSupport.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -537,8 +538,9 @@ void TestTrackPlan::links()
     f.Reset();
     QVERIFY(!f.plan.CreateLink());
     QCOMPARE(f.plan.GetLinkCount(), 1);
-    QCOMPARE(f.observer.messages, QStringList{u"Die Verknüpfung zwischen diesen Weichen existiert bereits."_s});
-    QCOMPARE(f.observer.messages.first(), ResString(112));
+    QCOMPARE(f.observer.messages,
+             QStringList{u"Die Verknüpfung zwischen diesen Weichen existiert bereits."_s});
+    QCOMPARE(f.observer.messages.first(), ResString(IdsLinkExists));
     QCOMPARE(f.observer.modified, 1);
 
     // Removing works whichever was selected first.

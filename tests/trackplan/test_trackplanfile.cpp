@@ -1,4 +1,6 @@
 #include "TrackPlanTestSupport.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/SpecialFiles.h"
 #include "trackplan/CTrackPlan.h"
@@ -509,7 +511,7 @@ void TestTrackPlanFile::failedSaveKeepsTheOldFile()
         plan.AddLink(a, b);
     QString error;
     QVERIFY(!CTrackPlanFile::Save(plan, path, &error));
-    QCOMPARE(error, ResString(39005));
+    QCOMPARE(error, ResString(IdsFileTooMany));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), SamplePlan());
@@ -566,7 +568,7 @@ void TestTrackPlanFile::writeToAFullDevice()
     FullDevice silent(7, QString());
     QString error;
     QVERIFY(!CTrackPlanFile::Write(plan, silent, &error));
-    QCOMPARE(error, ResString(39008));
+    QCOMPARE(error, ResString(IdsWriteIncomplete));
 }
 
 void TestTrackPlanFile::loadReportsMissingFile()
@@ -600,7 +602,7 @@ void TestTrackPlanFile::loadRefusesSpecialFiles()
     QString error;
     QVERIFY(!CTrackPlanFile::Load(path, plan, &error));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
-    QCOMPARE(error, ResString(39001).arg(path, ResString(39006)));
+    QCOMPARE(error, ResString(IdsFileCannotOpen).arg(path, ResString(IdsNotRegularFile)));
     QCOMPARE(plan.Columns(), 2);
 }
 
