@@ -1,5 +1,7 @@
 #include "trackview/CPlanPainter.h"
 
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackview/CTilePictures.h"
 
@@ -23,7 +25,7 @@ enum class VAlign
     Bottom
 };
 
-constexpr int kManualText = -1; // "man."
+constexpr int kManualText = -1; // IdsManualTile
 constexpr int kNoText = INT_MIN;
 
 // One address text in the address font: its extent and, for the screen, its
@@ -44,7 +46,7 @@ constexpr int kStampMargin = 2; // glyphs may reach past their advance
 TextStamp MakeStamp(int code, const QColor &colour)
 {
     TextStamp s;
-    s.text = code == kManualText ? QStringLiteral("man.") : QString::number(code);
+    s.text = code == kManualText ? ResString(IdsManualTile) : QString::number(code);
     const QFont &font = CPlanPainter::AddressFont();
     const QFontMetrics fm(font);
     s.width = fm.horizontalAdvance(s.text);

@@ -5,11 +5,12 @@
 #include "app/IAppContext.h"
 #include "dialogs/CAccessorySheet.h"
 #include "dialogs/CDlgNewPlan.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackplan/FileAccess.h"
-#include "trackview/TrackCommands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -61,8 +62,8 @@ bool CTrackDoc::SaveToFile(const QString &path, QString &reason)
 
 QString CTrackDoc::PromptSaveAsPath()
 {
-    const QStringList filters = {GetDocTemplate()->GetDocString(CDocTemplate::filterName), ResString(4001),
-                                 ResString(61442)};
+    const QStringList filters = {GetDocTemplate()->GetDocString(CDocTemplate::filterName),
+                                 ResString(IdsXmlFilter), ResString(IdsAllFilesFilter)};
     const QString initial = GetPathName().isEmpty()
                                 ? GetTitle() + GetDocTemplate()->GetDocString(CDocTemplate::filterExt)
                                 : GetPathName();

@@ -9,9 +9,9 @@
 #include "dialogs/CDlgLinks.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "resources/CommandIds.h"
 #include "trackview/CPlanPainter.h"
 #include "trackview/CTrackDoc.h"
-#include "trackview/TrackCommands.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>

@@ -36,7 +36,7 @@ public:
     // digital editor; -1 before any.
     int DragColumn() const { return m_dragColumn; }
     int DragRow() const { return m_dragRow; }
-    // The text last shown in the indicator pane ("%d:%d").
+    // The text last shown in the indicator pane ("column:row", 1-based).
     const QString &IndicatorText() const { return m_indicator; }
 
     void OnInitialUpdate() override;

@@ -1,12 +1,13 @@
 #include "trackview/TrackDocTemplate.h"
 
 #include "app/CDocTemplate.h"
+#include "resources/MenuIds.h"
 #include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 
 std::unique_ptr<CDocTemplate> MakeTrackDocTemplate()
 {
     return std::make_unique<CDocTemplate>(
-        102, [](CDocTemplate *t) { return std::make_unique<CTrackDoc>(t); },
+        IdrTrackPlan, [](CDocTemplate *t) { return std::make_unique<CTrackDoc>(t); },
         [](CDocument *d) { return new CTrackView(static_cast<CTrackDoc *>(d)); });
 }

@@ -4,6 +4,6 @@
 
 class CDocTemplate;
 
-// The document type of track plans (resource 102): CTrackDoc shown in a
+// The document type of track plans (IdrTrackPlan): CTrackDoc shown in a
 // CTrackView.
 std::unique_ptr<CDocTemplate> MakeTrackDocTemplate();

@@ -13,11 +13,12 @@
 #include "dialogs/CDlgFeedbackNumber.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
-#include "trackview/TrackCommands.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -203,7 +204,7 @@ private slots:
         QCOMPARE(view->reports[2].loco.speed, 7);
 
         // After a reconnect the views keep getting reports.
-        QVERIFY(app.MainFrame()->ExecuteCommand(32837));
+        QVERIFY(app.MainFrame()->ExecuteCommand(IdReconnect));
         app.CommandSink().SendLine(Srcp::FormatSetPower(false));
         QTRY_COMPARE(view->reports.size(), 4);
         QVERIFY(!view->reports[3].PowerOn());
@@ -230,7 +231,7 @@ private slots:
                 size->RowsEdit()->setText(u"3"_s);
                 size->accept();
             });
-            kind->setTextValue(ResString(128));
+            kind->setTextValue(ResString(IdsTrackPlanKind));
             kind->accept();
         });
         QVERIFY(app.InitInstance({}));
@@ -272,12 +273,12 @@ private slots:
         QVERIFY(w.view->Document()->IsModified());
 
         AnswerFileDialog(path);
-        QVERIFY(w.Choose(57603));
+        QVERIFY(w.Choose(IdFileSave));
         QVERIFY(!w.view->Document()->IsModified());
-        QVERIFY(w.Choose(57602));
+        QVERIFY(w.Choose(IdFileClose));
         QVERIFY(app.DocManager().Documents().empty());
         AnswerFileDialog(path);
-        QVERIFY(app.MainFrame()->ExecuteCommand(57601));
+        QVERIFY(app.MainFrame()->ExecuteCommand(IdFileOpen));
 
         w = ActivePlanWindow(app);
         QVERIFY(w.view);

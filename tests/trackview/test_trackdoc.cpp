@@ -3,9 +3,11 @@
 #include "tests/support/SpecialFiles.h"
 
 #include "app/CControlApp.h"
-#include "tests/support/MessageBoxes.h"
 #include "dialogs/CDlgNewPlan.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "tests/support/MessageBoxes.h"
 #include "trackplan/CTrackPlanFile.h"
 
 #include <QBuffer>
@@ -151,7 +153,7 @@ private slots:
         file.write("\x07ZK2-GPL\x05");
         file.close();
         QVERIFY(!m_app->OpenDocumentFile(path));
-        QCOMPARE(m_messages, QStringList{ResString(61728)});
+        QCOMPARE(m_messages, QStringList{ResString(IdsUnexpectedFormat)});
         QVERIFY(m_app->DocManager().Documents().empty());
     }
 
@@ -163,7 +165,7 @@ private slots:
         QStringList filters;
         const QString xml = dir.filePath(QStringLiteral("plan.xml"));
         AnswerSaveDialog(xml, &filters);
-        QVERIFY(f.doc->OnCommand(57604));
+        QVERIFY(f.doc->OnCommand(IdFileSaveAs));
         QCOMPARE(filters,
                  (QStringList{QStringLiteral("Gleispläne (*.gpl)"), QStringLiteral("XML-Datei (*.xml)"),
                               QStringLiteral("Alle Dateien (*.*)")}));
@@ -178,12 +180,12 @@ private slots:
 
         const QString capitals = dir.filePath(QStringLiteral("plan.XML"));
         AnswerSaveDialog(capitals, &filters);
-        f.doc->OnCommand(57604);
+        f.doc->OnCommand(IdFileSaveAs);
         QVERIFY(FileBytes(capitals).startsWith("\x07ZK2-GPL"));
 
         // Cancel keeps everything.
         AnswerSaveDialog(QString(), &filters);
-        f.doc->OnCommand(57604);
+        f.doc->OnCommand(IdFileSaveAs);
         QCOMPARE(f.doc->GetPathName(), capitals);
         QVERIFY(f.context.messages.isEmpty());
     }
@@ -197,9 +199,9 @@ private slots:
         QStringList filters;
         const QString bad = dir.filePath(QStringLiteral("fehlt/plan.gpl"));
         AnswerSaveDialog(bad, &filters);
-        f.doc->OnCommand(57604);
+        f.doc->OnCommand(IdFileSaveAs);
         QCOMPARE(f.context.messages.size(), 1);
-        QVERIFY(f.context.messages[0].startsWith(ResString(61698).arg(bad) + QLatin1Char('\n')));
+        QVERIFY(f.context.messages[0].startsWith(ResString(IdsSaveFailed).arg(bad) + QLatin1Char('\n')));
         QCOMPARE(f.doc->GetPathName(), good);
         QVERIFY(!QFile::exists(bad));
     }
@@ -216,7 +218,8 @@ private slots:
         AnswerSaveDialog(fresh, &filters);
         QVERIFY(!doc.DoSave(QString()));
         QVERIFY(!QFile::exists(fresh));
-        QCOMPARE(m_messages, QStringList{ResString(61698).arg(fresh) + QStringLiteral("\nHalb geschrieben")});
+        QCOMPARE(m_messages,
+                 QStringList{ResString(IdsSaveFailed).arg(fresh) + QStringLiteral("\nHalb geschrieben")});
 
         const QString old = dir.filePath(QStringLiteral("alt.gpl"));
         QFile file(old);
@@ -288,7 +291,7 @@ private slots:
         const QByteArray old = FileBytes(path);
         f.Plan().Place(0, 0, CreateTrackElement(KindStraight));
         f.doc->SetModifiedFlag();
-        const QString failure = ResString(61698).arg(path) + QLatin1Char('\n') + reason;
+        const QString failure = ResString(IdsSaveFailed).arg(path) + QLatin1Char('\n') + reason;
         ScopedSaveFault failing(fault);
         QVERIFY(!f.doc->DoFileSave());
         QCOMPARE(f.context.messages, QStringList{failure});
@@ -300,7 +303,8 @@ private slots:
         f.context.settings.trackAutoSave = true;
         f.context.answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };
         QVERIFY(!f.doc->SaveModified());
-        QCOMPARE(f.context.messages, (QStringList{failure, ResString(61699).arg(f.doc->GetTitle())}));
+        QCOMPARE(f.context.messages,
+                 (QStringList{failure, ResString(IdsSaveChanges).arg(f.doc->GetTitle())}));
         QVERIFY(f.doc->IsModified());
     }
 
@@ -317,7 +321,7 @@ private slots:
         timer.start();
         QVERIFY(!m_app->OpenDocumentFile(path));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
-        QCOMPARE(m_messages, QStringList{ResString(61697).arg(path)});
+        QCOMPARE(m_messages, QStringList{ResString(IdsOpenFailed).arg(path)});
         QVERIFY(m_app->DocManager().Documents().empty());
     }
 };

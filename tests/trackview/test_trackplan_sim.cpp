@@ -7,10 +7,10 @@
 
 #include "app/CPropertyPage.h"
 #include "app/CPropertySheet.h"
+#include "resources/CommandIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackview/TrackCommands.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 #include "app/CPropertySheet.h"
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "resources/CommandIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 #include "trackview/CTilePictures.h"
-#include "trackview/TrackCommands.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -262,7 +262,7 @@ private slots:
             QCOMPARE(State(f.view, id).enabled, digital);
         for (int id : {IdShowFeedbackBlocks, IdSwitchTurnout})
             QCOMPARE(State(f.view, id).enabled, true);
-        QCOMPARE(State(f.view, 32803).id, -1); // the toolbar's button without a function
+        QCOMPARE(State(f.view, IdToolSelect).id, -1); // the toolbar's button without a function
         QCOMPARE(State(f.view, IdFilePrint).enabled, true);
         QCOMPARE(State(f.view, IdFilePrintPreview).enabled, true);
         QCOMPARE(CTrackView::TrackMenuEnabled(mode), editor);

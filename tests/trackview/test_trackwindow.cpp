@@ -6,7 +6,7 @@
 #include "app/CMainFrame.h"
 #include "app/MessageBox.h"
 #include "dialogs/CDlgPlanSize.h"
-#include "trackview/TrackCommands.h"
+#include "resources/CommandIds.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
