@@ -1,5 +1,6 @@
 #include "dialogs/AccessoryIcons.h"
 
+#include "resources/IconIds.h"
 #include "trackview/CTilePictures.h"
 
 #include <QHash>
@@ -11,19 +12,19 @@ namespace {
 int StripOfIcon(int id)
 {
     switch (id) {
-    case 172:
+    case IdiTurnoutBranch:
         return StripTurnoutDiverging;
-    case 173:
+    case IdiTurnoutStraight:
         return StripTurnoutStraight;
-    case 174:
+    case Idi3WayStraight:
         return Strip3WayStraight;
-    case 175:
+    case Idi3WayLeft:
         return Strip3WayBranch1;
-    case 176:
+    case Idi3WayRight:
         return Strip3WayBranch2;
-    case 177:
+    case IdiSignalStop:
         return StripSignalStop;
-    case 178:
+    case IdiSignalProceed:
         return StripSignalProceed;
     default:
         return StripNone;

@@ -5,11 +5,8 @@
 
 // Icons of the accessory settings sheets, drawn like the tile pictures (the
 // accessory in direction 0 in one position) anew for every size and device
-// pixel ratio, so they stay sharp on any screen:
-//   172 turnout, branch set (position 0)     173 turnout, straight (position 1)
-//   174 three-way turnout, straight (0)       175 left branch (1)   176 right branch (2)
-//   177 signal at stop (0)                    178 signal at proceed (1)
-// Other ids give a null icon. One QIcon per id and process (same cacheKey).
+// pixel ratio, so they stay sharp on any screen: IdiTurnoutBranch to
+// IdiSignalProceed (IconIds.h). Other ids give a null icon. One QIcon per id and process (same cacheKey).
 QIcon AccessoryIcon(int id);
 
 // Logical size at which the sheets show these icons.

@@ -3,6 +3,7 @@
 #include "app/CSpinButton.h"
 #include "dialogs/AccessoryControls.h"
 #include "dialogs/CAccessorySheet.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QCheckBox>
@@ -167,7 +168,7 @@ void CAccessoryDigitalPage::ShowWarnings()
     const bool equal = count == 2 && m_sheet->Decoders[0].Number == m_sheet->Decoders[1].Number;
     for (int i = 0; i < count; ++i) {
         const bool used = equal || m_sheet->IsNumberUsed(m_sheet->Decoders[size_t(i)].Number);
-        m_decoders[size_t(i)].warning->setText(used ? ResString(117) : QString());
+        m_decoders[size_t(i)].warning->setText(used ? ResString(IdsNumberUsedElsewhere) : QString());
     }
 }
 

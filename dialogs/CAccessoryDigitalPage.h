@@ -21,7 +21,7 @@ struct DecoderControlIds
     int numberLabel; // label of the number field
     int number;      // number field, MinNumber..MaxNumber
     int spin;        // its up-down buttons
-    int warning;     // red text: string 117 when the number is used elsewhere
+    int warning;     // red text: IdsNumberUsedElsewhere when the number is used elsewhere
     int equalsLabel; // "entspricht"
     int decoderLabel;
     int decoder; // read-only: (number - 1) div 4 + 1
@@ -45,8 +45,8 @@ struct DigitalPageLayout
 // manual option, the Manual check box, which disables everything but itself
 // and the warnings.
 //
-// Every change of a number field is checked at once (messages 61712 and
-// 61714); while the field is not valid the decoder, output and warning keep
+// Every change of a number field is checked at once (IdsIntegerExpected and
+// IdsIntegerRange); while the field is not valid the decoder, output and warning keep
 // their values. With two decoders equal numbers warn under both. Leaving the
 // page reads every control; a bad number keeps the user on the page.
 class CAccessoryDigitalPage : public CPropertyPage

@@ -3,6 +3,7 @@
 #include "app/CSpinButton.h"
 #include "dialogs/AccessoryControls.h"
 #include "dialogs/CAccessorySheet.h"
+#include "resources/DialogIds.h"
 #include "resources/Strings.h"
 
 #include <QCheckBox>
@@ -11,28 +12,21 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// The three sheets show the texts of the turnout's page.
-constexpr int kDialog = 183;
-
-} // namespace
-
 CAccessoryFeedbackPage::CAccessoryFeedbackPage(CAccessorySheet *sheet)
-    : CPropertyPage(ResDialogText(kDialog, 0))
+    : CPropertyPage(ResDialogText(IddFeedbackContact, 0))
     , m_sheet(sheet)
 {}
 
 void CAccessoryFeedbackPage::OnInitDialog()
 {
-    m_use = Named(new QCheckBox(ResDialogText(kDialog, IdUse), this), IdUse);
+    m_use = Named(new QCheckBox(ResDialogText(IddFeedbackContact, IdUse), this), IdUse);
     connect(m_use, &QCheckBox::clicked, this, &CAccessoryFeedbackPage::ApplyEnableRule);
-    QLabel *text = MakeWrappedText(this, kDialog, IdText);
+    QLabel *text = MakeWrappedText(this, IddFeedbackContact, IdText);
     m_number = Named(new QLineEdit(this), IdNumber);
     m_number->setMaximumWidth(60);
     m_spin = Named(new CSpinButton(m_number, this), IdSpin);
     m_spin->SetRange(CAccessorySheet::MinContact, CAccessorySheet::MaxContact);
-    QLabel *hint = MakeWrappedText(this, kDialog, IdHint);
+    QLabel *hint = MakeWrappedText(this, IddFeedbackContact, IdHint);
     m_ruled = {text, m_number, m_spin, hint};
 
     if (m_sheet->NumberFB == -1) {

@@ -3,6 +3,7 @@
 #include "dialogs/AccessoryControls.h"
 #include "dialogs/AccessoryIcons.h"
 #include "dialogs/CAccessorySheet.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QAbstractButton>
@@ -46,7 +47,7 @@ void CAccessoryStartupPage::OnSetActive()
         current->setChecked(true);
     for (QAbstractButton *button : m_choices->buttons())
         button->setEnabled(!manual);
-    m_note->setText(manual ? ResString(110) : QString());
+    m_note->setText(manual ? ResString(IdsManualNote) : QString());
 }
 
 bool CAccessoryStartupPage::OnKillActive()

@@ -25,7 +25,7 @@ struct StartupPageLayout
 // Tab "Grundeinstellung(en)": what the accessory does when its plan is
 // opened, one radio button per Default value, and the note 1091 below. Every
 // time the page is shown it shows the sheet's Default and, on a sheet with
-// the manual option, disables the buttons and shows note 110 while Manual is
+// the manual option, disables the buttons and shows IdsManualNote while Manual is
 // set. A Default that names no button leaves all cleared and is kept.
 class CAccessoryStartupPage : public CPropertyPage
 {

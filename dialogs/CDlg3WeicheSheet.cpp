@@ -1,17 +1,24 @@
 #include "dialogs/CDlg3WeicheSheet.h"
 
+#include "resources/DialogIds.h"
+#include "resources/IconIds.h"
+#include "resources/StringIds.h"
 #include "trackplan/CTrackElement.h"
 
 namespace {
 
-constexpr int kCaption = 120;
+using Sheet = CDlg3WeicheSheet;
 
 const DigitalPageLayout kDigital = {
-    151,
-    1033,
+    Idd3WayDigital,
+    Sheet::IdManual,
     {{
-        {1042, 1038, 1020, 1036, 1094, 0, 1039, 1019, 1040, 1018, 1023, 1154, 1152},
-        {1044, 1041, 1021, 1037, 1095, 0, 1046, 1008, 1047, 1016, 1022, 1155, 1153},
+        {Sheet::IdGroup1, Sheet::IdNumber1Label, Sheet::IdNumber1, Sheet::IdNumber1Spin, Sheet::IdWarning1, 0,
+         Sheet::IdDecoder1Label, Sheet::IdDecoder1, Sheet::IdOutput1Label, Sheet::IdOutput1, Sheet::IdSwap1,
+         Sheet::IdType1Label, Sheet::IdType1},
+        {Sheet::IdGroup2, Sheet::IdNumber2Label, Sheet::IdNumber2, Sheet::IdNumber2Spin, Sheet::IdWarning2, 0,
+         Sheet::IdDecoder2Label, Sheet::IdDecoder2, Sheet::IdOutput2Label, Sheet::IdOutput2, Sheet::IdSwap2,
+         Sheet::IdType2Label, Sheet::IdType2},
     }},
 };
 
@@ -19,7 +26,7 @@ const DigitalPageLayout kDigital = {
 
 CDlg3WeicheSheet::CDlg3WeicheSheet(const CTrackPlan &plan, const CTrack3WayTurnout &turnout, ISrcpSink *sink,
                                    QWidget *parent)
-    : CAccessorySheet(kCaption, 2, true, plan, turnout, sink, parent)
+    : CAccessorySheet(Ids3WaySheetCaption, 2, true, plan, turnout, sink, parent)
 {
     Decoders[0] = {turnout.Number1, turnout.XChange1, turnout.DecoderType1};
     Decoders[1] = {turnout.Number2, turnout.XChange2, turnout.DecoderType2};
@@ -64,12 +71,21 @@ CDlg3WeichePage1::CDlg3WeichePage1(CAccessorySheet *sheet)
 {}
 
 CDlg3WeichePage2::CDlg3WeichePage2(CAccessorySheet *sheet)
-    : CAccessoryStartupPage(sheet, {171, {{1010, 174}, {1011, 175}, {1012, 176}, {1027, 0}, {1028, 0}}})
+    : CAccessoryStartupPage(sheet, {Idd3WayStartup,
+                                    {{Sheet::IdStartStraight, Idi3WayStraight},
+                                     {Sheet::IdStartLeft, Idi3WayLeft},
+                                     {Sheet::IdStartRight, Idi3WayRight},
+                                     {Sheet::IdStartNoSwitch, 0},
+                                     {Sheet::IdStartRestore, 0}}})
 {}
 
 // The texts and the button are those of the turnout's test page.
 CDlg3WeichePage3::CDlg3WeichePage3(CAccessorySheet *sheet)
-    : CAccessoryTestPage(sheet, {152, 150, {1023, 1022}, {174, 175, 176}, false})
+    : CAccessoryTestPage(sheet, {Idd3WayTest,
+                                 IddTurnoutTest,
+                                 {Sheet::IdSwap1, Sheet::IdSwap2},
+                                 {Idi3WayStraight, Idi3WayLeft, Idi3WayRight},
+                                 false})
 {}
 
 CDlg3WeichePage4::CDlg3WeichePage4(CAccessorySheet *sheet)

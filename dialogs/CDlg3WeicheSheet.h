@@ -18,6 +18,42 @@ class CDlg3WeicheSheet : public CAccessorySheet
     Q_OBJECT
 
 public:
+    // Control ids of the pages: one group per decoder on page 1, whose swap
+    // check boxes return on the test page.
+    enum ControlId
+    {
+        IdManual = 1033,
+        IdGroup1 = 1042,
+        IdNumber1Label = 1038,
+        IdNumber1 = 1020,
+        IdNumber1Spin = 1036,
+        IdWarning1 = 1094,
+        IdDecoder1Label = 1039,
+        IdDecoder1 = 1019,
+        IdOutput1Label = 1040,
+        IdOutput1 = 1018,
+        IdSwap1 = 1023,
+        IdType1Label = 1154,
+        IdType1 = 1152,
+        IdGroup2 = 1044,
+        IdNumber2Label = 1041,
+        IdNumber2 = 1021,
+        IdNumber2Spin = 1037,
+        IdWarning2 = 1095,
+        IdDecoder2Label = 1046,
+        IdDecoder2 = 1008,
+        IdOutput2Label = 1047,
+        IdOutput2 = 1016,
+        IdSwap2 = 1022,
+        IdType2Label = 1155,
+        IdType2 = 1153,
+        IdStartStraight = 1010,
+        IdStartLeft = 1011,
+        IdStartRight = 1012,
+        IdStartNoSwitch = 1027,
+        IdStartRestore = 1028,
+    };
+
     // Copies the nine settings.
     CDlg3WeicheSheet(const CTrackPlan &plan, const CTrack3WayTurnout &turnout, ISrcpSink *sink,
                      QWidget *parent = nullptr);

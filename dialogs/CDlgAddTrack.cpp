@@ -2,8 +2,8 @@
 
 #include "app/CPropertyPage.h"
 #include "app/CSpinButton.h"
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/DialogControls.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@ class QLineEdit;
 
 // "Gleis hinzufügen": the 1-based column X (1..columns) and row Y (1..rows)
 // of a tile to add to a feedback block. Both fields start at 0, so OK
-// insists on a choice; a field out of range is refused with message 61714
+// insists on a choice; a field out of range is refused with IdsIntegerRange
 // and gets the focus, the other keeps what was typed.
 class CDlgAddTrack : public QDialog
 {

@@ -1,9 +1,9 @@
 #include "dialogs/CDlgCheckNumbers.h"
 
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CDuplicateNumbersModel.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DuplicateNumbers.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 

@@ -12,8 +12,8 @@ class QTreeView;
 
 // "Prüfen auf doppelte Weichennummern": a tree of the accessory numbers that
 // several turnouts, three-way turnouts or signals of the plan share (bold,
-// expanded "Decoder No. %d" groups, each use below as "Weiche (x,y)",
-// "3-Weg-Weiche (x,y)" or "Signal (x,y)"), or the single entry string 116
+// expanded "Decoder No. %1" groups, each use below as "Weiche (x,y)",
+// "3-Weg-Weiche (x,y)" or "Signal (x,y)"), or the single entry IdsNoDuplicates
 // when there are none. Selecting a use selects its tile in the plan (added
 // to the selection in the digital editor's multiple mode); "Weichennummer
 // setzen" or a double click on a use hands its element to the editor, and

@@ -1,8 +1,8 @@
 #include "dialogs/CDlgFeedbackList.h"
 
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CDlgFeedbackSheet.h"
 #include "dialogs/DialogControls.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -71,7 +71,7 @@ CDlgFeedbackList::CDlgFeedbackList(CTrackPlan &plan, QWidget *parent)
 
 QString CDlgFeedbackList::EntryText(uint16_t number, const QString &name)
 {
-    QString text = ResFormat(IdsListEntry, int(number));
+    QString text = ResString(IdsListEntry).arg(number);
     if (!name.isEmpty())
         text += QStringLiteral(" (") + name + QLatin1Char(')');
     return text;

@@ -7,7 +7,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// "Rückmelder": every feedback block of a plan as "Rückmelder No. %d" (with
+// "Rückmelder": every feedback block of a plan as "Rückmelder No. %1" (with
 // " (name)" when it has a name), sorted by that text. "&Bearbeiten" or a
 // double click runs the block sheet on the selected block; "&Löschen"
 // deletes it at once, without a question. Changed() reports whether a block

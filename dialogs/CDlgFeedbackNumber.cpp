@@ -1,8 +1,8 @@
 #include "dialogs/CDlgFeedbackNumber.h"
 
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CFeedbackNumberFields.h"
 #include "dialogs/DialogControls.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 

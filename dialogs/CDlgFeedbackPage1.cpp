@@ -1,7 +1,7 @@
 #include "dialogs/CDlgFeedbackPage1.h"
 
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CFeedbackNumberFields.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CFeedbackBlockList.h"
 

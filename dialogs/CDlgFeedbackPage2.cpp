@@ -1,8 +1,8 @@
 #include "dialogs/CDlgFeedbackPage2.h"
 
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CDlgAddTrack.h"
 #include "dialogs/DialogControls.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -26,7 +26,7 @@ class TileItem : public QListWidgetItem
 {
 public:
     explicit TileItem(CTrackElement *tile)
-        : QListWidgetItem(ResFormat(IdsTileEntry, tile->GetColumn() + 1, tile->GetRow() + 1))
+        : QListWidgetItem(ResString(IdsTileEntry).arg(tile->GetColumn() + 1).arg(tile->GetRow() + 1))
         , m_tile(tile)
     {}
     CTrackElement *Tile() const { return m_tile; }

@@ -10,7 +10,7 @@ class CTrackPlan;
 class QListWidget;
 class QPushButton;
 
-// "Gleise" of the block sheet: the block's tiles as "Gleis x=%d, y=%d"
+// "Gleise" of the block sheet: the block's tiles as "Gleis x=%1, y=%2"
 // (1-based), sorted by that text. "Hinzufügen" adds the tile at a position
 // asked for with CDlgAddTrack (a tile already listed is selected instead of
 // being listed twice); "&Löschen" removes the selected entry and is enabled

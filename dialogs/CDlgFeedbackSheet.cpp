@@ -1,8 +1,8 @@
 #include "dialogs/CDlgFeedbackSheet.h"
 
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/CDlgFeedbackPage1.h"
 #include "dialogs/CDlgFeedbackPage2.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/CDlgLinks.h"
 
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/DialogControls.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -27,11 +27,11 @@ QString FirstPart(int index, const CTrackElement &element)
     const int number = element.DecoderNumber(0);
     switch (element.GetKind()) {
     case KindTurnout:
-        return ResFormat(IdsLinkFirstTurnout, index + 1, number);
+        return ResString(IdsLinkFirstTurnout).arg(index + 1).arg(number);
     case Kind3WayTurnout:
-        return ResFormat(IdsLinkFirst3Way, index + 1, number);
+        return ResString(IdsLinkFirst3Way).arg(index + 1).arg(number);
     case KindSignal:
-        return ResFormat(IdsLinkFirstSignal, index + 1, number);
+        return ResString(IdsLinkFirstSignal).arg(index + 1).arg(number);
     default:
         return ResString(IdsLinkUnknown);
     }
@@ -42,11 +42,11 @@ QString SecondPart(const CTrackElement &element)
     const int number = element.DecoderNumber(0);
     switch (element.GetKind()) {
     case KindTurnout:
-        return ResFormat(IdsLinkSecondTurnout, number);
+        return ResString(IdsLinkSecondTurnout).arg(number);
     case Kind3WayTurnout:
-        return ResFormat(IdsLinkSecond3Way, number);
+        return ResString(IdsLinkSecond3Way).arg(number);
     case KindSignal:
-        return ResFormat(IdsLinkSecondSignal, number);
+        return ResString(IdsLinkSecondSignal).arg(number);
     default:
         return ResString(IdsLinkUnknown);
     }

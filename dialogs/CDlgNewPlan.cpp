@@ -1,6 +1,8 @@
 #include "dialogs/CDlgNewPlan.h"
 
 #include "dialogs/PlanSizeFields.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -9,22 +11,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace Qt::StringLiterals;
-
 CDlgNewPlan::CDlgNewPlan(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(u"Quendrix - Gleisbildgröße eingeben"_s);
+    setWindowTitle(ResString(IdsNewPlanCaption));
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(u"Geben Sie hier bitte die Größe des Gleisbildes ein. Sie können die Größe "
-                             u"später noch jederzeit auf Ihre Belange ändern."_s,
-                             this);
+    auto *intro = new QLabel(ResString(IdsNewPlanIntro), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
     auto *grid = new QGridLayout;
     m_nameEdit = new QLineEdit(this);
-    auto *nameLabel = new QLabel(u"Name:"_s, this);
+    auto *nameLabel = new QLabel(ResString(IdsNewPlanName), this);
     nameLabel->setBuddy(m_nameEdit);
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(m_nameEdit, 0, 1);
@@ -34,8 +32,8 @@ CDlgNewPlan::CDlgNewPlan(QWidget *parent)
     layout->addLayout(grid);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
-    buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole);
+    m_ok = buttons->addButton(ResString(IdsOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(ResString(IdsCancel), QDialogButtonBox::RejectRole);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
     layout->addWidget(buttons);

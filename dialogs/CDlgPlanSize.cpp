@@ -1,6 +1,8 @@
 #include "dialogs/CDlgPlanSize.h"
 
 #include "dialogs/PlanSizeFields.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -10,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -33,34 +33,34 @@ CDlgPlanSize::CDlgPlanSize(int columns, int rows, QWidget *parent)
     , m_newColumns(columns)
     , m_newRows(rows)
 {
-    setWindowTitle(u"Größe des Gleisbildstellwerkes einstellen"_s);
+    setWindowTitle(ResString(IdsPlanSizeCaption));
     auto *layout = new QVBoxLayout(this);
 
-    auto *current = new QGroupBox(u"aktuelle Größe"_s, this);
+    auto *current = new QGroupBox(ResString(IdsPlanSizeCurrent), this);
     auto *currentGrid = new QGridLayout(current);
-    ReadOnlyField(currentGrid, 0, u"&Horizontal:"_s, columns, current);
-    ReadOnlyField(currentGrid, 1, u"&Vertikal:"_s, rows, current);
+    ReadOnlyField(currentGrid, 0, ResString(IdsPlanSizeColumns), columns, current);
+    ReadOnlyField(currentGrid, 1, ResString(IdsPlanSizeRows), rows, current);
     layout->addWidget(current);
 
-    auto *wanted = new QGroupBox(u"neue Größe"_s, this);
+    auto *wanted = new QGroupBox(ResString(IdsPlanSizeNew), this);
     auto *wantedGrid = new QGridLayout(wanted);
     const SizeFields fields = AddSizeFields(wantedGrid, 0, columns, rows, wanted);
     m_columnsEdit = fields.columns;
     m_rowsEdit = fields.rows;
     layout->addWidget(wanted);
 
-    auto *optimize = new QGroupBox(u"Optimieren"_s, this);
+    auto *optimize = new QGroupBox(ResString(IdsPlanSizeOptimizeGroup), this);
     auto *optimizeLayout = new QVBoxLayout(optimize);
-    m_border = new QCheckBox(u"eine Reihe außen leer lassen"_s, optimize);
-    m_optimize = new QPushButton(u"Optimieren"_s, optimize);
+    m_border = new QCheckBox(ResString(IdsPlanSizeBorder), optimize);
+    m_optimize = new QPushButton(ResString(IdsPlanSizeOptimize), optimize);
     m_optimize->setAutoDefault(false);
     optimizeLayout->addWidget(m_border);
     optimizeLayout->addWidget(m_optimize);
     layout->addWidget(optimize);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
-    buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole);
+    QPushButton *ok = buttons->addButton(ResString(IdsOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(ResString(IdsCancel), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPlanSize::accept);

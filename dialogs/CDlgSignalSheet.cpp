@@ -1,17 +1,22 @@
 #include "dialogs/CDlgSignalSheet.h"
 
+#include "resources/DialogIds.h"
+#include "resources/IconIds.h"
+#include "resources/StringIds.h"
 #include "trackplan/CTrackElement.h"
 
 namespace {
 
-constexpr int kCaption = 119;
+using Sheet = CDlgSignalSheet;
 
-// The list's label has no id of its own; its text is kept under 1046.
+// The list's label has no id of its own; its text is kept under IdTypeLabel.
 const DigitalPageLayout kDigital = {
-    167,
+    IddSignalDigital,
     0,
     {{
-        {0, 1038, 1028, 1035, 1090, 1041, 1039, 1003, 1040, 1005, 1007, 1046, 1153},
+        {0, Sheet::IdNumberLabel, Sheet::IdNumber, Sheet::IdNumberSpin, Sheet::IdWarning,
+         Sheet::IdEqualsLabel, Sheet::IdDecoderLabel, Sheet::IdDecoder, Sheet::IdOutputLabel, Sheet::IdOutput,
+         Sheet::IdSwap, Sheet::IdTypeLabel, Sheet::IdType},
         {},
     }},
 };
@@ -20,7 +25,7 @@ const DigitalPageLayout kDigital = {
 
 CDlgSignalSheet::CDlgSignalSheet(const CTrackPlan &plan, const CTrackSignal &signal, ISrcpSink *sink,
                                  QWidget *parent)
-    : CAccessorySheet(kCaption, 1, false, plan, signal, sink, parent)
+    : CAccessorySheet(IdsSignalSheetCaption, 1, false, plan, signal, sink, parent)
 {
     Decoders[0] = {signal.Number, signal.XChange, signal.DecoderType};
     Default = signal.Default;
@@ -51,11 +56,16 @@ CDlgSignalPage1::CDlgSignalPage1(CAccessorySheet *sheet)
 {}
 
 CDlgSignalPage2::CDlgSignalPage2(CAccessorySheet *sheet)
-    : CAccessoryStartupPage(sheet, {170, {{1010, 177}, {1011, 178}, {1012, 0}, {1027, 0}}})
+    : CAccessoryStartupPage(sheet, {IddSignalStartup,
+                                    {{Sheet::IdStartStop, IdiSignalStop},
+                                     {Sheet::IdStartProceed, IdiSignalProceed},
+                                     {Sheet::IdStartNoSwitch, 0},
+                                     {Sheet::IdStartRestore, 0}}})
 {}
 
 CDlgSignalPage3::CDlgSignalPage3(CAccessorySheet *sheet)
-    : CAccessoryTestPage(sheet, {168, 168, {1007, 0}, {177, 178}, true})
+    : CAccessoryTestPage(
+          sheet, {IddSignalTest, IddSignalTest, {Sheet::IdSwap, 0}, {IdiSignalStop, IdiSignalProceed}, true})
 {}
 
 CDlgSignalPage4::CDlgSignalPage4(CAccessorySheet *sheet)

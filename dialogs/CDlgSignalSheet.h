@@ -16,6 +16,27 @@ class CDlgSignalSheet : public CAccessorySheet
     Q_OBJECT
 
 public:
+    // Control ids of the pages; the test page's swap check box is IdSwap too.
+    enum ControlId
+    {
+        IdNumberLabel = 1038,
+        IdNumber = 1028,
+        IdNumberSpin = 1035,
+        IdWarning = 1090,
+        IdEqualsLabel = 1041,
+        IdDecoderLabel = 1039,
+        IdDecoder = 1003,
+        IdOutputLabel = 1040,
+        IdOutput = 1005,
+        IdSwap = 1007,
+        IdTypeLabel = 1046,
+        IdType = 1153,
+        IdStartStop = 1010,
+        IdStartProceed = 1011,
+        IdStartNoSwitch = 1012,
+        IdStartRestore = 1027,
+    };
+
     // Copies Number, XChange, Default, NumberFB and DecoderType.
     CDlgSignalSheet(const CTrackPlan &plan, const CTrackSignal &signal, ISrcpSink *sink,
                     QWidget *parent = nullptr);

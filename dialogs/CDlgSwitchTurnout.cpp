@@ -1,8 +1,8 @@
 #include "dialogs/CDlgSwitchTurnout.h"
 
 #include "app/CPropertyPage.h"
-#include "dialogs/BlockLinkStrings.h"
 #include "dialogs/DialogControls.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 

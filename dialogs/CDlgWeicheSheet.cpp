@@ -1,16 +1,21 @@
 #include "dialogs/CDlgWeicheSheet.h"
 
+#include "resources/DialogIds.h"
+#include "resources/IconIds.h"
+#include "resources/StringIds.h"
 #include "trackplan/CTrackElement.h"
 
 namespace {
 
-constexpr int kCaption = 118;
+using Sheet = CDlgWeicheSheet;
 
 const DigitalPageLayout kDigital = {
-    148,
-    1033,
+    IddTurnoutDigital,
+    Sheet::IdManual,
     {{
-        {0, 1038, 1028, 1035, 1090, 1041, 1039, 1003, 1040, 1005, 1007, 1046, 1153},
+        {0, Sheet::IdNumberLabel, Sheet::IdNumber, Sheet::IdNumberSpin, Sheet::IdWarning,
+         Sheet::IdEqualsLabel, Sheet::IdDecoderLabel, Sheet::IdDecoder, Sheet::IdOutputLabel, Sheet::IdOutput,
+         Sheet::IdSwap, Sheet::IdTypeLabel, Sheet::IdType},
         {},
     }},
 };
@@ -19,7 +24,7 @@ const DigitalPageLayout kDigital = {
 
 CDlgWeicheSheet::CDlgWeicheSheet(const CTrackPlan &plan, const CTrackTurnout &turnout, ISrcpSink *sink,
                                  QWidget *parent)
-    : CAccessorySheet(kCaption, 1, true, plan, turnout, sink, parent)
+    : CAccessorySheet(IdsTurnoutSheetCaption, 1, true, plan, turnout, sink, parent)
 {
     Decoders[0] = {turnout.Number, turnout.XChange, turnout.DecoderType};
     Default = turnout.Default;
@@ -51,11 +56,17 @@ CDlgWeichePage1::CDlgWeichePage1(CAccessorySheet *sheet)
 {}
 
 CDlgWeichePage2::CDlgWeichePage2(CAccessorySheet *sheet)
-    : CAccessoryStartupPage(sheet, {169, {{1010, 172}, {1011, 173}, {1012, 0}, {1027, 0}}})
+    : CAccessoryStartupPage(sheet, {IddTurnoutStartup,
+                                    {{Sheet::IdStartBranch, IdiTurnoutBranch},
+                                     {Sheet::IdStartStraight, IdiTurnoutStraight},
+                                     {Sheet::IdStartNoSwitch, 0},
+                                     {Sheet::IdStartRestore, 0}}})
 {}
 
 CDlgWeichePage3::CDlgWeichePage3(CAccessorySheet *sheet)
-    : CAccessoryTestPage(sheet, {150, 150, {1007, 0}, {172, 173}, true})
+    : CAccessoryTestPage(
+          sheet,
+          {IddTurnoutTest, IddTurnoutTest, {Sheet::IdSwap, 0}, {IdiTurnoutBranch, IdiTurnoutStraight}, true})
 {}
 
 CDlgWeichePage4::CDlgWeichePage4(CAccessorySheet *sheet)

@@ -1,6 +1,6 @@
 #include "dialogs/CDuplicateNumbersModel.h"
 
-#include "dialogs/BlockLinkStrings.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackElement.h"
 
@@ -10,10 +10,10 @@
 
 CDuplicateNumbersModel::CDuplicateNumbersModel(QObject *parent)
     : QAbstractItemModel(parent)
-    , m_groupFormat(ResString(IdsCheckGroup).toUtf8())
-    , m_turnoutFormat(ResString(IdsCheckTurnout).toUtf8())
-    , m_threeWayFormat(ResString(IdsCheck3Way).toUtf8())
-    , m_signalFormat(ResString(IdsCheckSignal).toUtf8())
+    , m_groupFormat(ResString(IdsCheckGroup))
+    , m_turnoutFormat(ResString(IdsCheckTurnout))
+    , m_threeWayFormat(ResString(IdsCheck3Way))
+    , m_signalFormat(ResString(IdsCheckSignal))
 {}
 
 void CDuplicateNumbersModel::SetGroups(std::vector<DuplicateGroup> groups)
@@ -56,12 +56,12 @@ QString CDuplicateNumbersModel::Text(const QModelIndex &index) const
     if (m_groups.empty())
         return ResString(IdsNoDuplicates);
     if (!IsUse(index))
-        return QString::asprintf(m_groupFormat.constData(), m_groups[size_t(index.row())].number);
+        return m_groupFormat.arg(m_groups[size_t(index.row())].number);
     const NumberUse &use = m_groups[size_t(index.internalId() - 1)].uses[size_t(index.row())];
-    const QByteArray &format = use.kind == Kind3WayTurnout ? m_threeWayFormat
-                               : use.kind == KindSignal    ? m_signalFormat
-                                                           : m_turnoutFormat;
-    return QString::asprintf(format.constData(), use.column + 1, use.row + 1);
+    const QString &format = use.kind == Kind3WayTurnout ? m_threeWayFormat
+                            : use.kind == KindSignal    ? m_signalFormat
+                                                        : m_turnoutFormat;
+    return format.arg(use.column + 1).arg(use.row + 1);
 }
 
 Qt::ItemFlags CDuplicateNumbersModel::flags(const QModelIndex &index) const

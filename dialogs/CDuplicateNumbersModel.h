@@ -3,12 +3,12 @@
 #include "dialogs/DuplicateNumbers.h"
 
 #include <QAbstractItemModel>
-#include <QByteArray>
+#include <QString>
 #include <vector>
 
 // The duplicate check's tree as a model over the duplicate groups: a bold
-// "Decoder No. %d" row per group with one row per use below it ("Weiche
-// (x,y)", "3-Weg-Weiche (x,y)", "Signal (x,y)"), or the single row string 116
+// "Decoder No. %1" row per group with one row per use below it ("Weiche
+// (x,y)", "3-Weg-Weiche (x,y)", "Signal (x,y)"), or the single row IdsNoDuplicates
 // when there is no group. Texts are made when a view asks for them, so a
 // plan with a hundred thousand uses costs only the rows on screen.
 class CDuplicateNumbersModel : public QAbstractItemModel
@@ -36,8 +36,8 @@ private:
     QString Text(const QModelIndex &index) const;
 
     std::vector<DuplicateGroup> m_groups;
-    QByteArray m_groupFormat;
-    QByteArray m_turnoutFormat;
-    QByteArray m_threeWayFormat;
-    QByteArray m_signalFormat;
+    QString m_groupFormat;
+    QString m_turnoutFormat;
+    QString m_threeWayFormat;
+    QString m_signalFormat;
 };

@@ -2,7 +2,7 @@
 
 #include "app/CPropertyPage.h"
 #include "app/CSpinButton.h"
-#include "dialogs/BlockLinkStrings.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CFeedbackBlockList.h"
 

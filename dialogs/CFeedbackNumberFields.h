@@ -15,7 +15,7 @@ class QLineEdit;
 // field 1053. Controls carry their id as object name.
 //
 // Every change of the number field (typing or the spin) reads the fields
-// with the standard messages 61712/61714: a text that is no integer is
+// with the standard messages IdsIntegerExpected/IdsIntegerRange: a text that is no integer is
 // replaced by the number last read; an integer out of range stays, and the
 // derived texts follow it until it is corrected. The name is never touched.
 class CFeedbackNumberFields : public QWidget

@@ -1,6 +1,6 @@
 #include "dialogs/DialogControls.h"
 
-#include "dialogs/BlockLinkStrings.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QDialog>

@@ -3,6 +3,7 @@
 #include "app/CPropertyPage.h"
 #include "app/CSpinButton.h"
 #include "app/MessageBox.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
 
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <climits>
-
-using namespace Qt::StringLiterals;
 
 bool ReadPlanSize(QLineEdit *columnsEdit, QLineEdit *rowsEdit, bool checkSize, int &columns, int &rows)
 {
@@ -23,7 +22,7 @@ bool ReadPlanSize(QLineEdit *columnsEdit, QLineEdit *rowsEdit, bool checkSize, i
     if (!ReadIntField(columnsEdit, low, high, c) || !ReadIntField(rowsEdit, low, high, r))
         return false;
     if (checkSize && qint64(c) * r > CTrackPlan::MaxCells) {
-        ShowMessageBox(columnsEdit->window(), ResString(4101).arg(CTrackPlan::MaxCells));
+        ShowMessageBox(columnsEdit->window(), ResString(IdsPlanTooLarge).arg(CTrackPlan::MaxCells));
         columnsEdit->setFocus();
         columnsEdit->selectAll();
         return false;
@@ -57,6 +56,6 @@ QLineEdit *AddField(QGridLayout *grid, int row, const QString &label, int value,
 
 SizeFields AddSizeFields(QGridLayout *grid, int row, int columns, int rows, QWidget *parent)
 {
-    return {AddField(grid, row, u"&Horizontal:"_s, columns, parent),
-            AddField(grid, row + 1, u"&Vertikal:"_s, rows, parent)};
+    return {AddField(grid, row, ResString(IdsPlanSizeColumns), columns, parent),
+            AddField(grid, row + 1, ResString(IdsPlanSizeRows), rows, parent)};
 }

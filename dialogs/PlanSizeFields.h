@@ -4,9 +4,9 @@ class QGridLayout;
 class QLineEdit;
 class QWidget;
 
-// Reads a column and a row field as a plan size: integers (message 61712
+// Reads a column and a row field as a plan size: integers (IdsIntegerExpected
 // otherwise), at least one row and one column and at most the plan's largest
-// side (61714), and no more cells than a plan may hold (4101). The failing
+// side (IdsIntegerRange), and no more cells than a plan may hold (IdsPlanTooLarge). The failing
 // field gets the focus. With checkSize false only the integers are checked.
 bool ReadPlanSize(QLineEdit *columnsEdit, QLineEdit *rowsEdit, bool checkSize, int &columns, int &rows);
 

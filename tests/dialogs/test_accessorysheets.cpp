@@ -1,6 +1,8 @@
 #include "AccessorySheetFixture.h"
 #include "app/CSpinButton.h"
 #include "dialogs/AccessoryIcons.h"
+#include "resources/IconIds.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QCheckBox>
@@ -24,7 +26,7 @@ constexpr int kPageFeedback = 3;
 
 QString RangeMessage(int low, int high)
 {
-    return ResString(61714).arg(low).arg(high);
+    return ResString(IdsIntegerRange).arg(low).arg(high);
 }
 
 // A wired accessory of the kind with the number (both numbers of a
@@ -220,7 +222,7 @@ private slots:
             auto *text = Find<QLabel>(sheet, kPageDigital, warning);
             QVERIFY(text->text().isEmpty());
             Retype(Find<QLineEdit>(sheet, kPageDigital, field), QString::number(typed));
-            QCOMPARE(text->text(), warned ? ResString(117) : QString());
+            QCOMPARE(text->text(), warned ? ResString(IdsNumberUsedElsewhere) : QString());
             QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::red));
             // A warning only: OK accepts the number.
             Ok(sheet);
@@ -237,14 +239,14 @@ private slots:
         f.Edit(e, [&](CAccessorySheet &sheet) {
             auto *first = Find<QLabel>(sheet, kPageDigital, 1094);
             auto *second = Find<QLabel>(sheet, kPageDigital, 1095);
-            QCOMPARE(first->text(), ResString(117));
-            QCOMPARE(second->text(), ResString(117));
+            QCOMPARE(first->text(), ResString(IdsNumberUsedElsewhere));
+            QCOMPARE(second->text(), ResString(IdsNumberUsedElsewhere));
             Retype(Find<QLineEdit>(sheet, kPageDigital, 1021), u"6"_s);
             QVERIFY(first->text().isEmpty());
             QVERIFY(second->text().isEmpty());
             Retype(Find<QLineEdit>(sheet, kPageDigital, 1020), u"6"_s);
-            QCOMPARE(first->text(), ResString(117));
-            QCOMPARE(second->text(), ResString(117));
+            QCOMPARE(first->text(), ResString(IdsNumberUsedElsewhere));
+            QCOMPARE(second->text(), ResString(IdsNumberUsedElsewhere));
             // 5 is still the turnout's own stored Number2: not "another element".
             Retype(Find<QLineEdit>(sheet, kPageDigital, 1020), u"5"_s);
             QVERIFY(first->text().isEmpty());
@@ -289,7 +291,7 @@ private slots:
             QCOMPARE(EnabledStates(sheet, kPageDigital, warnings), All(warnings, u"on"_s));
             QVERIFY(Show(sheet, kPageStartup));
             QCOMPARE(EnabledStates(sheet, kPageStartup, radios), All(radios, u"off"_s));
-            QCOMPARE(Find<QLabel>(sheet, kPageStartup, 1091)->text(), ResString(110));
+            QCOMPARE(Find<QLabel>(sheet, kPageStartup, 1091)->text(), ResString(IdsManualNote));
             QVERIFY(Show(sheet, kPageTest));
             QCOMPARE(EnabledStates(sheet, kPageTest, tests), All(tests, u"off"_s));
             QVERIFY(Show(sheet, kPageFeedback));
@@ -365,20 +367,20 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("chosen");
-        QTest::newRow("turnout branch") << 3 << 2 << 1010 << 172 << QString() << 0;
-        QTest::newRow("turnout straight") << 3 << 2 << 1011 << 173 << QString() << 1;
+        QTest::newRow("turnout branch") << 3 << 2 << 1010 << int(IdiTurnoutBranch) << QString() << 0;
+        QTest::newRow("turnout straight") << 3 << 2 << 1011 << int(IdiTurnoutStraight) << QString() << 1;
         QTest::newRow("turnout still")
             << 3 << 3 << 1012 << 0 << u"Weiche beim Programmstart &nicht schalten"_s << 2;
         QTest::newRow("turnout restore")
             << 3 << 2 << 1027 << 0 << u"gespeicherte Einstellung wiederherstellen"_s << 3;
-        QTest::newRow("three-way left") << 4 << 3 << 1011 << 175 << QString() << 1;
-        QTest::newRow("three-way right") << 4 << 3 << 1012 << 176 << QString() << 2;
+        QTest::newRow("three-way left") << 4 << 3 << 1011 << int(Idi3WayLeft) << QString() << 1;
+        QTest::newRow("three-way right") << 4 << 3 << 1012 << int(Idi3WayRight) << QString() << 2;
         QTest::newRow("three-way still")
             << 4 << 0 << 1027 << 0 << u"&Weiche beim Programmstart nicht schalten"_s << 3;
         QTest::newRow("three-way restore")
             << 4 << 3 << 1028 << 0 << u"gespeicherte Einstellung wiederherstellen"_s << 4;
-        QTest::newRow("signal stop") << 6 << 2 << 1010 << 177 << QString() << 0;
-        QTest::newRow("signal proceed") << 6 << 2 << 1011 << 178 << QString() << 1;
+        QTest::newRow("signal stop") << 6 << 2 << 1010 << int(IdiSignalStop) << QString() << 0;
+        QTest::newRow("signal proceed") << 6 << 2 << 1011 << int(IdiSignalProceed) << QString() << 1;
         QTest::newRow("signal still")
             << 6 << 0 << 1012 << 0 << u"Signal beim Programmstart &nicht schalten"_s << 2;
     }
@@ -478,7 +480,7 @@ private slots:
         QTest::addColumn<QString>("setting");
         const QString number = RangeMessage(1, 256);
         const QString contact = RangeMessage(1, 2048);
-        const QString notANumber = ResString(61712);
+        const QString notANumber = ResString(IdsIntegerExpected);
         QTest::newRow("number 0") << 3 << 0 << 1028 << u"0"_s << number << u"9"_s << u"Number"_s;
         QTest::newRow("number 257") << 3 << 0 << 1028 << u"257"_s << number << u"9"_s << u"Number"_s;
         QTest::newRow("signal number x") << 6 << 0 << 1028 << u"x"_s << notANumber << u"9"_s << u"Number"_s;
@@ -540,10 +542,10 @@ private slots:
             edit->setFocus();
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Backspace);
-            QCOMPARE(f.messages, QStringList{ResString(61712)});
+            QCOMPARE(f.messages, QStringList{ResString(IdsIntegerExpected)});
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, 1003)->text(), u"3"_s);
             QCOMPARE(Find<QLineEdit>(sheet, kPageDigital, 1005)->text(), u"1"_s);
-            QCOMPARE(Find<QLabel>(sheet, kPageDigital, 1090)->text(), ResString(117));
+            QCOMPARE(Find<QLabel>(sheet, kPageDigital, 1090)->text(), ResString(IdsNumberUsedElsewhere));
         });
     }
 
@@ -642,7 +644,7 @@ private slots:
     void iconsAreSharpAtAnyPixelRatio_data()
     {
         QTest::addColumn<int>("id");
-        for (int id = 172; id <= 178; ++id)
+        for (int id = IdiTurnoutBranch; id <= IdiSignalProceed; ++id)
             QTest::addRow("%d", id) << id;
     }
     void iconsAreSharpAtAnyPixelRatio()
@@ -658,15 +660,15 @@ private slots:
         // Drawn at 64 pixels, not the 32 pixel picture blown up.
         const QImage blownUp = one.scaled(64, 64).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(twoPixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) != blownUp);
-        for (int other = 172; other <= 178; ++other) {
+        for (int other = IdiTurnoutBranch; other <= IdiSignalProceed; ++other) {
             if (other != id)
                 QVERIFY(AccessoryIcon(other).pixmap(32, 32).toImage() != one);
         }
     }
     void otherIconIdsAreNull()
     {
-        QVERIFY(AccessoryIcon(171).isNull());
-        QVERIFY(AccessoryIcon(179).isNull());
+        QVERIFY(AccessoryIcon(IdiTurnoutBranch - 1).isNull());
+        QVERIFY(AccessoryIcon(IdiLoco).isNull());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "AccessorySheetFixture.h"
 #include "dialogs/AccessoryIcons.h"
+#include "resources/IconIds.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -54,12 +55,12 @@ private slots:
         const QString signal =
             u"Das Signal wurde soeben geschaltet und sollte jetzt in dieser Stellung stehen."_s;
         QTest::newRow("turnout, Motorola")
-            << 3 << 0 << u"M"_s << 172 << 173 << u"&Weiche schalten"_s << turnout;
+            << 3 << 0 << u"M"_s << int(IdiTurnoutBranch) << int(IdiTurnoutStraight) << u"&Weiche schalten"_s << turnout;
         QTest::newRow("turnout, NMRA-DCC")
-            << 3 << 1 << u"N"_s << 172 << 173 << u"&Weiche schalten"_s << turnout;
+            << 3 << 1 << u"N"_s << int(IdiTurnoutBranch) << int(IdiTurnoutStraight) << u"&Weiche schalten"_s << turnout;
         QTest::newRow("turnout, server")
-            << 3 << 2 << u"P"_s << 172 << 173 << u"&Weiche schalten"_s << turnout;
-        QTest::newRow("signal") << 6 << 0 << u"M"_s << 177 << 178 << u"&Signal schalten"_s << signal;
+            << 3 << 2 << u"P"_s << int(IdiTurnoutBranch) << int(IdiTurnoutStraight) << u"&Weiche schalten"_s << turnout;
+        QTest::newRow("signal") << 6 << 0 << u"M"_s << int(IdiSignalStop) << int(IdiSignalProceed) << u"&Signal schalten"_s << signal;
     }
     void twoPositionTest()
     {
@@ -114,18 +115,18 @@ private slots:
         const bool confirmed = f.Edit(e, [&](CAccessorySheet &sheet) {
             QVERIFY(Show(sheet, kPageTest));
             QCOMPARE(Sent(f), lines(1, 1));
-            QCOMPARE(Picture(sheet), Icon(174));
+            QCOMPARE(Picture(sheet), Icon(Idi3WayStraight));
             auto *button = Find<QPushButton>(sheet, kPageTest, 1008);
             QCOMPARE(button->text(), u"&Weiche schalten"_s);
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(Sent(f), lines(0, 1));
-            QCOMPARE(Picture(sheet), Icon(175));
+            QCOMPARE(Picture(sheet), Icon(Idi3WayLeft));
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(Sent(f), lines(1, 0));
-            QCOMPARE(Picture(sheet), Icon(176));
+            QCOMPARE(Picture(sheet), Icon(Idi3WayRight));
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(Sent(f), lines(1, 1));
-            QCOMPARE(Picture(sheet), Icon(174));
+            QCOMPARE(Picture(sheet), Icon(Idi3WayStraight));
 
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(Sent(f), lines(0, 1));
@@ -135,7 +136,7 @@ private slots:
             QCOMPARE(Sent(f), lines(1, 1));
             Click(Find<QCheckBox>(sheet, kPageTest, 1022));
             QCOMPARE(Sent(f), lines(1, 0));
-            QCOMPARE(Picture(sheet), Icon(175));
+            QCOMPARE(Picture(sheet), Icon(Idi3WayLeft));
 
             // Coming back shows the values but sends nothing.
             QVERIFY(Show(sheet, kPageDigital));

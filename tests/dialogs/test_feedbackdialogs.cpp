@@ -7,6 +7,7 @@
 #include "dialogs/CDlgFeedbackPage2.h"
 #include "dialogs/CDlgFeedbackSheet.h"
 #include "dialogs/CFeedbackNumberFields.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/trackplan/TrackPlanTestSupport.h"
@@ -27,7 +28,7 @@ QString InUseText()
 
 QString RangeMessage(int low, int high)
 {
-    return ResString(61714).arg(low).arg(high);
+    return ResString(IdsIntegerRange).arg(low).arg(high);
 }
 
 // Module and input texts as shown: "16-module/input 8-module/input".
@@ -125,9 +126,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("fieldAfter");
         QTest::addColumn<QString>("derived");
-        QTest::newRow("no number") << u"x7"_s << ResString(61712) << u"7"_s << u"1/7 1/7"_s;
+        QTest::newRow("no number") << u"x7"_s << ResString(IdsIntegerExpected) << u"7"_s << u"1/7 1/7"_s;
         QTest::newRow("above range") << u"3000"_s << RangeMessage(1, 2048) << u"3000"_s << u"188/8 375/8"_s;
-        QTest::newRow("blank") << QString() << ResString(61712) << u"7"_s << u"1/7 1/7"_s;
+        QTest::newRow("blank") << QString() << ResString(IdsIntegerExpected) << u"7"_s << u"1/7 1/7"_s;
     }
     void numberRefusedWhileTyping()
     {
@@ -473,7 +474,7 @@ private slots:
         QTest::newRow("initial zero") << u"0"_s << u"0"_s << RangeMessage(1, 20) << 1086;
         QTest::newRow("x beyond columns") << u"21"_s << u"3"_s << RangeMessage(1, 20) << 1086;
         QTest::newRow("y beyond rows") << u"20"_s << u"11"_s << RangeMessage(1, 10) << 1087;
-        QTest::newRow("y no number") << u"5"_s << u"a"_s << ResString(61712) << 1087;
+        QTest::newRow("y no number") << u"5"_s << u"a"_s << ResString(IdsIntegerExpected) << 1087;
     }
     void addTrackRefuses()
     {

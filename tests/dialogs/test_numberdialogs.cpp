@@ -2,6 +2,7 @@
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgLinks.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/trackplan/TrackPlanTestSupport.h"
@@ -341,9 +342,11 @@ private slots:
         QTest::newRow("unknown number") << u"99"_s << QString() << QStringList{};
         QTest::newRow("upper limit") << u"2040"_s << QString() << QStringList{u"SET GA M 2040 1 1 50"_s};
         QTest::newRow("lower limit") << u"0"_s << QString() << QStringList{};
-        QTest::newRow("above range") << u"2041"_s << ResString(61714).arg(0).arg(2040) << QStringList{};
-        QTest::newRow("empty") << QString() << ResString(61712) << QStringList{};
-        QTest::newRow("too long for an integer") << u"99999999999"_s << ResString(61712) << QStringList{};
+        QTest::newRow("above range") << u"2041"_s << ResString(IdsIntegerRange).arg(0).arg(2040)
+                                     << QStringList{};
+        QTest::newRow("empty") << QString() << ResString(IdsIntegerExpected) << QStringList{};
+        QTest::newRow("too long for an integer")
+            << u"99999999999"_s << ResString(IdsIntegerExpected) << QStringList{};
     }
     void switchByNumber()
     {

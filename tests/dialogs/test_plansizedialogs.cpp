@@ -1,6 +1,7 @@
 #include "DialogTestSupport.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
 
@@ -62,7 +63,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         Retype(dialog.RowsEdit(), QStringLiteral("zehn"));
         QTest::keyClicks(dialog.NameEdit(), QStringLiteral("X"));
-        QCOMPARE(m_messages, QStringList{ResString(61712)});
+        QCOMPARE(m_messages, QStringList{ResString(IdsIntegerExpected)});
         QVERIFY(dialog.RowsEdit()->hasFocus());
         QCOMPARE(dialog.RowsEdit()->selectedText(), QStringLiteral("zehn"));
         QVERIFY(!dialog.OkButton()->isEnabled());
@@ -73,7 +74,7 @@ private slots:
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("message");
-        const QString range = ResString(61714).arg(1).arg(65535);
+        const QString range = ResString(IdsIntegerRange).arg(1).arg(65535);
         QTest::newRow("no columns") << "0"
                                     << "10" << range;
         QTest::newRow("negative rows") << "10"
@@ -81,7 +82,7 @@ private slots:
         QTest::newRow("too wide") << "70000"
                                   << "1" << range;
         QTest::newRow("too many cells") << "3000"
-                                        << "3000" << ResString(4101).arg(4000000);
+                                        << "3000" << ResString(IdsPlanTooLarge).arg(4000000);
     }
 
     void sizesBelowOneAndTooManyCellsAreRefused()
@@ -153,7 +154,7 @@ private slots:
         dialog.show();
         Retype(dialog.RowsEdit(), QStringLiteral("x"));
         QTest::mouseClick(dialog.OptimizeButton(), Qt::LeftButton);
-        QCOMPARE(m_messages, QStringList{ResString(61712)});
+        QCOMPARE(m_messages, QStringList{ResString(IdsIntegerExpected)});
         QVERIFY(dialog.isVisible());
     }
 };
