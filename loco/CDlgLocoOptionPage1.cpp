@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/LocoSheetFields.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QComboBox>
@@ -46,30 +47,18 @@ int EntryFromDigit(const QString &protocol, int offset, int count)
 } // namespace
 
 CDlgLocoOptionPage1::CDlgLocoOptionPage1(CDlgLocoOptionSheet *sheet)
-    : CPropertyPage(QStringLiteral("Dekoder"))
+    : CPropertyPage(ResString(IdsLocoDecoderCaption))
     , m_sheet(sheet)
 {}
 
 QStringList CDlgLocoOptionPage1::MotorolaEntries()
 {
-    return {
-        QStringLiteral("relative Fahrtrichtungsumschaltung, 80 Adressen, 1 Funktion, 14 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung, 80 Adressen, 5 Funktionen, 14 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung, 256 Adressen, 5 Funktionen, 28 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung, 256 Adressen, 5 Funktionen, 14 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung, 80 Adressen, 5 Funktionen, 27 Fahrstufen"),
-    };
+    return ResString(IdsLocoMotorolaList).split(u'\n');
 }
 
 QStringList CDlgLocoOptionPage1::DccEntries()
 {
-    return {
-        QStringLiteral("absolute Fahrtrichtungsumschaltung, 7-bit Adressen, 14 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung,  7-bit Adressen, 28 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung,  7-bit Adressen, 128 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung,  14-bit Adressen, 28 Fahrstufen"),
-        QStringLiteral("absolute Fahrtrichtungsumschaltung,  14-bit Adressen, 128 Fahrstufen"),
-    };
+    return ResString(IdsLocoDccList).split(u'\n');
 }
 
 void CDlgLocoOptionPage1::BuildControls()
@@ -78,7 +67,7 @@ void CDlgLocoOptionPage1::BuildControls()
     const LocoNumberField field = MakeLocoNumberField(this, IdAddress, IdAddressSpin, 0, kMaxDccAddress);
     m_address = field.edit;
     m_spin = field.spin;
-    auto *label = new QLabel(QStringLiteral("&Loknummer:"), this);
+    auto *label = new QLabel(ResString(IdsLocoAddressLabel), this);
     label->setBuddy(m_address);
     auto *addressRow = new QHBoxLayout;
     addressRow->addWidget(label);
@@ -100,11 +89,11 @@ void CDlgLocoOptionPage1::BuildControls()
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return list;
     };
-    m_motorola = makeRadio(IdMotorola, QStringLiteral("Motorola-Dekoder"));
+    m_motorola = makeRadio(IdMotorola, ResString(IdsLocoMotorola));
     m_motorolaList = makeList(IdMotorolaList, MotorolaEntries());
-    m_dcc = makeRadio(IdDcc, QStringLiteral("DCC-Dekoder"));
+    m_dcc = makeRadio(IdDcc, ResString(IdsLocoDcc));
     m_dccList = makeList(IdDccList, DccEntries());
-    m_server = makeRadio(IdServer, QStringLiteral("Protokoll wird vom Server gesetzt"));
+    m_server = makeRadio(IdServer, ResString(IdsLocoServer));
     layout->addWidget(m_motorola, 1, 0);
     layout->addWidget(m_motorolaList, 2, 0);
     layout->addWidget(m_dcc, 3, 0);
@@ -201,7 +190,7 @@ bool CDlgLocoOptionPage1::OnOK()
     const bool motorola = m_motorola->isChecked();
     const int entry = (motorola ? m_motorolaList : m_dccList)->currentIndex();
     if (entry < 0) {
-        ShowMessageBox(this, ResString(139), QMessageBox::Warning);
+        ShowMessageBox(this, ResString(IdsNoDecoderType), QMessageBox::Warning);
         return false;
     }
     if (motorola) {

@@ -2,6 +2,8 @@
 
 #include "app/CSpinButton.h"
 #include "loco/CDlgLocoOptionSheet.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,28 +14,13 @@
 #include <algorithm>
 
 CDlgLocoOptionPage2::CDlgLocoOptionPage2(CDlgLocoOptionSheet *sheet)
-    : CPropertyPage(QStringLiteral("Funktionen"))
+    : CPropertyPage(ResString(IdsLocoFunctionsCaption))
     , m_sheet(sheet)
 {}
 
 QStringList CDlgLocoOptionPage2::Suggestions()
 {
-    QStringList list{
-        QStringLiteral("Dampf"),
-        QString::fromUtf8("Fahrgeräusche"),
-        QStringLiteral("Fahrwerksbeleuchtung"),
-        QStringLiteral("Fernscheinwerfer"),
-        QString::fromUtf8("Führerstandbeleuchtung"),
-        QStringLiteral("Innenbeleuchtung"),
-        QStringLiteral("Licht"),
-        QStringLiteral("Pfeife kurz"),
-        QStringLiteral("Pfeife lang"),
-        QStringLiteral("Rangiergang"),
-        QStringLiteral("Telex"),
-        QStringLiteral("Scheinwerfer vorne"),
-        QStringLiteral("Scheinwerfer hinten"),
-        QString::fromUtf8("Rücklichter"),
-    };
+    QStringList list = ResString(IdsLocoFunctionSuggestions).split(u'\n');
     std::sort(list.begin(), list.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return list;
@@ -53,18 +40,18 @@ void CDlgLocoOptionPage2::OnInitDialog()
     m_spin->setObjectName(QString::number(IdCountSpin));
     m_spin->SetRange(0, 9);
     m_spin->SetWrap(true);
-    countRow->addWidget(new QLabel(QStringLiteral("Anzahl der nutzbaren Funktionen:"), this));
+    countRow->addWidget(new QLabel(ResString(IdsLocoFunctionCount), this));
     countRow->addWidget(m_count);
     countRow->addWidget(m_spin);
     countRow->addStretch();
     layout->addLayout(countRow);
 
-    auto *group = new QGroupBox(QStringLiteral("Zuordnung der Funktionen"), this);
+    auto *group = new QGroupBox(ResString(IdsLocoFunctionGroup), this);
     auto *grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("Taster"), group), 0, 2);
+    grid->addWidget(new QLabel(ResString(IdsLocoMomentary), group), 0, 2);
     const QStringList suggestions = Suggestions();
     for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
-        m_labels[n] = new QLabel(QStringLiteral("Funktion %1").arg(n), group);
+        m_labels[n] = new QLabel(ResString(IdsLocoFunctionLabel).arg(n), group);
         m_labels[n]->setObjectName(QString::number(IdLabel0 + n));
         m_captions[n] = new QComboBox(group);
         m_captions[n]->setObjectName(QString::number(IdCaption0 + n));

@@ -4,6 +4,7 @@
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CWrapRadioButton.h"
 #include "loco/LocoPicture.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QFileDialog>
@@ -46,7 +47,7 @@ constexpr int kOptionWidth = 420;
 } // namespace
 
 CDlgLocoOptionPage3::CDlgLocoOptionPage3(CDlgLocoOptionSheet *sheet)
-    : CPropertyPage(QStringLiteral("Bild"))
+    : CPropertyPage(ResString(IdsLocoPictureCaption))
     , m_sheet(sheet)
 {}
 
@@ -55,7 +56,7 @@ void CDlgLocoOptionPage3::OnInitDialog()
     const CLocoData &data = m_sheet->Working();
     auto *layout = new QVBoxLayout(this);
 
-    auto *previewGroup = new QGroupBox(QStringLiteral("Bildvorschau"), this);
+    auto *previewGroup = new QGroupBox(ResString(IdsLocoPreviewGroup), this);
     auto *previewLayout = new QGridLayout(previewGroup);
     m_frame = new QFrame(previewGroup);
     m_frame->setObjectName(QString::number(IdPreviewFrame));
@@ -77,24 +78,18 @@ void CDlgLocoOptionPage3::OnInitDialog()
     previewLayout->addWidget(m_pictureText, 0, 0);
     layout->addWidget(previewGroup);
 
-    auto *load = new QPushButton(QStringLiteral("&Bild laden..."), this);
+    auto *load = new QPushButton(ResString(IdsLocoLoadPicture), this);
     load->setObjectName(QString::number(IdLoad));
     connect(load, &QPushButton::clicked, this, &CDlgLocoOptionPage3::OnLoad);
     layout->addWidget(load, 0, Qt::AlignLeft);
-    auto *hint =
-        new QLabel(QStringLiteral("Die optimale Bildgröße ist 256 Pixel breit und 100 Pixel hoch."), this);
+    auto *hint = new QLabel(ResString(IdsLocoPictureHint), this);
     layout->addWidget(hint);
 
-    auto *optionGroup = new QGroupBox(QStringLiteral("Bildoptionen"), this);
+    auto *optionGroup = new QGroupBox(ResString(IdsLocoPictureOptions), this);
     auto *optionLayout = new QVBoxLayout(optionGroup);
-    m_stretch =
-        new CWrapRadioButton(QStringLiteral("Bild anpassen, so dass es in den vorgegebenen Rahmen passt"),
-                             kOptionWidth, optionGroup);
+    m_stretch = new CWrapRadioButton(ResString(IdsLocoStretch), kOptionWidth, optionGroup);
     m_stretch->setObjectName(QString::number(IdStretch));
-    m_ownSize = new CWrapRadioButton(
-        QStringLiteral("Bild rechts und unten abschneiden, wenn es nicht in den vorgegebenen Rahmen passt, "
-                       "bzw. im Rahmen zentrieren, wenn es zu klein ist."),
-        kOptionWidth, optionGroup);
+    m_ownSize = new CWrapRadioButton(ResString(IdsLocoOwnSize), kOptionWidth, optionGroup);
     m_ownSize->setObjectName(QString::number(IdOwnSize));
     optionLayout->addWidget(m_stretch);
     optionLayout->addWidget(m_ownSize);
@@ -107,7 +102,7 @@ void CDlgLocoOptionPage3::OnInitDialog()
     (m_nPictureMode == 0 ? m_stretch : m_ownSize)->setChecked(true);
     const bool loaded = LoadPicture(data.m_strPicture, m_bitmap, m_palette);
     if (!loaded)
-        m_strPictureText = ResString(136);
+        m_strPictureText = ResString(IdsNoPicture);
     m_pictureText->setText(m_strPictureText);
     m_pictureText->setEnabled(!loaded);
     m_pictureText->setVisible(!loaded);
@@ -127,12 +122,12 @@ void CDlgLocoOptionPage3::OnLoad()
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    dialog.setNameFilter(ResString(IdsLocoPictureFilter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
     if (!LoadPicture(path, m_bitmap, m_palette)) {
-        ShowMessageBox(this, ResString(138), QMessageBox::Warning);
+        ShowMessageBox(this, ResString(IdsPictureUnreadable), QMessageBox::Warning);
         m_surface->update();
         return;
     }

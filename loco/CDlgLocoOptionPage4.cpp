@@ -4,6 +4,8 @@
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CWrapRadioButton.h"
 #include "loco/LocoSheetFields.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +19,7 @@ constexpr int kOptionWidth = 420;
 } // namespace
 
 CDlgLocoOptionPage4::CDlgLocoOptionPage4(CDlgLocoOptionSheet *sheet)
-    : CPropertyPage(QStringLiteral("sonstiges"))
+    : CPropertyPage(ResString(IdsLocoOtherCaption))
     , m_sheet(sheet)
 {}
 
@@ -29,7 +31,7 @@ void CDlgLocoOptionPage4::OnInitDialog()
     auto *nameRow = new QHBoxLayout;
     m_name = new QLineEdit(data.m_strName, this);
     m_name->setObjectName(QString::number(IdName));
-    auto *nameLabel = new QLabel(QStringLiteral("&Name:"), this);
+    auto *nameLabel = new QLabel(ResString(IdsLocoNameLabel), this);
     nameLabel->setBuddy(m_name);
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(m_name);
@@ -41,27 +43,18 @@ void CDlgLocoOptionPage4::OnInitDialog()
     m_spin = field.spin;
     m_shownSteps->setMaximumWidth(60);
     auto *stepsRow = new QHBoxLayout;
-    stepsRow->addWidget(
-        new QLabel(QStringLiteral("Anzahl Fahrstufen, die im Fahrtregler angezeigt werden sollen:"), this));
+    stepsRow->addWidget(new QLabel(ResString(IdsLocoShownStepsLabel), this));
     stepsRow->addWidget(m_shownSteps);
     stepsRow->addWidget(m_spin);
     stepsRow->addStretch();
     layout->addLayout(stepsRow);
-    layout->addWidget(new QLabel(
-        QStringLiteral("(0 steht dabei für die realen Fahrstufen, die der Dekoder unterstützt.)"), this));
+    layout->addWidget(new QLabel(ResString(IdsLocoShownStepsNote), this));
 
-    auto *group = new QGroupBox(QString::fromUtf8("Rückmeldungen der Fahrstufen"), this);
+    auto *group = new QGroupBox(ResString(IdsLocoSpeedFeedbackGroup), this);
     auto *groupLayout = new QVBoxLayout(group);
-    m_move = new CWrapRadioButton(
-        QString::fromUtf8(
-            "Der Schieberegler wird direkt auf den gemeldeten Wert gesetzt. Es kann dann aber zu "
-            "kleinen Sprüngen im Regler kommen, wenn er mit der Maus losgelassen wird, da die "
-            "Geschwindigkeit ja mit leichter zeitlicher Verzögerung zurückgemeldet wird."),
-        kOptionWidth, group);
+    m_move = new CWrapRadioButton(ResString(IdsLocoFollowReport), kOptionWidth, group);
     m_move->setObjectName(QString::number(IdFeedbackMove));
-    m_show = new CWrapRadioButton(QStringLiteral("Die aktuelle Geschwindigkeit wird nur angezeigt und der "
-                                                 "Schieberegler bleibt unverändert."),
-                                  kOptionWidth, group);
+    m_show = new CWrapRadioButton(ResString(IdsLocoShowReport), kOptionWidth, group);
     m_show->setObjectName(QString::number(IdFeedbackShow));
     groupLayout->addWidget(m_move);
     groupLayout->addWidget(m_show);

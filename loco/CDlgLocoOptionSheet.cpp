@@ -4,10 +4,11 @@
 #include "loco/CDlgLocoOptionPage2.h"
 #include "loco/CDlgLocoOptionPage3.h"
 #include "loco/CDlgLocoOptionPage4.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 CDlgLocoOptionSheet::CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent)
-    : CPropertySheet(ResString(135), parent)
+    : CPropertySheet(ResString(IdsLocoSheetCaption), parent)
     , m_data(data)
     , m_page1(new CDlgLocoOptionPage1(this))
     , m_page2(new CDlgLocoOptionPage2(this))

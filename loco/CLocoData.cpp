@@ -1,7 +1,8 @@
 #include "loco/CLocoData.h"
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 CLocoData::CLocoData()
-    : m_strName(ResString(180))
+    : m_strName(ResString(IdsNewLocoName))
 {}

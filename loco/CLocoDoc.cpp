@@ -3,7 +3,7 @@
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CLocoFile.h"
 #include "loco/CLocoView.h"
-#include "loco/LocoCommands.h"
+#include "resources/CommandIds.h"
 
 CLocoDoc::CLocoDoc(CDocTemplate *docTemplate)
     : CDocument(docTemplate)
@@ -44,7 +44,7 @@ void CLocoDoc::OnSrcpReport(const SrcpReport &report)
 
 bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)
 {
-    const int n = ui.id - LocoCmd::FunctionFirst;
+    const int n = ui.id - IdLocoFunction0;
     if (n < 0 || n >= CLocoData::kFunctionCount)
         return false;
     ui.Enable(m_data.IsFunctionUsable(n));

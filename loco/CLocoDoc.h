@@ -27,7 +27,7 @@ public:
     // title becomes the name; on Cancel nothing changes. True after OK.
     bool EditSettings(QWidget *parent);
 
-    // Enables the function commands 32844 + n exactly for the usable functions.
+    // Enables the function commands IdLocoFunction0 + n exactly for the usable functions.
     bool OnUpdateCommand(CCmdUI &ui) override;
     // Every window of the locomotive takes the report into its own driving
     // state.

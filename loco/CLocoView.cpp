@@ -4,8 +4,10 @@
 #include "loco/CLocoDoc.h"
 #include "loco/CSpeedSlider.h"
 #include "loco/LocoButtonImages.h"
-#include "loco/LocoCommands.h"
 #include "loco/LocoPicture.h"
+#include "resources/CommandIds.h"
+#include "resources/IconIds.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "srcp/ISrcpSink.h"
 #include "srcp/SrcpMessages.h"
@@ -68,35 +70,34 @@ void CLocoView::BuildForm()
     m_pictureFrame->setGeometry(Dlu(7, 7, 194, 62));
     m_controls.insert(IdPictureFrame, m_pictureFrame);
 
-    m_pictureText = new QLabel(QStringLiteral("Static"), this);
+    m_pictureText = new QLabel(ResString(IdsThrottlePictureText), this);
     m_pictureText->setAlignment(Qt::AlignCenter);
     m_pictureText->setWordWrap(true);
     m_pictureText->setGeometry(Dlu(12, 26, 184, 24));
     m_controls.insert(IdPictureText, m_pictureText);
 
-    m_info = new QLabel(QStringLiteral("Static"), this);
+    m_info = new QLabel(ResString(IdsThrottleInfo), this);
     m_info->setGeometry(Dlu(7, 73, 194, 10));
     m_controls.insert(IdInfo, m_info);
 
-    connect(AddButton(IdSettings, QStringLiteral("&Einstellungen ..."), Dlu(7, 90, 80, 16)),
-            &QPushButton::clicked, this, &CLocoView::OnSettings);
-    m_power = AddButton(IdPower, ResString(141), Dlu(7, 112, 80, 16));
+    connect(AddButton(IdSettings, ResString(IdsThrottleSettings), Dlu(7, 90, 80, 16)), &QPushButton::clicked,
+            this, &CLocoView::OnSettings);
+    m_power = AddButton(IdPower, ResString(IdsPowerOff), Dlu(7, 112, 80, 16));
     connect(m_power, &QPushButton::clicked, this, &CLocoView::OnPower);
-    connect(AddButton(IdDirection, QStringLiteral("&Richtung"), Dlu(7, 134, 80, 16)), &QPushButton::clicked,
-            this, &CLocoView::OnDirection);
-    connect(AddButton(IdEmergencyStop, QStringLiteral("&Notstop"), Dlu(7, 156, 80, 16)),
+    connect(AddButton(IdDirection, ResString(IdsThrottleDirection), Dlu(7, 134, 80, 16)),
+            &QPushButton::clicked, this, &CLocoView::OnDirection);
+    connect(AddButton(IdEmergencyStop, ResString(IdsThrottleEmergencyStop), Dlu(7, 156, 80, 16)),
             &QPushButton::clicked, this, &CLocoView::OnEmergencyStop);
     for (int id : {IdStart, IdStop}) {
-        QPushButton *button =
-            AddButton(id, id == IdStart ? QStringLiteral("&Losfahren") : QStringLiteral("&Anhalten"),
-                      Dlu(7, id == IdStart ? 178 : 200, 80, 16));
+        QPushButton *button = AddButton(id, ResString(id == IdStart ? IdsThrottleStart : IdsThrottleStop),
+                                        Dlu(7, id == IdStart ? 178 : 200, 80, 16));
         button->setEnabled(false);
         button->hide();
     }
 
     for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
         QPushButton *button =
-            AddButton(IdFunction0 + n, QStringLiteral("&F%1").arg(n), Dlu(95, 90 + 20 * n, 66, 16));
+            AddButton(IdFunction0 + n, ResString(IdsThrottleFunction).arg(n), Dlu(95, 90 + 20 * n, 66, 16));
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, n] { ToggleFunction(n); });
         m_functionButtons[n] = button;
@@ -119,10 +120,10 @@ void CLocoView::OnInitialUpdate()
 {
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         frame->adjustSize();
-    static_cast<QPushButton *>(Control(IdDirection))->setIcon(LocoButtonImage(182));
-    static_cast<QPushButton *>(Control(IdStart))->setIcon(LocoButtonImage(186));
-    static_cast<QPushButton *>(Control(IdStop))->setIcon(LocoButtonImage(187));
-    static_cast<QPushButton *>(Control(IdEmergencyStop))->setIcon(LocoButtonImage(185));
+    static_cast<QPushButton *>(Control(IdDirection))->setIcon(LocoButtonImage(IdiLocoDirection));
+    static_cast<QPushButton *>(Control(IdStart))->setIcon(LocoButtonImage(IdiLocoStart));
+    static_cast<QPushButton *>(Control(IdStop))->setIcon(LocoButtonImage(IdiLocoStop));
+    static_cast<QPushButton *>(Control(IdEmergencyStop))->setIcon(LocoButtonImage(IdiLocoEmergencyStop));
     Send(Srcp::FormatGetPower());
     RefreshFromDocument();
 }
@@ -143,7 +144,7 @@ void CLocoView::RefreshFromDocument()
         button->setCheckable(!data.m_bMomentary[n]);
         const bool usable = data.IsFunctionUsable(n);
         if (usable)
-            button->setText(data.m_strFunctionName[n].isEmpty() ? QStringLiteral("F%1").arg(n)
+            button->setText(data.m_strFunctionName[n].isEmpty() ? ResString(IdsThrottleUnnamedFunction).arg(n)
                                                                 : data.m_strFunctionName[n]);
         button->setEnabled(usable);
         button->setVisible(usable);
@@ -160,11 +161,11 @@ void CLocoView::RefreshFromDocument()
     m_slider->setPageStep(1);
 
     Send(Srcp::FormatGetGL(data.m_strProtocol, data.m_nAddress));
-    m_strInfo = ResFormat(140, data.m_nAddress, data.m_strProtocol.toUtf8().constData());
+    m_strInfo = ResString(IdsLocoInfo).arg(QString::number(data.m_nAddress), data.m_strProtocol);
 
     m_bPictureLoaded = LoadPicture(data.m_strPicture, m_picture, m_palette);
     if (!m_bPictureLoaded)
-        m_strPictureText = ResString(136);
+        m_strPictureText = ResString(IdsNoPicture);
     m_pictureText->setEnabled(!m_bPictureLoaded);
     m_pictureText->setVisible(!m_bPictureLoaded);
     update();
@@ -241,22 +242,22 @@ void CLocoView::OnSettings()
 bool CLocoView::OnCommand(int id)
 {
     switch (id) {
-    case LocoCmd::Properties:
+    case IdLocoProperties:
         OnSettings();
         return true;
-    case LocoCmd::Start:
-    case LocoCmd::Stop:
+    case IdLocoStart:
+    case IdLocoStop:
         return true;
-    case LocoCmd::EmergencyStop:
+    case IdLocoEmergencyStop:
         OnEmergencyStop();
         return true;
-    case LocoCmd::Direction:
+    case IdLocoDirection:
         OnDirection();
         return true;
     default:
         break;
     }
-    const int n = id - LocoCmd::FunctionFirst;
+    const int n = id - IdLocoFunction0;
     if (n < 0 || n >= CLocoData::kFunctionCount)
         return false;
     if (m_document->Data().IsFunctionUsable(n))
@@ -266,7 +267,7 @@ bool CLocoView::OnCommand(int id)
 
 bool CLocoView::OnUpdateCommand(CCmdUI &ui)
 {
-    if (ui.id < LocoCmd::Properties || ui.id > LocoCmd::Direction)
+    if (ui.id < IdLocoProperties || ui.id > IdLocoDirection)
         return false; // the function commands' state belongs to the document
     ui.Enable(true);
     return true;
@@ -324,8 +325,8 @@ void CLocoView::SetFunctionLook(int n, bool pressed)
 
 void CLocoView::ApplyPowerReport(bool on)
 {
-    m_power->setIcon(LocoButtonImage(on ? 196 : 197));
-    m_power->setText(ResString(on ? 141 : 142));
+    m_power->setIcon(LocoButtonImage(on ? IdiLocoPowerOn : IdiLocoPowerOff));
+    m_power->setText(ResString(on ? IdsPowerOff : IdsPowerOn));
     m_bPowerOn = on;
 }
 

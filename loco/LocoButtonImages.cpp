@@ -1,5 +1,7 @@
 #include "loco/LocoButtonImages.h"
 
+#include "resources/IconIds.h"
+
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -60,22 +62,22 @@ QPixmap Draw(int id)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     switch (id) {
-    case 182:
+    case IdiLocoDirection:
         DrawDoubleArrow(p);
         break;
-    case 185:
+    case IdiLocoEmergencyStop:
         DrawStopSign(p);
         break;
-    case 186:
+    case IdiLocoStart:
         DrawDisc(p, kRed);
         break;
-    case 187:
+    case IdiLocoStop:
         DrawDisc(p, kGreen);
         break;
-    case 196:
+    case IdiLocoPowerOn:
         DrawBolt(p, kRed);
         break;
-    case 197:
+    case IdiLocoPowerOff:
         DrawBolt(p, kGreen);
         break;
     default:

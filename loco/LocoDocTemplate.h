@@ -4,5 +4,5 @@
 
 class CDocTemplate;
 
-// The locomotive document type (resource 179): CLocoDoc shown in CLocoView.
+// The locomotive document type (IdrLoco): CLocoDoc shown in CLocoView.
 std::unique_ptr<CDocTemplate> MakeLocoDocTemplate();

@@ -1,13 +1,15 @@
 #include "app/CChildFrame.h"
 #include "app/CDocManager.h"
 #include "app/CDocTemplate.h"
-#include "tests/support/MessageBoxes.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CLocoDoc.h"
 #include "loco/CLocoFile.h"
 #include "loco/CLocoView.h"
 #include "loco/LocoDocTemplate.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -224,13 +226,13 @@ private slots:
         data.m_nFunctions = functions;
         doc->SetData(data);
         for (int n = 0; n < 9; ++n) {
-            CCmdUI ui{32844 + n};
+            CCmdUI ui{IdLocoFunction0 + n};
             QVERIFY(doc->OnUpdateCommand(ui));
             QCOMPARE(ui.enabled, functions > n);
         }
-        CCmdUI other{32843};
+        CCmdUI other{IdLocoDirection};
         QVERIFY(!doc->OnUpdateCommand(other));
-        CCmdUI beyond{32853};
+        CCmdUI beyond{IdLocoFunction8 + 1};
         QVERIFY(!doc->OnUpdateCommand(beyond));
     }
 
@@ -272,13 +274,13 @@ private slots:
         doc->SetModifiedFlag();
         ScopedSaveFault failing(fault);
         QVERIFY(!doc->DoFileSave());
-        QCOMPARE(m_messages, QStringList{ResString(61698).arg(path) + QLatin1Char('\n') + reason});
+        QCOMPARE(m_messages, QStringList{ResString(IdsSaveFailed).arg(path) + QLatin1Char('\n') + reason});
         QCOMPARE(FileBytes(path), old);
         QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("lok.lok")});
         QVERIFY(doc->IsModified());
         m_messages.clear();
         QVERIFY(doc->SaveModified()); // answered "No"
-        QCOMPARE(m_messages, QStringList{ResString(61699).arg(QStringLiteral("lok"))});
+        QCOMPARE(m_messages, QStringList{ResString(IdsSaveChanges).arg(QStringLiteral("lok"))});
     }
 
     void specialFileOpensNothing_data() { AddSpecialFileRows(); }
@@ -294,7 +296,7 @@ private slots:
         timer.start();
         QVERIFY(!manager.OpenDocumentFile(path));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
-        QCOMPARE(m_messages, QStringList{ResString(61697).arg(path)});
+        QCOMPARE(m_messages, QStringList{ResString(IdsOpenFailed).arg(path)});
         QVERIFY(manager.Documents().empty());
     }
 };

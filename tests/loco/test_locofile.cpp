@@ -1,6 +1,8 @@
 #include "loco/CLocoData.h"
 #include "loco/CLocoFile.h"
 #include "loco/LocoPicture.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/SpecialFiles.h"
 #include "trackplan/CArchive.h"
@@ -335,7 +337,7 @@ private slots:
         FullDevice silent(10, QString());
         CLocoFile file;
         QVERIFY(!file.Write(&silent, FullLoco()));
-        QCOMPARE(file.ErrorString(), ResString(39008));
+        QCOMPARE(file.ErrorString(), ResString(IdsWriteIncomplete));
     }
 
     void specialFilesRefused_data() { AddSpecialFileRows(); }
@@ -354,7 +356,7 @@ private slots:
         read.m_nAddress = 5;
         CLocoFile file;
         QCOMPARE(file.Read(path, read), CLocoFile::Status::CannotOpen);
-        QCOMPARE(file.ErrorString(), ResString(39006));
+        QCOMPARE(file.ErrorString(), ResString(IdsNotRegularFile));
         QCOMPARE(read.m_nAddress, 5);
         QImage bitmap;
         QList<QRgb> palette;

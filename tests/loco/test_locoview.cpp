@@ -5,6 +5,8 @@
 #include "loco/CSpeedSlider.h"
 #include "loco/LocoButtonImages.h"
 #include "loco/LocoDocTemplate.h"
+#include "resources/CommandIds.h"
+#include "resources/IconIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 #include "tests/support/SpecialFiles.h"
@@ -128,7 +130,7 @@ private slots:
             QVERIFY(!view->Control(id)->isVisible() && !view->Control(id)->isEnabled());
         QCOMPARE(Button(view, CLocoView::IdPower)->text(), QStringLiteral("Strom aus"));
         QCOMPARE(Button(view, CLocoView::IdDirection)->icon().pixmap(16).toImage(),
-                 LocoButtonImage(182).toImage());
+                 LocoButtonImage(IdiLocoDirection).toImage());
         QCOMPARE(view->MaximumClientSize(), view->size());
         // Nothing can move the slider of a locomotive without steps.
         Slide(view, 3);
@@ -187,7 +189,7 @@ private slots:
     void emergencyStopKeepsDirection()
     {
         CLocoView *view = Open(M2Loco());
-        view->OnCommand(32843); // direction 1
+        view->OnCommand(IdLocoDirection); // direction 1
         Slide(view, 3);
         m_sink.lines.clear();
         QTest::mouseClick(Button(view, CLocoView::IdEmergencyStop), Qt::LeftButton);
@@ -196,7 +198,7 @@ private slots:
         QCOMPARE(view->Direction(), 1);
         Slide(view, 1);
         QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 1 0 0 3 0 0 0"));
-        QVERIFY(view->OnCommand(32842));
+        QVERIFY(view->OnCommand(IdLocoEmergencyStop));
         QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 2 0 0 0 3 0 0 0"));
     }
 
@@ -209,7 +211,7 @@ private slots:
         QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 0 0 0 3 0 0 0"));
         QCOMPARE(view->Slider()->value(), 0);
         QCOMPARE(view->SliderPos(), 0);
-        QVERIFY(view->OnCommand(32843));
+        QVERIFY(view->OnCommand(IdLocoDirection));
         QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 0 3 0 0 0"));
     }
 
@@ -247,30 +249,30 @@ private slots:
         view->Slider()->setFocus();
         QTest::keyClick(view->Slider(), Qt::Key_2);
         QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 0 3 1 1 0"));
-        QVERIFY(view->OnCommand(32844));
+        QVERIFY(view->OnCommand(IdLocoFunction0));
         QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 1 3 1 1 0"));
         // Functions beyond the count: nothing.
         QTest::keyClick(view, Qt::Key_3);
         QTest::keyClick(view, Qt::Key_8);
         QTest::keyClick(view, Qt::Key_9);
-        QVERIFY(view->OnCommand(32844 + 5));
+        QVERIFY(view->OnCommand(IdLocoFunction0 + 5));
         QVERIFY(m_sink.lines.isEmpty());
-        QVERIFY(!view->OnCommand(32853));
+        QVERIFY(!view->OnCommand(IdLocoFunction8 + 1));
     }
 
     void commandStates()
     {
         CLocoView *view = Open(M2Loco());
-        for (int id = 32839; id <= 32843; ++id) {
+        for (int id = IdLocoProperties; id <= IdLocoDirection; ++id) {
             CCmdUI ui{id, false};
             QVERIFY(view->OnUpdateCommand(ui));
             QVERIFY(ui.enabled);
         }
-        CCmdUI function{32844, false};
+        CCmdUI function{IdLocoFunction0, false};
         QVERIFY(!view->OnUpdateCommand(function)); // the document decides
         m_sink.lines.clear();
-        QVERIFY(view->OnCommand(32840));
-        QVERIFY(view->OnCommand(32841));
+        QVERIFY(view->OnCommand(IdLocoStart));
+        QVERIFY(view->OnCommand(IdLocoStop));
         QVERIFY(m_sink.lines.isEmpty());
     }
 
@@ -301,12 +303,12 @@ private slots:
         QVERIFY(view->PowerOn());
         view->OnSrcpReport(PowerReport(false));
         QCOMPARE(power->text(), QStringLiteral("Strom an"));
-        QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(197).toImage());
+        QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(IdiLocoPowerOff).toImage());
         QTest::mouseClick(power, Qt::LeftButton);
         QCOMPARE(m_sink.Take(), QStringLiteral("SET POWER ON"));
         view->OnSrcpReport(PowerReport(true));
         QCOMPARE(power->text(), QStringLiteral("Strom aus"));
-        QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(196).toImage());
+        QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(IdiLocoPowerOn).toImage());
         // Accessory and feedback reports are none of the throttle's business.
         SrcpReport accessory;
         accessory.kind = SrcpKind::AccessoryState;
