@@ -5,6 +5,7 @@
 #include "app/CDocument.h"
 #include "app/CView.h"
 #include "app/MessageBox.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QFileInfo>
@@ -61,7 +62,7 @@ CDocument *CDocManager::OpenDocumentFile(const QString &path)
     const QString suffix = QFileInfo(path).suffix();
     CDocTemplate *docTemplate = suffix.isEmpty() ? nullptr : TemplateForExtension(QLatin1Char('.') + suffix);
     if (!docTemplate) {
-        ShowMessageBox(m_mdiArea, ResString(61697).arg(path));
+        ShowMessageBox(m_mdiArea, ResString(IdsOpenFailed).arg(path));
         return nullptr;
     }
     std::unique_ptr<CDocument> document = docTemplate->CreateDocument();
@@ -76,7 +77,8 @@ CDocument *CDocManager::Adopt(std::unique_ptr<CDocument> document)
 {
     CDocument *adopted = document->GetDocTemplate()->AddDocument(std::move(document));
     connect(adopted, &CDocument::PathAdded, this, &CDocManager::RecentFileAdded, Qt::UniqueConnection);
-    connect(adopted, &CDocument::ModifiedChanged, this, [this, adopted] { emit DocumentModifiedChanged(adopted); });
+    connect(adopted, &CDocument::ModifiedChanged, this,
+            [this, adopted] { emit DocumentModifiedChanged(adopted); });
     emit DocumentOpened(adopted);
     CreateFrame(adopted);
     return adopted;

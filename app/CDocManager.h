@@ -43,7 +43,7 @@ public:
     // Opens a file with the template of its extension, or activates the
     // document already open on it; null (after a message) on failure.
     CDocument *OpenDocumentFile(const QString &path);
-    // A further window on an open document (57648).
+    // A further window on an open document (IdWindowNew).
     CChildFrame *CreateFrame(CDocument *document);
 
     // Asks every modified document whether to save it; false when the user

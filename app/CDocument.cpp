@@ -3,6 +3,7 @@
 #include "app/CDocTemplate.h"
 #include "app/CView.h"
 #include "app/IAppContext.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QFileDialog>
@@ -77,10 +78,10 @@ bool CDocument::OnOpenDocument(const QString &path)
         SetModifiedFlag(false);
         return true;
     case LoadResult::CannotOpen:
-        Context().ShowMessage(DialogParent(), ResString(61697).arg(path));
+        Context().ShowMessage(DialogParent(), ResString(IdsOpenFailed).arg(path));
         return false;
     case LoadResult::BadFormat:
-        Context().ShowMessage(DialogParent(), ResString(61728));
+        Context().ShowMessage(DialogParent(), ResString(IdsUnexpectedFormat));
         return false;
     }
     return false;
@@ -99,7 +100,7 @@ bool CDocument::OnSaveDocument(const QString &path)
 
 void CDocument::ShowSaveFailure(const QString &path, const QString &reason) const
 {
-    QString text = ResString(61698).arg(path);
+    QString text = ResString(IdsSaveFailed).arg(path);
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
     Context().ShowMessage(DialogParent(), text);
@@ -109,8 +110,9 @@ bool CDocument::SaveModified()
 {
     if (!IsModified())
         return true;
-    switch (Context().ShowMessage(DialogParent(), ResString(61699).arg(GetTitle()), QMessageBox::Question,
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    switch (Context().ShowMessage(
+        DialogParent(), ResString(IdsSaveChanges).arg(GetTitle()), QMessageBox::Question,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return DoFileSave();
     case QMessageBox::No:
@@ -140,8 +142,8 @@ bool CDocument::DoSave(const QString &path)
 QString CDocument::PromptSaveAsPath()
 {
     const QString ext = m_template->GetDocString(CDocTemplate::filterExt);
-    const QString filter =
-        m_template->GetDocString(CDocTemplate::filterName) + QStringLiteral(";;") + ResString(61442);
+    const QString filter = m_template->GetDocString(CDocTemplate::filterName) + QStringLiteral(";;") +
+                           ResString(IdsAllFilesFilter);
     const QString initial = m_pathName.isEmpty() ? m_title + ext : m_pathName;
     return QFileDialog::getSaveFileName(DialogParent(), QString(), initial, filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);

@@ -19,7 +19,12 @@ class CDocument : public QObject, public CCmdTarget
     Q_OBJECT
 
 public:
-    enum class LoadResult { Ok, CannotOpen, BadFormat };
+    enum class LoadResult
+    {
+        Ok,
+        CannotOpen,
+        BadFormat
+    };
 
     explicit CDocument(CDocTemplate *docTemplate);
     ~CDocument() override;
@@ -64,10 +69,10 @@ public:
     // Just before the template deletes the document.
     virtual void OnCloseDocument() {}
 
-    // Save (57603): to the current path, or through Save As without one.
+    // Save (IdFileSave): to the current path, or through Save As without one.
     bool DoFileSave();
-    // Save As (57604) when path is empty: asks for a path first. On success the
-    // document takes the path.
+    // Save As (IdFileSaveAs) when path is empty: asks for a path first. On
+    // success the document takes the path.
     virtual bool DoSave(const QString &path);
 
 signals:

@@ -6,18 +6,22 @@
 #include "app/CDocument.h"
 #include "app/CRecentFileList.h"
 #include "app/CView.h"
+#include "resources/CommandIds.h"
+#include "resources/IconIds.h"
 #include "resources/Icons.h"
+#include "resources/MenuIds.h"
 #include "resources/Menus.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -25,19 +29,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kRecentFirst = 57616;
-constexpr int kToolbarListPlaceholder = 32801;
-
-} // namespace
-
 CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
     : QMainWindow(parent)
     , m_app(app)
 {
-    setWindowTitle(ResString(57344));
-    setWindowIcon(ResIcon(101));
+    setWindowTitle(ResString(IdsAppTitle));
+    setWindowIcon(ResIcon(IdiMainFrame));
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
     m_app.DocManager().SetMdiArea(m_mdiArea);
@@ -58,7 +55,7 @@ CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
         FillToolbarList(menu);
     });
 
-    BuildMenus(101);
+    BuildMenus(IdrMainFrame);
     CreateToolBars();
     CreateStatusBar();
     setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
@@ -93,16 +90,17 @@ void CMainFrame::CreateToolBars()
         m_commands->FillToolBar(bar, id);
         return bar;
     };
-    m_standardBar = makeBar(101, 106, u"StandardToolBar"_s);
-    m_trackBar = makeBar(120, 113, u"TrackToolBar"_s);
-    m_modeBar = makeBar(121, 114, u"ModeToolBar"_s);
+    m_standardBar = makeBar(IdtStandard, IdsStandardBarTitle, u"StandardToolBar"_s);
+    m_trackBar = makeBar(IdtTrack, IdsTrackBarTitle, u"TrackToolBar"_s);
+    m_modeBar = makeBar(IdtMode, IdsModeBarTitle, u"ModeToolBar"_s);
 }
 
 void CMainFrame::CreateStatusBar()
 {
     m_indicator = new QLabel(this);
     m_indicator->setAlignment(Qt::AlignCenter);
-    m_indicator->setMinimumWidth(m_indicator->fontMetrics().horizontalAdvance(ResString(122)) + 8);
+    m_indicator->setMinimumWidth(m_indicator->fontMetrics().horizontalAdvance(ResString(IdsIndicatorSample)) +
+                                 8);
     statusBar()->addPermanentWidget(m_indicator);
 }
 
@@ -169,7 +167,7 @@ void CMainFrame::UpdateMenuEnabling()
 void CMainFrame::OnActivationChanged()
 {
     const CDocument *document = m_app.DocManager().ActiveDocument();
-    const int menuId = document ? document->GetDocTemplate()->ResourceId() : 101;
+    const int menuId = document ? document->GetDocTemplate()->ResourceId() : IdrMainFrame;
     if (menuId != m_menuId)
         BuildMenus(menuId);
     UpdateCommands();
@@ -179,7 +177,7 @@ void CMainFrame::BuildMenus(int menuId)
 {
     std::vector<MenuItem> popups = ResMenu(menuId);
     if (popups.empty()) {
-        menuId = 101;
+        menuId = IdrMainFrame;
         popups = ResMenu(menuId);
     }
     m_menuId = menuId;
@@ -195,13 +193,13 @@ void CMainFrame::BuildMenus(int menuId)
         m_menus.append(menu);
     }
     for (int i = 1; i < CRecentFileList::kSize; ++i)
-        m_commands->Action(kRecentFirst + i)->setVisible(false);
+        m_commands->Action(IdFileMruFirst + i)->setVisible(false);
     m_commands->ApplyAccelerators(menuId);
 }
 
 void CMainFrame::FillRecentFiles(QMenu *menu)
 {
-    QAction *first = m_commands->Action(kRecentFirst);
+    QAction *first = m_commands->Action(IdFileMruFirst);
     if (!menu->actions().contains(first))
         return;
     const QStringList &files = m_app.RecentFiles().Files();
@@ -211,28 +209,28 @@ void CMainFrame::FillRecentFiles(QMenu *menu)
     if (firstIndex + 1 < actions.size())
         before = actions.at(firstIndex + 1);
     for (int i = 0; i < CRecentFileList::kSize; ++i) {
-        QAction *entry = m_commands->Action(kRecentFirst + i);
+        QAction *entry = m_commands->Action(IdFileMruFirst + i);
         if (i > 0 && !menu->actions().contains(entry))
             menu->insertAction(before, entry);
         entry->setVisible(i == 0 || i < files.size());
         if (i < files.size())
             entry->setText(u"&%1 %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(files.at(i))));
         else if (i == 0)
-            entry->setText(u"Letzte Datei"_s);
+            entry->setText(ResString(IdsMenuRecentFile));
     }
 }
 
 void CMainFrame::FillToolbarList(QMenu *menu)
 {
-    QAction *placeholder = m_commands->Action(kToolbarListPlaceholder);
+    QAction *placeholder = m_commands->Action(IdToolbarList);
     if (!menu->actions().contains(placeholder))
         return;
     menu->clear();
-    const std::vector<MenuItem> list = ResMenu(121);
+    const std::vector<MenuItem> list = ResMenu(IdrToolbarList);
     for (const MenuItem &item : list.front().items) {
         if (item.IsSeparator()) {
             menu->addSeparator();
-        } else if (item.id < 32791 || item.id > 32800) {
+        } else if (item.id < IdUserToolbarFirst || item.id > IdUserToolbarLast) {
             QAction *action = m_commands->Action(item.id);
             action->setText(item.text);
             menu->addAction(action);
@@ -245,7 +243,7 @@ void CMainFrame::FillToolbarList(QMenu *menu)
 QMenu *CMainFrame::createPopupMenu()
 {
     auto *menu = new QMenu(this);
-    menu->addAction(m_commands->Action(kToolbarListPlaceholder));
+    menu->addAction(m_commands->Action(IdToolbarList));
     FillToolbarList(menu);
     m_commands->UpdateAll();
     return menu;
@@ -259,22 +257,22 @@ bool CMainFrame::OnCommand(int id)
     }
     CDocument *document = m_app.DocManager().ActiveDocument();
     switch (id) {
-    case 59393:
+    case IdViewStatusBar:
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
-    case 59392:
+    case IdViewToolbar:
         m_standardBar->setVisible(!m_standardBar->isVisible());
         return true;
-    case 32802:
+    case IdViewTrackToolbar:
         m_trackBar->setVisible(!m_trackBar->isVisible());
         return true;
-    case 57650:
+    case IdWindowCascade:
         m_mdiArea->cascadeSubWindows();
         return true;
-    case 57651:
+    case IdWindowTile:
         m_mdiArea->tileSubWindows();
         return true;
-    case 57649:
+    case IdWindowArrange:
         ArrangeIcons();
         return true;
     default:
@@ -283,17 +281,17 @@ bool CMainFrame::OnCommand(int id)
     if (!document)
         return false;
     switch (id) {
-    case 57648:
+    case IdWindowNew:
         m_app.DocManager().CreateFrame(document);
         return true;
-    case 57602:
+    case IdFileClose:
         if (document->SaveModified())
             m_app.DocManager().CloseDocument(document);
         return true;
-    case 57603:
+    case IdFileSave:
         document->DoFileSave();
         return true;
-    case 57604:
+    case IdFileSaveAs:
         document->DoSave(QString());
         return true;
     default:
@@ -309,24 +307,24 @@ bool CMainFrame::OnUpdateCommand(CCmdUI &ui)
     }
     const bool hasDocument = m_app.DocManager().ActiveDocument() != nullptr;
     switch (ui.id) {
-    case 59393:
+    case IdViewStatusBar:
         ui.SetCheck(statusBar()->isVisible());
         return true;
-    case 59392:
+    case IdViewToolbar:
         ui.SetCheck(m_standardBar->isVisible());
         return true;
-    case 32802:
+    case IdViewTrackToolbar:
         ui.SetCheck(m_trackBar->isVisible());
         return true;
-    case 57650:
-    case 57651:
-    case 57649:
+    case IdWindowCascade:
+    case IdWindowTile:
+    case IdWindowArrange:
         ui.Enable(!m_mdiArea->subWindowList().isEmpty());
         return true;
-    case 57648:
-    case 57602:
-    case 57603:
-    case 57604:
+    case IdWindowNew:
+    case IdFileClose:
+    case IdFileSave:
+    case IdFileSaveAs:
         ui.Enable(hasDocument);
         return hasDocument;
     default:

@@ -54,8 +54,8 @@ public:
     // Refreshes every command's state once the current event is handled;
     // any number of requests before then cost one refresh.
     void RequestCommandUpdate();
-    // The menu resource shown now: 101 without a document, else the active
-    // document's type (102, 179).
+    // The menu resource shown now: IdrMainFrame without a document, else the
+    // active document's type (IdrTrackPlan, IdrLoco).
     int MenuId() const { return m_menuId; }
 
     bool OnCommand(int id) override;

@@ -1,6 +1,7 @@
 #include "app/CPropertyPage.h"
 
 #include "app/MessageBox.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QAbstractSpinBox>
@@ -32,7 +33,8 @@ bool ReadInt(Field *field, const QString &text, int minimum, int maximum, int &v
         value = number;
         return true;
     }
-    const QString message = ok ? ResString(61714).arg(minimum).arg(maximum) : ResString(61712);
+    const QString message =
+        ok ? ResString(IdsIntegerRange).arg(minimum).arg(maximum) : ResString(IdsIntegerExpected);
     ShowMessageBox(field->window(), message, QMessageBox::Warning);
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();

@@ -51,9 +51,9 @@ private:
 };
 
 // Reads an integer field with the program's standard validation: a field that
-// holds no integer shows message 61712, one outside minimum..maximum shows
-// 61714 with the bounds. After a message the focus goes back to the field with
-// its whole text selected and the result is false; value is only written on
-// success. Leading and trailing blanks are allowed, as is a sign.
+// holds no integer shows IdsIntegerExpected, one outside minimum..maximum
+// shows IdsIntegerRange with the bounds. After a message the focus goes back
+// to the field with its whole text selected and the result is false; value
+// is only written on success. Leading and trailing blanks are allowed, as is a sign.
 bool ReadIntField(QLineEdit *edit, int minimum, int maximum, int &value);
 bool ReadIntField(QAbstractSpinBox *spin, int minimum, int maximum, int &value);

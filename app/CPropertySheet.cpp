@@ -1,6 +1,8 @@
 #include "app/CPropertySheet.h"
 
 #include "app/CPropertyPage.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -16,9 +18,9 @@ CPropertySheet::CPropertySheet(const QString &caption, QWidget *parent)
 {
     setWindowTitle(caption);
     setModal(true);
-    OkButton()->setText(QStringLiteral("OK"));
+    OkButton()->setText(ResString(IdsOk));
     OkButton()->setDefault(true);
-    CancelButton()->setText(QString::fromUtf8("Abbrechen"));
+    CancelButton()->setText(ResString(IdsCancel));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);

@@ -1,5 +1,6 @@
 #include "app/MessageBox.h"
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -18,7 +19,7 @@ QMessageBox::StandardButton ShowMessageBox(QWidget *parent, const QString &text,
 {
     if (Handler())
         return Handler()(text, icon, buttons);
-    QMessageBox box(icon, ResString(57344), text, buttons, parent);
+    QMessageBox box(icon, ResString(IdsAppTitle), text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -15,6 +15,7 @@
 #include "loco/CLocoDoc.h"
 #include "loco/CLocoFile.h"
 #include "loco/LocoDocTemplate.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackview/CTrackDoc.h"
@@ -179,8 +180,8 @@ private slots:
 
         m_messages.clear();
         QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(m_messages,
-                 QStringList{ResString(61698).arg(path) + QLatin1Char('\n') + qt_error_string(ENOSPC)});
+        QCOMPARE(m_messages, QStringList{ResString(IdsSaveFailed).arg(path) + QLatin1Char('\n') +
+                                         qt_error_string(ENOSPC)});
         QCOMPARE(FileBytes(path), old);
         QCOMPARE(FilesIn(disk.Dir()), (QStringList{u"filler"_s, name}));
         QVERIFY(doc->IsModified());
@@ -191,7 +192,7 @@ private slots:
         // Closing asks (a plan with auto save first tries to save again).
         m_messages.clear();
         QVERIFY(!child->close());
-        QVERIFY(m_messages.endsWith(ResString(61699).arg(doc->GetTitle())));
+        QVERIFY(m_messages.endsWith(ResString(IdsSaveChanges).arg(doc->GetTitle())));
         QCOMPARE(m_messages.size(), plan ? 2 : 1);
         QCOMPARE(FileBytes(path), old);
     }

@@ -1,8 +1,9 @@
 #include "app/CPropertyPage.h"
 #include "app/CPropertySheet.h"
 #include "app/CSpinButton.h"
-#include "tests/support/MessageBoxes.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -134,9 +135,9 @@ void TestPropertySheet::leavingValidatesAndMayRefuse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letters") << u"abc"_s << ResString(61712);
-    QTest::newRow("empty") << u""_s << ResString(61712);
-    QTest::newRow("too big for int") << u"99999999999"_s << ResString(61712);
+    QTest::newRow("letters") << u"abc"_s << ResString(IdsIntegerExpected);
+    QTest::newRow("empty") << u""_s << ResString(IdsIntegerExpected);
+    QTest::newRow("too big for int") << u"99999999999"_s << ResString(IdsIntegerExpected);
     QTest::newRow("below") << u"0"_s
                            << QString::fromUtf8("Geben Sie bitte eine ganze Zahl zwischen 1 und 10 ein.");
     QTest::newRow("above") << u"11"_s
