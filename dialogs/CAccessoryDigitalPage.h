@@ -32,6 +32,30 @@ struct DecoderControlIds
     int type; // list bound to DecoderType; its items are its text's lines
 };
 
+// The controls of the one decoder on page 1 of the turnout and the signal
+// sheet; their test pages' swap check box is IdSwap too.
+namespace OneDecoder {
+enum ControlId : int
+{
+    IdNumberLabel = 1038,
+    IdNumber = 1028,
+    IdNumberSpin = 1035,
+    IdWarning = 1090,
+    IdEqualsLabel = 1041,
+    IdDecoderLabel = 1039,
+    IdDecoder = 1003,
+    IdOutputLabel = 1040,
+    IdOutput = 1005,
+    IdSwap = 1007,
+    IdTypeLabel = 1046,
+    IdType = 1153,
+};
+
+constexpr DecoderControlIds Controls{
+    0,         IdNumberLabel, IdNumber, IdNumberSpin, IdWarning,   IdEqualsLabel, IdDecoderLabel,
+    IdDecoder, IdOutputLabel, IdOutput, IdSwap,       IdTypeLabel, IdType};
+} // namespace OneDecoder
+
 struct DigitalPageLayout
 {
     int dialog; // texts and tab caption

@@ -9,17 +9,9 @@ namespace {
 
 using Sheet = CDlgSignalSheet;
 
-// The list's label has no id of its own; its text is kept under IdTypeLabel.
-const DigitalPageLayout kDigital = {
-    IddSignalDigital,
-    0,
-    {{
-        {0, Sheet::IdNumberLabel, Sheet::IdNumber, Sheet::IdNumberSpin, Sheet::IdWarning,
-         Sheet::IdEqualsLabel, Sheet::IdDecoderLabel, Sheet::IdDecoder, Sheet::IdOutputLabel, Sheet::IdOutput,
-         Sheet::IdSwap, Sheet::IdTypeLabel, Sheet::IdType},
-        {},
-    }},
-};
+// The list's label has no id of its own; its text is kept under
+// OneDecoder::IdTypeLabel.
+const DigitalPageLayout kDigital = {IddSignalDigital, 0, {{OneDecoder::Controls, {}}}};
 
 } // namespace
 
@@ -65,7 +57,8 @@ CDlgSignalPage2::CDlgSignalPage2(CAccessorySheet *sheet)
 
 CDlgSignalPage3::CDlgSignalPage3(CAccessorySheet *sheet)
     : CAccessoryTestPage(
-          sheet, {IddSignalTest, IddSignalTest, {Sheet::IdSwap, 0}, {IdiSignalStop, IdiSignalProceed}, true})
+          sheet,
+          {IddSignalTest, IddSignalTest, {OneDecoder::IdSwap, 0}, {IdiSignalStop, IdiSignalProceed}, true})
 {}
 
 CDlgSignalPage4::CDlgSignalPage4(CAccessorySheet *sheet)

@@ -16,21 +16,9 @@ class CDlgSignalSheet : public CAccessorySheet
     Q_OBJECT
 
 public:
-    // Control ids of the pages; the test page's swap check box is IdSwap too.
+    // Control ids of the start-up page; the decoder's are OneDecoder's.
     enum ControlId
     {
-        IdNumberLabel = 1038,
-        IdNumber = 1028,
-        IdNumberSpin = 1035,
-        IdWarning = 1090,
-        IdEqualsLabel = 1041,
-        IdDecoderLabel = 1039,
-        IdDecoder = 1003,
-        IdOutputLabel = 1040,
-        IdOutput = 1005,
-        IdSwap = 1007,
-        IdTypeLabel = 1046,
-        IdType = 1153,
         IdStartStop = 1010,
         IdStartProceed = 1011,
         IdStartNoSwitch = 1012,

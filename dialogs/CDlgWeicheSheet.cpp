@@ -9,16 +9,7 @@ namespace {
 
 using Sheet = CDlgWeicheSheet;
 
-const DigitalPageLayout kDigital = {
-    IddTurnoutDigital,
-    Sheet::IdManual,
-    {{
-        {0, Sheet::IdNumberLabel, Sheet::IdNumber, Sheet::IdNumberSpin, Sheet::IdWarning,
-         Sheet::IdEqualsLabel, Sheet::IdDecoderLabel, Sheet::IdDecoder, Sheet::IdOutputLabel, Sheet::IdOutput,
-         Sheet::IdSwap, Sheet::IdTypeLabel, Sheet::IdType},
-        {},
-    }},
-};
+const DigitalPageLayout kDigital = {IddTurnoutDigital, Sheet::IdManual, {{OneDecoder::Controls, {}}}};
 
 } // namespace
 
@@ -64,9 +55,11 @@ CDlgWeichePage2::CDlgWeichePage2(CAccessorySheet *sheet)
 {}
 
 CDlgWeichePage3::CDlgWeichePage3(CAccessorySheet *sheet)
-    : CAccessoryTestPage(
-          sheet,
-          {IddTurnoutTest, IddTurnoutTest, {Sheet::IdSwap, 0}, {IdiTurnoutBranch, IdiTurnoutStraight}, true})
+    : CAccessoryTestPage(sheet, {IddTurnoutTest,
+                                 IddTurnoutTest,
+                                 {OneDecoder::IdSwap, 0},
+                                 {IdiTurnoutBranch, IdiTurnoutStraight},
+                                 true})
 {}
 
 CDlgWeichePage4::CDlgWeichePage4(CAccessorySheet *sheet)

@@ -16,22 +16,10 @@ class CDlgWeicheSheet : public CAccessorySheet
     Q_OBJECT
 
 public:
-    // Control ids of the pages; the test page's swap check box is IdSwap too.
+    // Control ids of the pages beside the decoder's (OneDecoder).
     enum ControlId
     {
         IdManual = 1033,
-        IdNumberLabel = 1038,
-        IdNumber = 1028,
-        IdNumberSpin = 1035,
-        IdWarning = 1090,
-        IdEqualsLabel = 1041,
-        IdDecoderLabel = 1039,
-        IdDecoder = 1003,
-        IdOutputLabel = 1040,
-        IdOutput = 1005,
-        IdSwap = 1007,
-        IdTypeLabel = 1046,
-        IdType = 1153,
         IdStartBranch = 1010,
         IdStartStraight = 1011,
         IdStartNoSwitch = 1012,
