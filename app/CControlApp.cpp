@@ -7,6 +7,9 @@
 #include "app/CRecentFileList.h"
 #include "app/CReplyDispatcher.h"
 #include "app/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/MenuIds.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -24,9 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kRecentFirst = 57616;
-constexpr int kRecentLast = kRecentFirst + CRecentFileList::kSize - 1;
 
 // What keeps a settings file that is there from being read: 0 when nothing
 // does (or it is not there), else an errno value.
@@ -65,13 +65,13 @@ QString PortName(CSrcpConnection::Port port)
 {
     switch (port) {
     case CSrcpConnection::Port::Feedback:
-        return ResString(38011);
+        return ResString(IdsFeedbackPort);
     case CSrcpConnection::Port::Info:
-        return ResString(38012);
+        return ResString(IdsInfoPort);
     case CSrcpConnection::Port::Command:
         break;
     }
-    return ResString(38010);
+    return ResString(IdsCommandPort);
 }
 
 } // namespace
@@ -151,60 +151,61 @@ void CControlApp::ReportUnreadableSettings()
     const QString path = SettingsFileName();
     QString reason;
     if (IsSpecialFile(path)) {
-        reason = ResString(38007);
+        reason = ResString(IdsSettingsNotRegular);
     } else if (const int error = ReadError(path)) {
-        reason = ResString(38004).arg(error).arg(GetSystemErrorText(unsigned(error)));
+        reason = ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
     } else if (!IsWellFormed(path)) {
-        reason = ResString(38006);
+        reason = ResString(IdsSettingsMalformed);
     } else {
         return;
     }
-    emit SystemMessage(ResString(38005).arg(path, reason), 2);
+    emit SystemMessage(ResString(IdsSettingsUnreadable).arg(path, reason), 2);
 }
 
 void CControlApp::OnLineDropped(CSrcpConnection::Port port, quint16 portNumber)
 {
-    emit SystemMessage(ResString(38001).arg(PortName(port)).arg(portNumber).arg(CSrcpSocket::kMaxLineLength),
-                       1);
+    emit SystemMessage(
+        ResString(IdsLineDropped).arg(PortName(port)).arg(portNumber).arg(CSrcpSocket::kMaxLineLength), 1);
 }
 
 void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error)
 {
-    const QString reason = error == ECONNRESET
-                               ? ResString(38003)
-                               : ResString(38004).arg(error).arg(GetSystemErrorText(unsigned(error)));
-    emit SystemMessage(ResString(38002).arg(PortName(port)).arg(portNumber).arg(reason), 2);
+    const QString reason =
+        error == ECONNRESET ? ResString(IdsServerClosed)
+                            : ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
+    emit SystemMessage(ResString(IdsConnectionLost).arg(PortName(port)).arg(portNumber).arg(reason), 2);
 }
 
 bool CControlApp::ReportPortResult(int stringId, int result)
 {
     if (result == 0)
         return true;
-    emit SystemMessage(ResFormat(stringId, result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)),
-                       2);
+    emit SystemMessage(
+        ResString(stringId).arg(result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)), 2);
     return false;
 }
 
 void CControlApp::ConnectToServer()
 {
     using Port = CSrcpConnection::Port;
-    emit SystemMessage(ResString(115), 0);
+    emit SystemMessage(ResString(IdsConnecting), 0);
     const bool noInfoPort = CAppSettings::Read(*OpenSettings()).noInfoPort;
     const QString &server = m_settings.serverName;
     const quint32 port = quint32(m_settings.portNumber);
 
     const bool connected =
-        ReportPortResult(127, m_connection.OpenPort(Port::Command, server, port)) &&
-        ReportPortResult(125, m_connection.OpenPort(Port::Feedback, server, port + 1)) &&
-        (noInfoPort || ReportPortResult(121, m_connection.OpenPort(Port::Info, server, port + 2)));
+        ReportPortResult(IdsCommandPortFailed, m_connection.OpenPort(Port::Command, server, port)) &&
+        ReportPortResult(IdsFeedbackPortFailed, m_connection.OpenPort(Port::Feedback, server, port + 1)) &&
+        (noInfoPort ||
+         ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port + 2)));
 
-    const QByteArray name = server.toUtf8();
+    const QString portNumber = QString::number(m_settings.portNumber);
     if (connected) {
-        emit SystemMessage(ResFormat(109, name.constData(), m_settings.portNumber), 0);
+        emit SystemMessage(ResString(IdsConnected).arg(server, portNumber), 0);
         return;
     }
-    emit SystemMessage(ResString(105), 2);
-    emit SystemMessage(ResFormat(107, name.constData(), m_settings.portNumber), 2);
+    emit SystemMessage(ResString(IdsConnectFailed), 2);
+    emit SystemMessage(ResString(IdsConnectHint).arg(server, portNumber), 2);
 }
 
 void CControlApp::Reconnect()
@@ -218,7 +219,7 @@ QString CControlApp::GetSystemErrorText(unsigned long code)
     const char *text = code <= unsigned(INT_MAX) ? strerrordesc_np(int(code)) : nullptr;
     const QString message = text ? QString::fromLocal8Bit(text).trimmed() : QString();
     if (message.isEmpty())
-        return u"Unknown System Error %1"_s.arg(code);
+        return ResString(IdsUnknownSystemError).arg(code);
     return message;
 }
 
@@ -268,30 +269,30 @@ CDocument *CControlApp::OpenDocumentFile(const QString &path)
 bool CControlApp::OnCommand(int id)
 {
     switch (id) {
-    case 57600:
+    case IdFileNew:
         OnFileNew();
         return true;
-    case 57601:
+    case IdFileOpen:
         OnFileOpen();
         return true;
-    case 57606:
+    case IdFilePrintSetup:
         OnPrintSetup();
         return true;
-    case 32828:
+    case IdOptions:
         OnSettings();
         return true;
-    case 32837:
+    case IdReconnect:
         Reconnect();
         return true;
-    case 57665:
+    case IdAppExit:
         if (m_mainFrame)
             m_mainFrame->close();
         return true;
     default:
         break;
     }
-    if (id >= kRecentFirst && id <= kRecentLast) {
-        const int index = id - kRecentFirst;
+    if (id >= IdFileMruFirst && id < IdFileMruFirst + CRecentFileList::kSize) {
+        const int index = id - IdFileMruFirst;
         if (index < m_recentFiles->Files().size())
             OpenDocumentFile(m_recentFiles->Files().at(index));
         return true;
@@ -302,19 +303,19 @@ bool CControlApp::OnCommand(int id)
 bool CControlApp::OnUpdateCommand(CCmdUI &ui)
 {
     switch (ui.id) {
-    case 57600:
-    case 57601:
-    case 57606:
-    case 32828:
-    case 32837:
-    case 57665:
+    case IdFileNew:
+    case IdFileOpen:
+    case IdFilePrintSetup:
+    case IdOptions:
+    case IdReconnect:
+    case IdAppExit:
         ui.Enable();
         return true;
     default:
         break;
     }
-    if (ui.id >= kRecentFirst && ui.id <= kRecentLast) {
-        ui.Enable(ui.id - kRecentFirst < m_recentFiles->Files().size());
+    if (ui.id >= IdFileMruFirst && ui.id < IdFileMruFirst + CRecentFileList::kSize) {
+        ui.Enable(ui.id - IdFileMruFirst < m_recentFiles->Files().size());
         return true;
     }
     return false;
@@ -330,7 +331,7 @@ void CControlApp::NewDocumentOfKind(int kind)
     if (kind != 0 && kind != 1)
         return;
     const QString ext =
-        ResString(kind == 0 ? 102 : 179).split(QLatin1Char('\n')).value(CDocTemplate::filterExt);
+        ResString(kind == 0 ? IdrTrackPlan : IdrLoco).split(QLatin1Char('\n')).value(CDocTemplate::filterExt);
     if (CDocTemplate *docTemplate = m_docManager.TemplateForExtension(ext))
         m_docManager.NewDocument(docTemplate);
 }
@@ -364,11 +365,11 @@ bool CControlApp::RunOptionsSheet()
 
 int CControlApp::AskNewDocumentKind()
 {
-    const QStringList kinds{ResString(128), ResString(126)};
+    const QStringList kinds{ResString(IdsTrackPlanKind), ResString(IdsLocoKind)};
     bool ok = false;
     const QString choice =
-        QInputDialog::getItem(m_mainFrame.get(), ResString(57344),
-                              ResString(57600).section(QLatin1Char('\n'), 1), kinds, 0, false, &ok);
+        QInputDialog::getItem(m_mainFrame.get(), ResString(IdsAppTitle),
+                              ResString(IdFileNew).section(QLatin1Char('\n'), 1), kinds, 0, false, &ok);
     return ok ? int(kinds.indexOf(choice)) : -1;
 }
 
@@ -377,8 +378,8 @@ QString CControlApp::AskOpenFileName()
     QStringList filters;
     for (CDocTemplate *docTemplate : m_docManager.Templates())
         filters.append(docTemplate->GetDocString(CDocTemplate::filterName));
-    filters.append(ResString(61442));
-    QFileDialog dialog(m_mainFrame.get(), ResString(57601).section(QLatin1Char('\n'), 1));
+    filters.append(ResString(IdsAllFilesFilter));
+    QFileDialog dialog(m_mainFrame.get(), ResString(IdFileOpen).section(QLatin1Char('\n'), 1));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);

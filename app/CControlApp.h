@@ -58,7 +58,7 @@ public:
     // server closes or that fails gets one red row, and each line dropped for
     // its length one yellow row.
     void ConnectToServer();
-    // Reconnect (32837): closes the three sockets, then ConnectToServer.
+    // Reconnect (IdReconnect): closes the three sockets, then ConnectToServer.
     void Reconnect();
 
     // The operating system's text for an errno value, without trailing white

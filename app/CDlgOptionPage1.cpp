@@ -2,6 +2,8 @@
 
 #include "app/CControlApp.h"
 #include "app/CSpinButton.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -12,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 CDlgOptionPage1::CDlgOptionPage1()
-    : CPropertyPage(QString::fromUtf8("Server-Einstellungen"))
+    : CPropertyPage(ResString(IdsOptionsServerCaption))
 {}
 
 void CDlgOptionPage1::OnInitDialog()
@@ -29,13 +31,13 @@ void CDlgOptionPage1::OnInitDialog()
     m_portSpin->SetRange(CAppSettings::kPortMin, CAppSettings::kPortMax);
     m_portSpin->SetWrap(true);
     m_portSpin->SetPos(m_values.portNumber);
-    m_noInfoPortCheck = new QCheckBox(QString::fromUtf8("Server unterstützt keinen &Info-Port"), this);
+    m_noInfoPortCheck = new QCheckBox(ResString(IdsOptionsNoInfoPort), this);
     m_noInfoPortCheck->setObjectName(u"ServerInfoPort"_s);
     m_noInfoPortCheck->setChecked(m_values.noInfoPort);
 
-    auto *serverLabel = new QLabel(QString::fromUtf8("Servername oder IP_Adresse:"), this);
+    auto *serverLabel = new QLabel(ResString(IdsOptionsServerName), this);
     serverLabel->setBuddy(m_serverEdit);
-    auto *portLabel = new QLabel(QString::fromUtf8("Port-Nummer:"), this);
+    auto *portLabel = new QLabel(ResString(IdsOptionsPortNumber), this);
     portLabel->setBuddy(m_portEdit);
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(m_portEdit);

@@ -2,6 +2,8 @@
 
 #include "app/CAppSettings.h"
 #include "app/CControlApp.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,30 +13,28 @@
 using namespace Qt::StringLiterals;
 
 CDlgOptionPage2::CDlgOptionPage2()
-    : CPropertyPage(QString::fromUtf8("Gleisplan - Optionen"))
+    : CPropertyPage(ResString(IdsOptionsTrackPlanCaption))
 {}
 
 void CDlgOptionPage2::OnInitDialog()
 {
     const CAppSettings values = CAppSettings::Read(*CControlApp::OpenSettings());
 
-    m_autoCloseCheck = new QCheckBox(
-        QString::fromUtf8("Beim Einfügen von Spalten/Zeilen &Gleisplanlücken wieder schließen."), this);
+    m_autoCloseCheck = new QCheckBox(ResString(IdsOptionsAutoClose), this);
     m_autoCloseCheck->setObjectName(u"TrackAutoClose"_s);
     m_autoCloseCheck->setChecked(values.trackAutoClose);
 
-    auto *clickGroup = new QGroupBox(QString::fromUtf8("Schalten einer Weiche mit"), this);
-    m_singleClickRadio = new QRadioButton(QString::fromUtf8("&Einfachklick"), clickGroup);
+    auto *clickGroup = new QGroupBox(ResString(IdsOptionsDriveClickGroup), this);
+    m_singleClickRadio = new QRadioButton(ResString(IdsOptionsSingleClick), clickGroup);
     m_singleClickRadio->setObjectName(u"SingleClick"_s);
-    m_doubleClickRadio = new QRadioButton(QString::fromUtf8("&Doppelklick"), clickGroup);
+    m_doubleClickRadio = new QRadioButton(ResString(IdsOptionsDoubleClick), clickGroup);
     m_doubleClickRadio->setObjectName(u"DoubleClick"_s);
     (values.trackDriveClick ? m_doubleClickRadio : m_singleClickRadio)->setChecked(true);
     auto *clickLayout = new QVBoxLayout(clickGroup);
     clickLayout->addWidget(m_singleClickRadio);
     clickLayout->addWidget(m_doubleClickRadio);
 
-    m_autoSaveCheck = new QCheckBox(
-        QString::fromUtf8("Gleispläne werden beim Beenden automatisch ohne Nachfrage gespeichert."), this);
+    m_autoSaveCheck = new QCheckBox(ResString(IdsOptionsAutoSave), this);
     m_autoSaveCheck->setObjectName(u"TrackAutoSave"_s);
     m_autoSaveCheck->setChecked(values.trackAutoSave);
 

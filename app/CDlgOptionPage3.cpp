@@ -2,6 +2,8 @@
 
 #include "app/CControlApp.h"
 #include "app/CSpinButton.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,27 +17,27 @@ namespace {
 
 struct LimitField
 {
-    const char *label;
+    int label;
     const char *name;
     int CAppSettings::*value;
 };
 
 constexpr std::array<LimitField, 3> kLimitFields{{
-    {"Systemmeldungen:", "LogSystemRecords", &CAppSettings::logSystemRecords},
-    {"Rückmeldungen:", "LogFeedbackRecords", &CAppSettings::logFeedbackRecords},
-    {"Steuerungsmeldungen:", "LogControlRecords", &CAppSettings::logControlRecords},
+    {IdsOptionsSystemLimit, "LogSystemRecords", &CAppSettings::logSystemRecords},
+    {IdsOptionsFeedbackLimit, "LogFeedbackRecords", &CAppSettings::logFeedbackRecords},
+    {IdsOptionsControlLimit, "LogControlRecords", &CAppSettings::logControlRecords},
 }};
 
 } // namespace
 
 CDlgOptionPage3::CDlgOptionPage3()
-    : CPropertyPage(QString::fromUtf8("allgemeines"))
+    : CPropertyPage(ResString(IdsOptionsGeneralCaption))
 {}
 
 void CDlgOptionPage3::OnInitDialog()
 {
     m_values = CAppSettings::Read(*CControlApp::OpenSettings());
-    auto *group = new QGroupBox(QString::fromUtf8("Max. Anzahl Zeilen im Protokoll"), this);
+    auto *group = new QGroupBox(ResString(IdsOptionsLogLimits), this);
     auto *grid = new QGridLayout(group);
     for (int i = 0; i < int(m_limits.size()); ++i) {
         const LimitField &field = kLimitFields[i];
@@ -49,7 +51,7 @@ void CDlgOptionPage3::OnInitDialog()
         limit.spin->SetRange(CAppSettings::kLogLimitMin, CAppSettings::kLogLimitMax);
         limit.spin->SetWrap(true);
         limit.spin->SetPos(m_values.*field.value);
-        auto *label = new QLabel(QString::fromUtf8(field.label), group);
+        auto *label = new QLabel(ResString(field.label), group);
         label->setBuddy(limit.edit);
         grid->addWidget(label, i, 0);
         grid->addWidget(limit.edit, i, 1);

@@ -3,10 +3,11 @@
 #include "app/CDlgOptionPage1.h"
 #include "app/CDlgOptionPage2.h"
 #include "app/CDlgOptionPage3.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 CDlgOptionSheet::CDlgOptionSheet(QWidget *parent)
-    : CPropertySheet(ResString(124), parent)
+    : CPropertySheet(ResString(IdsOptionsCaption), parent)
 {
     AddPage(new CDlgOptionPage1);
     AddPage(new CDlgOptionPage2);

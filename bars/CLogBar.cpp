@@ -2,6 +2,7 @@
 
 #include "app/CAppSettings.h"
 #include "bars/CLogModel.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QHeaderView>
@@ -32,23 +33,21 @@ static int StampWidth(const QTreeView *list)
 }
 
 CLogBar::CLogBar(const CAppSettings &settings, QWidget *parent)
-    : QDockWidget(ResString(130), parent)
+    : QDockWidget(ResString(IdsLogBarCaption), parent)
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(u"LogBar"_s);
     m_models[System] = new CLogModel(CLogModel::Kind::System, settings.logSystemRecords, this);
     m_models[Feedback] = new CLogModel(CLogModel::Kind::Plain, settings.logFeedbackRecords, this);
     m_models[Control] = new CLogModel(CLogModel::Kind::Plain, settings.logControlRecords, this);
-    m_models[Control]->SetFixedRow(
-        u" "_s, QString::fromUtf8("Steuerungs-Meldungen gibt es zur Zeit noch nicht, da noch keine "
-                                  "Steuerung im Programm vorhanden ist."));
+    m_models[Control]->SetFixedRow(u" "_s, ResString(IdsLogControlNote));
 
     m_tabs->setTabPosition(QTabWidget::South);
     m_tabs->setDocumentMode(true);
-    const std::array<const char *, 3> captions{"Systemmeldungen", "Rückmeldungen", "Steuerung"};
+    const std::array<int, 3> captions{IdsLogSystemTab, IdsLogFeedbackTab, IdsLogControlTab};
     for (int i = 0; i < 3; ++i) {
         m_lists[i] = MakeList(m_models[i]);
-        m_tabs->addTab(m_lists[i], QString::fromUtf8(captions[i]));
+        m_tabs->addTab(m_lists[i], ResString(captions[i]));
     }
     m_timeColumnWidth = StampWidth(m_lists[System]);
     m_lists[System]->header()->setMinimumSectionSize(kMarkColumnWidth);

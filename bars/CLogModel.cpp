@@ -1,5 +1,8 @@
 #include "bars/CLogModel.h"
 
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
@@ -121,5 +124,5 @@ QVariant CLogModel::headerData(int section, Qt::Orientation orientation, int rol
     const int column = section - StampColumn();
     if (column < 0)
         return QStringLiteral(" ");
-    return column == 0 ? QStringLiteral("Datum - Uhrzeit") : QStringLiteral("Meldung");
+    return column == 0 ? ResString(IdsLogTimeColumn) : ResString(IdsLogTextColumn);
 }

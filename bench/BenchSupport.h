@@ -8,6 +8,7 @@
 #include "app/CDocument.h"
 #include "app/CView.h"
 #include "main/CQuendrixApp.h"
+#include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"
 #include "tests/support/ThreadCpuTime.h"
 
@@ -88,7 +89,7 @@ protected:
     void RegisterTemplates() override
     {
         DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(
-            102, [](CDocTemplate *t) { return std::make_unique<CountingDoc>(t); },
+            IdrTrackPlan, [](CDocTemplate *t) { return std::make_unique<CountingDoc>(t); },
             [](CDocument *d) { return new BlankView(d); }));
     }
     bool RunOptionsSheet() override { return false; }

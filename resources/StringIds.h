@@ -46,6 +46,7 @@ enum StringId : int
     IdsCommandPort = 38010,
     IdsFeedbackPort = 38011,
     IdsInfoPort = 38012,
+    IdsUnknownSystemError = 38020, // %1 error number
 
     // Options sheet
     IdsOptionsCaption = 124,

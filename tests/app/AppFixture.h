@@ -10,6 +10,7 @@
 #include "app/CDocument.h"
 #include "app/CView.h"
 #include "main/CQuendrixApp.h"
+#include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"
 #include "tests/support/LoopbackPorts.h"
 
@@ -128,8 +129,8 @@ protected:
     {
         auto makeDoc = [](CDocTemplate *t) { return std::make_unique<FixtureDoc>(t); };
         auto makeView = [](CDocument *d) { return new FixtureView(d); };
-        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(102, makeDoc, makeView));
-        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(179, makeDoc, makeView));
+        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(IdrTrackPlan, makeDoc, makeView));
+        DocManager().AddDocTemplate(std::make_unique<CDocTemplate>(IdrLoco, makeDoc, makeView));
     }
     bool RunOptionsSheet() override
     {

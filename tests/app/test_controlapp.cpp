@@ -2,6 +2,8 @@
 
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
+#include "resources/CommandIds.h"
+#include "resources/MenuIds.h"
 #include "srcp/ISrcpSink.h"
 #include "tests/support/MessageBoxes.h"
 
@@ -358,7 +360,7 @@ private slots:
         QCOMPARE(spy.size(), 1);
 
         // Reconnect and exit close the other ports on purpose.
-        QVERIFY(app.OnCommand(32837));
+        QVERIFY(app.OnCommand(IdReconnect));
         QCOMPARE(spy.size(), 3);
         QCOMPARE(spy.at(2).at(0).toString(), Connected(u"127.0.0.1"_s, ports.Base()));
         for (int i = 0; i < 3; ++i)
@@ -462,18 +464,18 @@ private slots:
         // Values changed outside the sheet, sheet cancelled: nothing re-read.
         WriteServerSettings(u"127.0.0.1"_s, second.Base());
         app.optionsSheet = [] { return false; };
-        QVERIFY(app.OnCommand(32828));
+        QVERIFY(app.OnCommand(IdOptions));
         QCOMPARE(app.PortNumber(), first.Base());
 
         // OK re-reads the values but does not reconnect.
         app.optionsSheet = [] { return true; };
-        QVERIFY(app.OnCommand(32828));
+        QVERIFY(app.OnCommand(IdOptions));
         QCOMPARE(app.PortNumber(), second.Base());
         QVERIFY(!second.servers[0].waitForNewConnection(100));
         QVERIFY(app.Connection().CommandSocket().IsOpen());
 
         QSignalSpy spy(&app, &CControlApp::SystemMessage);
-        QVERIFY(app.OnCommand(32837));
+        QVERIFY(app.OnCommand(IdReconnect));
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy.at(1).at(0).toString(), Connected(u"127.0.0.1"_s, second.Base()));
         for (int i = 0; i < 3; ++i) {
@@ -533,16 +535,16 @@ private slots:
         QCOMPARE(spy.last().at(0).toString(), Connected(u"127.0.0.1"_s, ports.Base()));
         const auto documents = app.DocManager().Documents();
         QCOMPARE(documents.size(), size_t(1));
-        QCOMPARE(documents.front()->GetDocTemplate()->ResourceId(), 179);
+        QCOMPARE(documents.front()->GetDocTemplate()->ResourceId(), IdrLoco);
     }
 
     void commandLineFileOpensByExtension_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("resourceId");
-        QTest::newRow("locomotive") << u"train.lok"_s << 179;
-        QTest::newRow("track plan") << u"layout.gpl"_s << 102;
-        QTest::newRow("upper-case extension") << u"LAYOUT.GPL"_s << 102;
+        QTest::newRow("locomotive") << u"train.lok"_s << int(IdrLoco);
+        QTest::newRow("track plan") << u"layout.gpl"_s << int(IdrTrackPlan);
+        QTest::newRow("upper-case extension") << u"LAYOUT.GPL"_s << int(IdrTrackPlan);
     }
 
     void commandLineFileOpensByExtension()
@@ -614,17 +616,17 @@ private slots:
         QVERIFY(app.InitInstance({}));
         QCOMPARE(app.RecentFiles().Files().at(1), paths.at(10));
         CCmdUI ui;
-        ui.id = 57617;
+        ui.id = IdFileMruFirst + 1;
         QVERIFY(app.OnUpdateCommand(ui));
         QVERIFY(ui.enabled);
-        QVERIFY(app.OnCommand(57617));
+        QVERIFY(app.OnCommand(IdFileMruFirst + 1));
         QCOMPARE(app.DocManager().Documents().size(), size_t(1));
         QCOMPARE(app.DocManager().Documents().front()->GetPathName(), paths.at(10));
         QCOMPARE(app.RecentFiles().Files().first(), paths.at(10));
 
         // A file that has gone is dropped from the list after its message.
         QFile::remove(paths.at(9));
-        QVERIFY(app.OnCommand(57618));
+        QVERIFY(app.OnCommand(IdFileMruFirst + 2));
         QCOMPARE(messages.size(), 1);
         QVERIFY(!app.RecentFiles().Files().contains(paths.at(9)));
     }

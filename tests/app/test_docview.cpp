@@ -4,6 +4,7 @@
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CView.h"
+#include "resources/MenuIds.h"
 #include "tests/support/MessageBoxes.h"
 
 #include <QFile>
@@ -29,8 +30,8 @@ private slots:
         manager.SetMdiArea(&area);
         auto makeDoc = [](CDocTemplate *t) { return std::make_unique<FixtureDoc>(t); };
         auto makeView = [](CDocument *d) { return new FixtureView(d); };
-        plans = manager.AddDocTemplate(std::make_unique<CDocTemplate>(102, makeDoc, makeView));
-        locos = manager.AddDocTemplate(std::make_unique<CDocTemplate>(179, makeDoc, makeView));
+        plans = manager.AddDocTemplate(std::make_unique<CDocTemplate>(IdrTrackPlan, makeDoc, makeView));
+        locos = manager.AddDocTemplate(std::make_unique<CDocTemplate>(IdrLoco, makeDoc, makeView));
         RecordMessageBoxes(messages, [this] { return answer; });
     }
 
@@ -113,7 +114,7 @@ private slots:
     void declinedNewCreatesNothing()
     {
         CDocTemplate declining(
-            102,
+            IdrTrackPlan,
             [](CDocTemplate *t) {
                 auto doc = std::make_unique<FixtureDoc>(t);
                 doc->declineNew = true;

@@ -4,6 +4,8 @@
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "resources/CommandIds.h"
+#include "resources/MenuIds.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ThreadCpuTime.h"
 
@@ -123,87 +125,95 @@ private slots:
     void menuWithoutDocument()
     {
         QMenuBar *bar = frame->menuBar();
-        QCOMPARE(frame->MenuId(), 101);
+        QCOMPARE(frame->MenuId(), IdrMainFrame);
         QCOMPARE(Titles(bar), (QStringList{u"&Datei"_s, u"&Ansicht"_s, u"&?"_s}));
         QCOMPARE(CommandIds(Popup(bar, u"&Datei"_s)),
-                 (QList<int>{57600, 57601, 57606, 32828, 32837, 57616, 57665}));
-        QCOMPARE(CommandIds(Popup(bar, u"&Ansicht"_s)), (QList<int>{59393, 108, 111}));
-        QCOMPARE(CommandIds(Popup(bar, u"&?"_s)), (QList<int>{57664}));
-        QCOMPARE(frame->CommandAction(57601)->text(), u"Ö&ffnen...\tStrg+O"_s);
+                 (QList<int>{IdFileNew, IdFileOpen, IdFilePrintSetup, IdOptions, IdReconnect, IdFileMruFirst,
+                             IdAppExit}));
+        QCOMPARE(CommandIds(Popup(bar, u"&Ansicht"_s)),
+                 (QList<int>{IdViewStatusBar, IdViewOverview, IdViewLog}));
+        QCOMPARE(CommandIds(Popup(bar, u"&?"_s)), (QList<int>{IdAppAbout}));
+        QCOMPARE(frame->CommandAction(IdFileOpen)->text(), u"Ö&ffnen...\tStrg+O"_s);
 
         emit Popup(bar, u"&Datei"_s)->aboutToShow();
-        QCOMPARE(frame->CommandAction(57616)->text(), u"Letzte Datei"_s);
+        QCOMPARE(frame->CommandAction(IdFileMruFirst)->text(), u"Letzte Datei"_s);
         const QList<std::pair<int, bool>> states{
-            {57600, true},  {57601, true},  {57606, true},  {32828, true},  {32837, true},
-            {57665, true},  {59393, true},  {111, true},    {57616, false}, {108, false},
-            {57664, false}, {57603, false}, {57602, false}, {57648, false}};
+            {IdFileNew, true},       {IdFileOpen, true},      {IdFilePrintSetup, true}, {IdOptions, true},
+            {IdReconnect, true},     {IdAppExit, true},       {IdViewStatusBar, true},  {IdViewLog, true},
+            {IdFileMruFirst, false}, {IdViewOverview, false}, {IdAppAbout, false},      {IdFileSave, false},
+            {IdFileClose, false},    {IdWindowNew, false}};
         for (const auto &[id, enabled] : states)
             QVERIFY2(frame->CommandAction(id)->isEnabled() == enabled, qPrintable(QString::number(id)));
         // The document commands of the toolbars stay disabled.
-        QVERIFY(!frame->CommandAction(57635)->isEnabled());
-        QVERIFY(!frame->CommandAction(32771)->isEnabled());
+        QVERIFY(!frame->CommandAction(IdEditCut)->isEnabled());
+        QVERIFY(!frame->CommandAction(IdToolStraight)->isEnabled());
     }
 
     void menuFollowsTheActiveDocumentType()
     {
-        NewView(179, u"loco"_s);
-        QCOMPARE(frame->MenuId(), 179);
+        NewView(IdrLoco, u"loco"_s);
+        QCOMPARE(frame->MenuId(), IdrLoco);
         QCOMPARE(Titles(frame->menuBar()), (QStringList{u"&Datei"_s, u"&Bearbeiten"_s, u"&Lok"_s,
                                                         u"&Ansicht"_s, u"&Fenster"_s, u"&?"_s}));
-        QCOMPARE(frame->CommandAction(32842)->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_Escape)});
-        QVERIFY(frame->CommandAction(57634)->shortcuts().isEmpty());
+        QCOMPARE(frame->CommandAction(IdLocoEmergencyStop)->shortcuts(),
+                 QList<QKeySequence>{QKeySequence(Qt::Key_Escape)});
+        QVERIFY(frame->CommandAction(IdEditCopy)->shortcuts().isEmpty());
 
-        FixtureView *plan = NewView(102, u"plan"_s);
-        QCOMPARE(frame->MenuId(), 102);
+        FixtureView *plan = NewView(IdrTrackPlan, u"plan"_s);
+        QCOMPARE(frame->MenuId(), IdrTrackPlan);
         QMenuBar *bar = frame->menuBar();
         QCOMPARE(Titles(bar), (QStringList{u"&Datei"_s, u"&Bearbeiten"_s, u"&Mode"_s, u"&Gleise"_s,
                                            u"Digi&tal"_s, u"&Ansicht"_s, u"&Fenster"_s, u"&?"_s}));
-        QCOMPARE(CommandIds(Popup(bar, u"&Datei"_s)), (QList<int>{57600, 57601, 57602, 57603, 57604, 57607,
-                                                                  57609, 57606, 32828, 32837, 57616, 57665}));
-        QCOMPARE(CommandIds(Popup(bar, u"&Fenster"_s)), (QList<int>{57648, 57650, 57651, 57649}));
-        QCOMPARE(frame->CommandAction(32777)->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_Delete)});
-        QVERIFY(frame->CommandAction(32842)->shortcuts().isEmpty());
+        QCOMPARE(CommandIds(Popup(bar, u"&Datei"_s)),
+                 (QList<int>{IdFileNew, IdFileOpen, IdFileClose, IdFileSave, IdFileSaveAs, IdFilePrint,
+                             IdFilePrintPreview, IdFilePrintSetup, IdOptions, IdReconnect, IdFileMruFirst,
+                             IdAppExit}));
+        QCOMPARE(CommandIds(Popup(bar, u"&Fenster"_s)),
+                 (QList<int>{IdWindowNew, IdWindowCascade, IdWindowTile, IdWindowArrange}));
+        QCOMPARE(frame->CommandAction(IdDelete)->shortcuts(),
+                 QList<QKeySequence>{QKeySequence(Qt::Key_Delete)});
+        QVERIFY(frame->CommandAction(IdLocoEmergencyStop)->shortcuts().isEmpty());
 
         // The toolbar list replaces its placeholder when it opens.
         QMenu *view = Popup(bar, u"&Ansicht"_s);
         QMenu *toolbars = view->actions().constLast()->menu();
         QVERIFY(toolbars);
         emit toolbars->aboutToShow();
-        QCOMPARE(CommandIds(toolbars), (QList<int>{59392, 32802, 32790}));
-        QVERIFY(frame->CommandAction(32802)->isChecked());
-        QVERIFY(!frame->CommandAction(32790)->isEnabled());
+        QCOMPARE(CommandIds(toolbars), (QList<int>{IdViewToolbar, IdViewTrackToolbar, IdCustomize}));
+        QVERIFY(frame->CommandAction(IdViewTrackToolbar)->isChecked());
+        QVERIFY(!frame->CommandAction(IdCustomize)->isEnabled());
 
         app->DocManager().CloseDocument(plan->GetDocument());
-        QTRY_COMPARE(frame->MenuId(), 179);
+        QTRY_COMPARE(frame->MenuId(), IdrLoco);
         app->DocManager().CloseAllDocuments();
-        QTRY_COMPARE(frame->MenuId(), 101);
+        QTRY_COMPARE(frame->MenuId(), IdrMainFrame);
     }
 
     void commandsRouteViewDocumentFrameApplication()
     {
-        FixtureView *view = NewView(102, u"plan"_s);
+        FixtureView *view = NewView(IdrTrackPlan, u"plan"_s);
         auto *document = static_cast<FixtureDoc *>(view->GetDocument());
-        document->claimedId = 32834;
-        view->claimedId = 57603; // before the frame's own save
+        document->claimedId = IdProperties;
+        view->claimedId = IdFileSave; // before the frame's own save
         frame->UpdateCommands();
-        QVERIFY(frame->CommandAction(32834)->isEnabled());
-        QVERIFY(frame->CommandAction(57603)->isChecked());
-        QVERIFY(!frame->CommandAction(57664)->isEnabled());
+        QVERIFY(frame->CommandAction(IdProperties)->isEnabled());
+        QVERIFY(frame->CommandAction(IdFileSave)->isChecked());
+        QVERIFY(!frame->CommandAction(IdAppAbout)->isEnabled());
 
-        QVERIFY(frame->ExecuteCommand(32834));
-        QCOMPARE(document->commands, QList<int>{32834});
-        frame->CommandAction(57603)->trigger();
-        QCOMPARE(view->commands, QList<int>{57603});
+        QVERIFY(frame->ExecuteCommand(IdProperties));
+        QCOMPARE(document->commands, QList<int>{IdProperties});
+        frame->CommandAction(IdFileSave)->trigger();
+        QCOMPARE(view->commands, QList<int>{IdFileSave});
         QVERIFY(document->GetPathName().isEmpty());
-        QVERIFY(!frame->ExecuteCommand(57664));
-        QVERIFY(!frame->ExecuteCommand(32771));
+        QVERIFY(!frame->ExecuteCommand(IdAppAbout));
+        QVERIFY(!frame->ExecuteCommand(IdToolStraight));
 
         // The frame handles new window, the application New.
-        QVERIFY(frame->ExecuteCommand(57648));
+        QVERIFY(frame->ExecuteCommand(IdWindowNew));
         QCOMPARE(document->Views().size(), 2);
         app->newKind = [] { return 1; };
-        QVERIFY(frame->ExecuteCommand(57600));
-        QCOMPARE(Template(179)->Documents().size(), size_t(1));
+        QVERIFY(frame->ExecuteCommand(IdFileNew));
+        QCOMPARE(Template(IdrLoco)->Documents().size(), size_t(1));
     }
 
     void keysRunTheirCommands()
@@ -213,7 +223,7 @@ private slots:
         app->newKind = [] { return 0; };
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(app->newAsked, 2); // start-up asked once
-        QCOMPARE(Template(102)->Documents().size(), size_t(1));
+        QCOMPARE(Template(IdrTrackPlan)->Documents().size(), size_t(1));
     }
 
     void saveAndCloseGoToTheActiveDocument()
@@ -224,8 +234,8 @@ private slots:
         document->text = "new";
         document->SetModifiedFlag();
         frame->UpdateCommands();
-        QVERIFY(frame->CommandAction(57603)->isEnabled());
-        QVERIFY(frame->ExecuteCommand(57603));
+        QVERIFY(frame->CommandAction(IdFileSave)->isEnabled());
+        QVERIFY(frame->ExecuteCommand(IdFileSave));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("new"));
@@ -233,23 +243,23 @@ private slots:
 
         document->SetModifiedFlag();
         answer = QMessageBox::Cancel;
-        QVERIFY(frame->ExecuteCommand(57602));
+        QVERIFY(frame->ExecuteCommand(IdFileClose));
         QCOMPARE(app->DocManager().Documents().size(), size_t(1));
         answer = QMessageBox::No;
-        QVERIFY(frame->ExecuteCommand(57602));
+        QVERIFY(frame->ExecuteCommand(IdFileClose));
         QVERIFY(app->DocManager().Documents().empty());
     }
 
     void exitAsksForModifiedDocuments()
     {
-        FixtureView *view = NewView(179, u"loco"_s);
+        FixtureView *view = NewView(IdrLoco, u"loco"_s);
         view->GetDocument()->SetModifiedFlag();
         answer = QMessageBox::Cancel;
-        QVERIFY(app->OnCommand(57665));
+        QVERIFY(app->OnCommand(IdAppExit));
         QVERIFY(frame->isVisible());
         QCOMPARE(messages.size(), 1);
         answer = QMessageBox::No;
-        QVERIFY(app->OnCommand(57665));
+        QVERIFY(app->OnCommand(IdAppExit));
         QVERIFY(!frame->isVisible());
         QVERIFY(app->DocManager().Documents().empty());
     }
@@ -262,12 +272,14 @@ private slots:
         QVERIFY(app->OpenDocumentFile(second));
         QMenu *file = Popup(frame->menuBar(), u"&Datei"_s);
         emit file->aboutToShow();
-        QCOMPARE(frame->CommandAction(57616)->text(), u"&1 "_s + QDir::toNativeSeparators(second));
-        QCOMPARE(frame->CommandAction(57617)->text(), u"&2 "_s + QDir::toNativeSeparators(first));
-        QVERIFY(frame->CommandAction(57617)->isVisible());
-        QVERIFY(!frame->CommandAction(57618)->isVisible());
+        QCOMPARE(frame->CommandAction(IdFileMruFirst)->text(), u"&1 "_s + QDir::toNativeSeparators(second));
+        QCOMPARE(frame->CommandAction(IdFileMruFirst + 1)->text(),
+                 u"&2 "_s + QDir::toNativeSeparators(first));
+        QVERIFY(frame->CommandAction(IdFileMruFirst + 1)->isVisible());
+        QVERIFY(!frame->CommandAction(IdFileMruFirst + 2)->isVisible());
         const QList<int> ids = CommandIds(file);
-        QCOMPARE(ids.mid(ids.indexOf(57616), 3), (QList<int>{57616, 57617, 57665}));
+        QCOMPARE(ids.mid(ids.indexOf(IdFileMruFirst), 3),
+                 (QList<int>{IdFileMruFirst, IdFileMruFirst + 1, IdAppExit}));
     }
 
     void logWindowToggleKeepsRecording()
@@ -277,14 +289,14 @@ private slots:
         QCOMPARE(log->windowTitle(), u"Protokolle"_s);
         QVERIFY(log->isVisible());
         frame->UpdateCommands();
-        QVERIFY(frame->CommandAction(111)->isChecked());
+        QVERIFY(frame->CommandAction(IdViewLog)->isChecked());
         // The start-up attempt is in the system list.
         QCOMPARE(NewestRow(log, CLogBar::System),
                  u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(ports.Base()));
 
-        frame->CommandAction(111)->trigger();
+        frame->CommandAction(IdViewLog)->trigger();
         QVERIFY(!log->isVisible());
-        QVERIFY(!frame->CommandAction(111)->isChecked());
+        QVERIFY(!frame->CommandAction(IdViewLog)->isChecked());
 
         ports.Accept(2)->write("INFO 0 GA M 1 0 1\n");
         QTRY_COMPARE(NewestRow(log, CLogBar::Feedback), u"INFO 0 GA M 1 0 1"_s);
@@ -296,15 +308,15 @@ private slots:
             u"Vielleicht ist die Server-Adresse oder die Portnummer falsch, oder der Server wurde noch nicht "
             u"gestartet (Server = 127.0.0.1, Port = 1)."_s);
 
-        QVERIFY(frame->ExecuteCommand(111));
+        QVERIFY(frame->ExecuteCommand(IdViewLog));
         QVERIFY(log->isVisible());
-        QVERIFY(frame->CommandAction(111)->isChecked());
+        QVERIFY(frame->CommandAction(IdViewLog)->isChecked());
     }
 
     void statusBarAndIndicator()
     {
-        QCOMPARE(frame->CommandAction(57600)->statusTip(), u"Erstellt ein neues Dokument"_s);
-        QCOMPARE(frame->CommandAction(57600)->toolTip(), u"Neu"_s);
+        QCOMPARE(frame->CommandAction(IdFileNew)->statusTip(), u"Erstellt ein neues Dokument"_s);
+        QCOMPARE(frame->CommandAction(IdFileNew)->toolTip(), u"Neu"_s);
         frame->SetIndicatorText(u"12:7"_s);
         QCOMPARE(frame->IndicatorText(), u"12:7"_s);
         const auto labels = frame->statusBar()->findChildren<QLabel *>();
@@ -314,33 +326,33 @@ private slots:
         QVERIFY((*indicator)->width() >= (*indicator)->fontMetrics().horizontalAdvance(u"8888,8888"_s));
 
         QVERIFY(frame->statusBar()->isVisible());
-        QVERIFY(frame->ExecuteCommand(59393));
+        QVERIFY(frame->ExecuteCommand(IdViewStatusBar));
         QVERIFY(!frame->statusBar()->isVisible());
-        QVERIFY(!frame->CommandAction(59393)->isChecked());
-        QVERIFY(frame->ExecuteCommand(59393));
+        QVERIFY(!frame->CommandAction(IdViewStatusBar)->isChecked());
+        QVERIFY(frame->ExecuteCommand(IdViewStatusBar));
         QVERIFY(frame->statusBar()->isVisible());
     }
 
     void layoutIsRestored()
     {
-        QVERIFY(frame->ExecuteCommand(32802));
-        QVERIFY(frame->ExecuteCommand(111));
-        QVERIFY(app->OnCommand(57665));
+        QVERIFY(frame->ExecuteCommand(IdViewTrackToolbar));
+        QVERIFY(frame->ExecuteCommand(IdViewLog));
+        QVERIFY(app->OnCommand(IdAppExit));
         app.reset();
         app = std::make_unique<FixtureApp>();
         QVERIFY(app->InitInstance({}));
         frame = app->MainFrame();
         QVERIFY(!app->LogBar()->isVisible());
         frame->UpdateCommands();
-        QVERIFY(!frame->CommandAction(32802)->isChecked());
-        QVERIFY(frame->CommandAction(59392)->isChecked());
+        QVERIFY(!frame->CommandAction(IdViewTrackToolbar)->isChecked());
+        QVERIFY(frame->CommandAction(IdViewToolbar)->isChecked());
     }
 
     void dispatchDrainsTheQueueAndDeliversPerDocument()
     {
-        auto *loco = static_cast<FixtureDoc *>(NewView(179, u"loco"_s)->GetDocument());
-        auto *plan1 = static_cast<FixtureDoc *>(NewView(102, u"plan1"_s)->GetDocument());
-        auto *plan2 = static_cast<FixtureDoc *>(NewView(102, u"plan2"_s)->GetDocument());
+        auto *loco = static_cast<FixtureDoc *>(NewView(IdrLoco, u"loco"_s)->GetDocument());
+        auto *plan1 = static_cast<FixtureDoc *>(NewView(IdrTrackPlan, u"plan1"_s)->GetDocument());
+        auto *plan2 = static_cast<FixtureDoc *>(NewView(IdrTrackPlan, u"plan2"_s)->GetDocument());
         plan1->SetTitle(u"plan1"_s);
         plan2->SetTitle(u"plan2"_s);
         loco->SetTitle(u"loco"_s);
@@ -405,7 +417,7 @@ private slots:
     {
         CLogBar *log = app->LogBar();
         log->Tabs()->setCurrentIndex(CLogBar::Feedback);
-        NewView(102, u"plan"_s);
+        NewView(IdrTrackPlan, u"plan"_s);
         ports.Accept(2)->write(QByteArray(20 * 1024 * 1024, 'x') + "\nINFO POWER ON\n");
         qint64 last = ThreadCpuNs();
         qint64 longest = 0;
@@ -425,8 +437,8 @@ private slots:
 
     void documentGoneBeforeDeliveryGetsNothing()
     {
-        CDocument *locoDocument = NewView(179, u"loco"_s)->GetDocument();
-        auto *plan = static_cast<FixtureDoc *>(NewView(102, u"plan"_s)->GetDocument());
+        CDocument *locoDocument = NewView(IdrLoco, u"loco"_s)->GetDocument();
+        auto *plan = static_cast<FixtureDoc *>(NewView(IdrTrackPlan, u"plan"_s)->GetDocument());
         bool closed = false;
         connect(
             &app->Connection(), &CSrcpConnection::LineQueued, this,
