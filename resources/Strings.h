@@ -18,8 +18,3 @@ QString ResDialogText(int dialog, int control);
 
 // Every id in table order, duplicates included (for the table's own test).
 QList<int> ResStringIds();
-
-template <typename... Args> QString ResFormat(int id, Args... args)
-{
-    return QString::asprintf(ResString(id).toUtf8().constData(), args...);
-}
