@@ -1,7 +1,7 @@
 #include "dialogs/AccessoryIcons.h"
 
 #include "resources/IconIds.h"
-#include "trackview/CTilePictures.h"
+#include "resources/CTilePictures.h"
 
 #include <QHash>
 #include <QIconEngine>

@@ -3,7 +3,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
-#include "trackview/CTilePictures.h"
+#include "trackview/TilePicture.h"
 
 #include <QFontMetrics>
 #include <QHash>

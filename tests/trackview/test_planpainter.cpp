@@ -1,6 +1,6 @@
 #include "trackplan/CTrackPlan.h"
 #include "trackview/CPlanPainter.h"
-#include "trackview/CTilePictures.h"
+#include "trackview/TilePicture.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "trackplan/CTrackElement.h"
-#include "trackview/CTilePictures.h"
+#include "trackview/TilePicture.h"
 
 #include <QPainter>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "resources/CommandIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
-#include "trackview/CTilePictures.h"
+#include "resources/CTilePictures.h"
 
 #include <QCheckBox>
 #include <QPainter>

@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <array>
 
-class CTrackElement;
 class QPainter;
 class QPoint;
 
@@ -31,14 +30,13 @@ enum TileStrip : int
     StripCrossing = 198,
 };
 
-// The picture an element shows: its strip (StripNone for the empty tile)
-// and the image index within it.
-struct TilePicture
+// Bits of an image's state: the tile lies in an occupied block, the tile is
+// marked (its block or link selected).
+enum TileStateBit : int
 {
-    int strip = StripNone;
-    int index = 0;
+    TileOccupied = 1,
+    TileMarked = 2,
 };
-TilePicture PictureOf(const CTrackElement &element);
 
 // The strips, drawn by code once per process on first use and shared by
 // every view, printout and element. Only for the GUI thread.

@@ -1,6 +1,4 @@
-#include "trackview/CTilePictures.h"
-
-#include "trackplan/CTrackElement.h"
+#include "resources/CTilePictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -211,13 +209,13 @@ void PaintImage(QPainter &p, int strip, int direction, int state)
     p.setTransform(toCell * base);
     p.save();
     p.setClipRect(QRectF(0, 0, kTile, kTile));
-    const QColor track = (state & StateMarked) ? kMarkedTrack : kTrack;
+    const QColor track = (state & TileMarked) ? kMarkedTrack : kTrack;
     DrawSegments(p, shape.segments, 6, track, true);
     DrawSegments(p, shape.segments, 4, track, false);
     p.restore();
     if (shape.bufferStop)
         DrawBufferStop(p);
-    DrawBlockMarks(p, shape.segments, state & StateOccupied, track);
+    DrawBlockMarks(p, shape.segments, state & TileOccupied, track);
     if (shape.signal)
         DrawSignalHead(p, strip, toCell);
     p.setTransform(base);
@@ -241,51 +239,7 @@ QPixmap MakeStrip(int strip)
     return QPixmap::fromImage(image);
 }
 
-int StripFor(const CTrackElement &element)
-{
-    switch (element.GetKind()) {
-    case KindStraight:
-        return StripStraight;
-    case KindCurve:
-        return StripCurve;
-    case KindEnd:
-        return StripEnd;
-    case KindCrossing:
-        return StripCrossing;
-    case KindTurnout: {
-        const auto &t = static_cast<const CTrackTurnout &>(element);
-        if (t.Manual)
-            return StripTurnoutManual;
-        return t.Switch == 1 ? StripTurnoutStraight : StripTurnoutDiverging;
-    }
-    case Kind3WayTurnout: {
-        const auto &t = static_cast<const CTrack3WayTurnout &>(element);
-        if (t.Manual)
-            return Strip3WayManual;
-        return t.Switch == 1 ? Strip3WayBranch1 : (t.Switch == 2 ? Strip3WayBranch2 : Strip3WayStraight);
-    }
-    case KindSignal: {
-        const auto &s = static_cast<const CTrackSignal &>(element);
-        if (s.Manual)
-            return StripSignalManual;
-        return s.Switch == 1 ? StripSignalProceed : (s.Switch == 2 ? StripSignalProceed2 : StripSignalStop);
-    }
-    default:
-        return StripNone;
-    }
-}
-
 } // namespace
-
-TilePicture PictureOf(const CTrackElement &element)
-{
-    const int strip = StripFor(element);
-    if (strip == StripNone)
-        return {};
-    const int directions = CTilePictures::DirectionsOf(strip);
-    const int direction = element.GetDirection() % directions;
-    return {strip, (element.GetState() & 3) * directions + direction};
-}
 
 const CTilePictures &CTilePictures::Instance()
 {
