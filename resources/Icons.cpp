@@ -221,12 +221,14 @@ bool HasButton(int id)
     return ids.contains(id);
 }
 
-QPixmap DrawDocumentIcon(int id)
+// Drawn in 32-unit coordinates scaled to the image, so every size is sharp.
+QImage DrawDocumentIcon(int id, int size)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
     p.setPen(kInk);
     p.setBrush(id == IdiLoco ? QColor(255, 240, 200) : QColor(230, 240, 255));
     p.drawRoundedRect(1, 1, 30, 30, 4, 4);
@@ -247,7 +249,15 @@ QPixmap DrawDocumentIcon(int id)
             p.drawEllipse(5, 5, 8, 8);
         }
     }
-    return pixmap;
+    return image;
+}
+
+QIcon MakeDocumentIcon(int id)
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(DrawDocumentIcon(id, size)));
+    return icon;
 }
 
 } // namespace
@@ -263,11 +273,16 @@ QPixmap ResToolbarButton(int commandId)
     return *it;
 }
 
+QImage ResIconImage(int id, int size)
+{
+    return DrawDocumentIcon(id, size);
+}
+
 QIcon ResIcon(int id)
 {
     static QHash<int, QIcon> cache;
     auto it = cache.find(id);
     if (it == cache.end())
-        it = cache.insert(id, QIcon(DrawDocumentIcon(id)));
+        it = cache.insert(id, MakeDocumentIcon(id));
     return *it;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 // Pictures of the program drawn by code, once per process.
@@ -9,5 +10,8 @@
 // pixmap for a command without one.
 QPixmap ResToolbarButton(int commandId);
 
-// Icon IdiMainFrame, IdiTrackPlan or IdiLoco (IconIds.h), 32 by 32.
+// Icon IdiMainFrame, IdiTrackPlan or IdiLoco (IconIds.h), 32 by 32 and the
+// usual smaller and larger sizes.
 QIcon ResIcon(int id);
+// The same picture drawn at `size` pixels square.
+QImage ResIconImage(int id, int size);
