@@ -1,9 +1,9 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,8 +131,9 @@ private slots:
         const QMimeType mime = QMimeDatabase().mimeTypeForFile(file);
         QCOMPARE(mime.name(), type);
         if (type != u"text/plain"_s)
-            QVERIFY(!mime.iconName().isEmpty() && QFileInfo::exists(
-                Installed(u"share/icons/hicolor/48x48/mimetypes/"_s + mime.iconName() + u".png"_s)));
+            QVERIFY(!mime.iconName().isEmpty() &&
+                    QFileInfo::exists(
+                        Installed(u"share/icons/hicolor/48x48/mimetypes/"_s + mime.iconName() + u".png"_s)));
     }
 };
 
