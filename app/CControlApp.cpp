@@ -1,6 +1,7 @@
 #include "app/CControlApp.h"
 
 #include "app/CDlgOptionSheet.h"
+#include "app/CDlgPrintSetup.h"
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CMainFrame.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -244,6 +244,13 @@ QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QStr
     return ShowMessageBox(parent, text, icon, buttons, defaultButton);
 }
 
+QPrinter &CControlApp::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
+}
+
 void CControlApp::SetIndicatorText(const QString &text)
 {
     if (m_mainFrame)
@@ -351,9 +358,7 @@ void CControlApp::OnSettings()
 
 void CControlApp::OnPrintSetup()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    QPageSetupDialog dialog(m_printer.get(), m_mainFrame.get());
+    CDlgPrintSetup dialog(Printer(), m_mainFrame.get());
     dialog.exec();
 }
 

@@ -84,6 +84,7 @@ public:
     QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) override;
+    QPrinter &Printer() override;
     void SetIndicatorText(const QString &text) override;
     void CommandStatesChanged() override;
 

@@ -7,7 +7,9 @@
 #include "srcp/ISrcpSink.h"
 #include "resources/Strings.h"
 
+#include <QPrinter>
 #include <algorithm>
+#include <memory>
 
 CDocTemplate::CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFactory makeView)
     : m_resourceId(resourceId)
@@ -31,6 +33,12 @@ public:
     {
         return ShowMessageBox(parent, text, icon, buttons, defaultButton);
     }
+    QPrinter &Printer() override
+    {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>();
+        return *m_printer;
+    }
     void SetIndicatorText(const QString &) override {}
     void CommandStatesChanged() override {}
 
@@ -38,6 +46,7 @@ private:
     void SendLine(const QString &) override {}
 
     CAppSettings m_settings;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 class CAppSettings;
 class ISrcpSink;
+class QPrinter;
 class QWidget;
 
 // What documents and views take from the application. The application hands
@@ -27,6 +28,9 @@ public:
                                                     QMessageBox::Icon icon = QMessageBox::Warning,
                                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    // The printer, paper and orientation the printer setup chose; printing
+    // and the print preview start from it. Valid for the life of the context.
+    virtual QPrinter &Printer() = 0;
     // The text of the status bar's indicator pane.
     virtual void SetIndicatorText(const QString &text) = 0;
     // Something a command's enabled or checked state depends on changed

@@ -1,3 +1,4 @@
+#include "app/QtGermanTexts.h"
 #include "main/CQuendrixApp.h"
 #include "trackplan/FileAccess.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendrix"));
     QApplication::setApplicationName(QStringLiteral("Quendrix"));
+    InstallQtGermanTexts(application);
     int result = 0;
     {
         CQuendrixApp app;

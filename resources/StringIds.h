@@ -66,6 +66,15 @@ enum StringId : int
     IdsOptionsFeedbackLimit = DialogTextId(IddOptionsGeneral, 9003),
     IdsOptionsControlLimit = DialogTextId(IddOptionsGeneral, 9004),
 
+    // Printer setup
+    IdsPrintSetupCaption = 38100,
+    IdsPrintSetupPrinter = 38101,
+    IdsPrintSetupPdf = 38102,
+    IdsPrintSetupPaper = 38103,
+    IdsPrintSetupOrientation = 38104,
+    IdsPrintSetupPortrait = 38105,
+    IdsPrintSetupLandscape = 38106,
+
     // Menu texts (resources/Menus.cpp)
     IdsMenuFile = 36001,
     IdsMenuFileNew = 36002,

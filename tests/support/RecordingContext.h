@@ -9,9 +9,11 @@
 #include "srcp/ISrcpSink.h"
 #include "tests/support/RecordingSink.h"
 
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class RecordingContext : public IAppContext, private ISrcpSink
 {
@@ -24,6 +26,7 @@ public:
     QStringList messages;
     QString indicator;
     int commandStateChanges = 0;
+    std::unique_ptr<QPrinter> printer;
     std::function<QMessageBox::StandardButton(const QString &text, QMessageBox::StandardButtons buttons)>
         answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; };
 
@@ -35,6 +38,12 @@ public:
     {
         messages.append(text);
         return answer(text, buttons);
+    }
+    QPrinter &Printer() override
+    {
+        if (!printer)
+            printer = std::make_unique<QPrinter>();
+        return *printer;
     }
     void SetIndicatorText(const QString &text) override { indicator = text; }
     void CommandStatesChanged() override { ++commandStateChanges; }

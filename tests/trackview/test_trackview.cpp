@@ -12,12 +12,14 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -752,6 +754,37 @@ private slots:
         const QByteArray pdf = file.readAll();
         QVERIFY(pdf.startsWith("%PDF"));
         QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 1);
+    }
+
+    // "Drucken..." starts from the printer and page the printer setup chose.
+    void printStartsFromTheSetupsPrinter()
+    {
+        QTemporaryDir dir;
+        ViewFixture f(30, 20);
+        QPrinter &printer = f.context.Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const QString path = dir.filePath(QStringLiteral("setup.pdf"));
+        printer.setOutputFileName(path);
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&dialogShown] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            dialogShown = dialog != nullptr;
+            if (dialog)
+                dialog->accept();
+        });
+        f.Command(IdFilePrint);
+        QVERIFY(dialogShown);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch box =
+            QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+                .match(QString::fromLatin1(file.readAll()));
+        QVERIFY(box.hasMatch());
+        // A5 landscape: 595 x 420 points.
+        QCOMPARE(qRound(box.captured(1).toDouble()), 595);
+        QCOMPARE(qRound(box.captured(2).toDouble()), 420);
     }
 };
 
