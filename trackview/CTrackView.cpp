@@ -294,7 +294,7 @@ void CTrackView::Print(QPrinter *printer) const
 
 void CTrackView::PrintWithDialog()
 {
-    QPrinter printer;
+    QPrinter &printer = m_doc->Context().Printer();
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         Print(&printer);
@@ -302,7 +302,7 @@ void CTrackView::PrintWithDialog()
 
 void CTrackView::PrintPreview()
 {
-    QPrintPreviewDialog preview(this);
+    QPrintPreviewDialog preview(&m_doc->Context().Printer(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *printer) { Print(printer); });
     preview.exec();
