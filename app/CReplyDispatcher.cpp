@@ -5,6 +5,7 @@
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <vector>
 
@@ -13,14 +14,14 @@ CReplyDispatcher::CReplyDispatcher(CSrcpConnection &connection, CDocManager &doc
     , m_connection(connection)
     , m_documents(documents)
 {
-    connect(&m_connection, &CSrcpConnection::LineQueued, this, &CReplyDispatcher::OnLineQueued);
+    connect(&m_connection, &CSrcpConnection::LineQueued, this, &CReplyDispatcher::PostDrain);
 }
 
-void CReplyDispatcher::OnLineQueued()
+// Every notification of a burst would find the queue already drained by the
+// first; one queued drain per burst does the same work without waking the
+// event loop once per line.
+void CReplyDispatcher::PostDrain()
 {
-    // Every notification of a burst would find the queue already drained by
-    // the first; one queued drain per burst does the same work without
-    // waking the event loop once per line.
     if (m_bDrainPosted)
         return;
     m_bDrainPosted = true;
@@ -35,21 +36,26 @@ void CReplyDispatcher::OnLineQueued()
 
 void CReplyDispatcher::DispatchReplies()
 {
-    std::vector<SrcpReport> reports;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QPointer<CDocument>> documents;
+    bool documentsTaken = false;
     QString line;
     while (m_connection.DequeueLine(line)) {
-        if (std::optional<SrcpReport> report = Srcp::ParseReport(Srcp::CleanLine(line)))
-            reports.push_back(*report);
-    }
-    if (reports.empty())
-        return;
-    std::vector<QPointer<CDocument>> documents;
-    for (CDocument *document : m_documents.Documents())
-        documents.emplace_back(document);
-    for (const SrcpReport &report : reports) {
-        for (const QPointer<CDocument> &document : documents) {
-            if (document)
-                document->OnSrcpReport(report);
+        if (const std::optional<SrcpReport> report = Srcp::ParseReport(Srcp::CleanLine(line))) {
+            if (!documentsTaken) {
+                for (CDocument *document : m_documents.Documents())
+                    documents.emplace_back(document);
+                documentsTaken = true;
+            }
+            for (const QPointer<CDocument> &document : documents) {
+                if (document)
+                    document->OnSrcpReport(*report);
+            }
+        }
+        if (clock.nsecsElapsed() >= std::chrono::nanoseconds(kSlice).count()) {
+            PostDrain();
+            return;
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 
 class CDocManager;
 class CSrcpConnection;
@@ -8,19 +9,27 @@ class CSrcpConnection;
 // Takes the server's lines from the connection's queue, recognises each
 // once and hands every report to every open document once: reports in the
 // order they arrived, documents in template order, then in opening order.
-// Lines are drained queued, once per burst, after the socket has returned.
+// Lines are drained queued, after the socket has returned, in slices of at
+// most about kSlice of work; between slices the event loop runs, so input,
+// timers and commands are not held up by a flood of reports.
 class CReplyDispatcher : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds kSlice{4};
+
     CReplyDispatcher(CSrcpConnection &connection, CDocManager &documents, QObject *parent = nullptr);
 
-    // Drains the queue now.
+    // Handles queued lines, oldest first, until the queue is empty or kSlice
+    // has passed (a report in progress is finished first); what remains is
+    // left to a slice posted to the event loop. The documents of a slice are
+    // those open when its first report is handed out; one closed meanwhile
+    // gets nothing more.
     void DispatchReplies();
 
 private:
-    void OnLineQueued();
+    void PostDrain();
 
     CSrcpConnection &m_connection;
     CDocManager &m_documents;

@@ -40,13 +40,24 @@ void CSrcpConnection::SendLine(const QString &line)
 
 bool CSrcpConnection::DequeueLine(QString &line)
 {
-    const QMutexLocker locker(&m_queueLock);
-    if (m_queue.empty()) {
-        line.clear();
-        return false;
+    bool resume = false;
+    {
+        const QMutexLocker locker(&m_queueLock);
+        if (m_queue.empty()) {
+            line.clear();
+            return false;
+        }
+        line = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_queuedSize -= line.size() + kLineCost;
+        resume = m_bReadingHeld && m_queuedSize <= kQueueHoldSize / 2;
+        if (resume)
+            m_bReadingHeld = false;
     }
-    line = std::move(m_queue.front());
-    m_queue.pop_front();
+    if (resume) {
+        for (CSrcpSocket *socket : {&m_commandSocket, &m_feedbackSocket, &m_infoSocket})
+            socket->ResumeReading();
+    }
     return true;
 }
 
@@ -55,6 +66,8 @@ void CSrcpConnection::QueueLine(const QString &line)
     {
         const QMutexLocker locker(&m_queueLock);
         m_queue.push_back(line);
+        m_queuedSize += line.size() + kLineCost;
+        m_bReadingHeld = m_bReadingHeld || m_queuedSize > kQueueHoldSize;
     }
     emit LineQueued();
     emit LineReceived(line);

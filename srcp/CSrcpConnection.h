@@ -15,8 +15,12 @@
 // For every received line, in this order: the line is appended to the queue,
 // LineQueued is emitted, then LineReceived. Lines from the three ports are
 // queued in the order their reads are handled; within one port in stream
-// order. The queue has no limit and is emptied only by DequeueLine; each line
-// in it is at most CSrcpSocket::kMaxLineLength characters long.
+// order. The queue is emptied only by DequeueLine; each line in it is at most
+// CSrcpSocket::kMaxLineLength characters long. Nothing is ever dropped from
+// it, but while it holds more than kQueueHoldSize the sockets read no more
+// (the server's lines wait in the system's buffers, and the server with
+// them) until DequeueLine has brought it down to half of that: a server
+// that sends faster than the lines are handled cannot grow our memory.
 class CSrcpConnection : public QObject, public ISrcpSink
 {
     Q_OBJECT
@@ -29,6 +33,10 @@ public:
         Info
     };
     Q_ENUM(Port)
+
+    // In characters, each line counted with kLineCost more for its keeping.
+    static constexpr qsizetype kQueueHoldSize = 1024 * 1024;
+    static constexpr qsizetype kLineCost = 32;
 
     explicit CSrcpConnection(QObject *parent = nullptr);
     ~CSrcpConnection() override;
@@ -69,12 +77,15 @@ signals:
 private:
     friend class CSrcpSocket;
     void QueueLine(const QString &line);
+    bool IsReadingHeld() const { return m_bReadingHeld; }
     void ReportDroppedLine(CSrcpSocket &socket);
     void ReportLost(CSrcpSocket &socket, int error);
     Port PortOf(const CSrcpSocket &socket) const;
 
     QMutex m_queueLock;
     std::deque<QString> m_queue;
+    qsizetype m_queuedSize = 0;
+    bool m_bReadingHeld = false;
     CSrcpSocket m_commandSocket;
     CSrcpSocket m_feedbackSocket;
     CSrcpSocket m_infoSocket;

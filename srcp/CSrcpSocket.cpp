@@ -335,7 +335,7 @@ void CSrcpSocket::OnLost()
 {
     if (m_bClosing)
         return;
-    OnReadyRead();
+    ReadAvailable(true);
     Lose();
 }
 
@@ -352,6 +352,17 @@ void CSrcpSocket::Lose()
 
 void CSrcpSocket::OnReadyRead()
 {
+    ReadAvailable(false);
+}
+
+void CSrcpSocket::ResumeReading()
+{
+    if (m_socket.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &CSrcpSocket::OnReadyRead, Qt::QueuedConnection);
+}
+
+void CSrcpSocket::ReadAvailable(bool all)
+{
     // A slot that spins an event loop must not start a second reader: it
     // would queue later bytes before the rest of this chunk.
     if (m_bReading || m_bClosing)
@@ -359,7 +370,8 @@ void CSrcpSocket::OnReadyRead()
     m_bReading = true;
     const quint64 generation = m_generation;
     char buffer[kReadChunk];
-    while (generation == m_generation && m_socket.bytesAvailable() > 0) {
+    while (generation == m_generation && m_socket.bytesAvailable() > 0 &&
+           (all || !m_connection || !m_connection->IsReadingHeld())) {
         const qint64 n = m_socket.read(buffer, kReadChunk);
         if (n < 0) {
             Lose();

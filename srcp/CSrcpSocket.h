@@ -18,7 +18,9 @@ class QEventLoop;
 // part of the line, empty lines are kept). Each complete line is handed to
 // the connection given to OpenPort, which queues, announces and logs it.
 // Text after the last LF waits for the next read; it belongs to one stream
-// only and is discarded when the socket is closed or opened again.
+// only and is discarded when the socket is closed or opened again. While the
+// connection's queue is full, received bytes are left unread until it has
+// room again (see CSrcpConnection).
 //
 // Lines are bounded: a line longer than kMaxLineLength bytes (its LF not
 // counted) is dropped as soon as it is known to be too long, the rest of it
@@ -82,7 +84,13 @@ public:
     static int ErrnoFor(QAbstractSocket::SocketError error);
 
 private:
+    friend class CSrcpConnection;
     void OnReadyRead();
+    // Reads what the socket holds and splits it into lines; unless all is
+    // set, stops while the connection holds reading back.
+    void ReadAvailable(bool all);
+    // After a hold: reads what waited meanwhile, from the event loop.
+    void ResumeReading();
     void OnLost();
     // Closes a socket that failed or was closed by the server, and tells the
     // connection when it had been connected.

@@ -37,6 +37,14 @@ inline QList<Delivery> &Deliveries()
     return list;
 }
 
+// Runs for every delivery to a fixture document, after it was recorded: a
+// test may make reports take time or act on one. Empty unless a test sets it.
+inline std::function<void(const Delivery &)> &OnDelivery()
+{
+    static std::function<void(const Delivery &)> hook;
+    return hook;
+}
+
 // One line of text per file; "bad" is unreadable.
 class FixtureDoc : public CDocument
 {
@@ -62,6 +70,8 @@ public:
     {
         reports.append(report);
         Deliveries().append({GetTitle(), report});
+        if (OnDelivery())
+            OnDelivery()(Deliveries().constLast());
     }
 
 protected:

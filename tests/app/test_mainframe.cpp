@@ -10,12 +10,17 @@
 #include "tests/support/ThreadCpuTime.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +51,24 @@ QList<int> CommandIds(QMenu *menu)
             ids.append(action->data().toInt());
     }
     return ids;
+}
+
+// Busy for the time given, as a document that takes long over a report.
+void Spin(std::chrono::microseconds time)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.nsecsElapsed() < std::chrono::nanoseconds(time).count()) {
+    }
+}
+
+// Lines "INFO FB S88 n v" for n = 1..count, v alternating from 1.
+QByteArray FeedbackLines(int count)
+{
+    QByteArray lines;
+    for (int n = 1; n <= count; ++n)
+        lines += "INFO FB S88 " + QByteArray::number(n) + ' ' + QByteArray::number(n % 2) + '\n';
+    return lines;
 }
 
 QString NewestRow(CLogBar *bar, CLogBar::Category category)
@@ -108,6 +131,7 @@ private slots:
         messages.clear();
         answer = QMessageBox::Ok;
         Deliveries().clear();
+        OnDelivery() = {};
         app = std::make_unique<FixtureApp>();
         QVERIFY(app->InitInstance({}));
         frame = app->MainFrame();
@@ -118,6 +142,7 @@ private slots:
 
     void cleanup()
     {
+        OnDelivery() = {};
         app->DocManager().CloseAllDocuments();
         app.reset();
     }
@@ -433,6 +458,85 @@ private slots:
         QTest::qWait(100);
         ticker.stop();
         QVERIFY2(longest < 50000000, qPrintable(u"%1 ms"_s.arg(double(longest) / 1e6)));
+    }
+
+    // A burst that takes many slices reaches every document whole, once, in
+    // the order of the lines, while the event loop runs between the slices.
+    void reportsKeepTheirOrderAcrossSlices_data()
+    {
+        QTest::addColumn<int>("plans");
+        QTest::addColumn<bool>("loco");
+        QTest::newRow("one plan") << 1 << false;
+        QTest::newRow("two plans, one in two windows, and a locomotive") << 2 << true;
+    }
+    void reportsKeepTheirOrderAcrossSlices()
+    {
+        QFETCH(int, plans);
+        QFETCH(bool, loco);
+        QStringList titles;
+        for (int i = 0; i < plans; ++i)
+            titles.append(u"plan%1"_s.arg(i));
+        if (loco)
+            titles.append(u"loco"_s);
+        for (const QString &title : titles) {
+            CDocument *document = NewView(title == u"loco"_s ? IdrLoco : IdrTrackPlan, title)->GetDocument();
+            document->SetTitle(title);
+        }
+        if (plans > 1)
+            QVERIFY(app->DocManager().CreateFrame(app->DocManager().Documents().front()));
+
+        constexpr int kLines = 3000;
+        int turn = 0;
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, this, [&] { ++turn; });
+        turns.start(0);
+        QSet<int> turnsDelivering;
+        OnDelivery() = [&](const Delivery &) {
+            turnsDelivering.insert(turn);
+            Spin(std::chrono::microseconds(20));
+        };
+        ports.Accept(1)->write(FeedbackLines(kLines));
+        QTRY_COMPARE_WITH_TIMEOUT(Deliveries().size(), kLines * titles.size(), 60000);
+        QVERIFY2(turnsDelivering.size() > 1, "the burst was handled without a turn of the event loop");
+
+        QHash<QString, QList<int>> addresses;
+        for (const Delivery &delivery : Deliveries()) {
+            QCOMPARE(delivery.report.kind, SrcpKind::FeedbackState);
+            QCOMPARE(delivery.report.FeedbackValue(), delivery.report.FeedbackAddress() % 2);
+            addresses[delivery.document].append(delivery.report.FeedbackAddress());
+        }
+        QList<int> expected(kLines);
+        std::iota(expected.begin(), expected.end(), 1);
+        for (const QString &title : titles)
+            QCOMPARE(addresses.value(title), expected);
+    }
+
+    // A command sent while a long burst is being handled is on the wire
+    // before the rest of the burst is.
+    void commandMidFloodGoesOutBeforeTheBacklog()
+    {
+        NewView(IdrTrackPlan, u"plan"_s)->GetDocument()->SetTitle(u"plan"_s);
+        QTcpSocket *command = ports.Accept(0);
+        QByteArray wire;
+        qsizetype deliveredWhenSent = -1;
+        connect(command, &QTcpSocket::readyRead, this, [&] {
+            wire += command->readAll();
+            if (deliveredWhenSent < 0)
+                deliveredWhenSent = Deliveries().size();
+        });
+        OnDelivery() = [&](const Delivery &) {
+            if (Deliveries().size() == 1) {
+                QMetaObject::invokeMethod(
+                    this, [&] { app->CommandSink().SendLine(u"SET GA M 12 1 1 50"_s); },
+                    Qt::QueuedConnection);
+            }
+            Spin(std::chrono::microseconds(50));
+        };
+        constexpr int kLines = 2000;
+        ports.Accept(1)->write(FeedbackLines(kLines));
+        QTRY_COMPARE_WITH_TIMEOUT(Deliveries().size(), kLines, 60000);
+        QTRY_COMPARE(wire, QByteArray("SET GA M 12 1 1 50\n"));
+        QVERIFY2(deliveredWhenSent < kLines, qPrintable(u"sent after %1 reports"_s.arg(deliveredWhenSent)));
     }
 
     void documentGoneBeforeDeliveryGetsNothing()

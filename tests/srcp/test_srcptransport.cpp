@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using Port = CSrcpConnection::Port;
@@ -444,6 +445,58 @@ private slots:
         QVERIFY2(nested, "the send returned without waiting for the reader");
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), big.size() + 7, 30000);
         QVERIFY(server.received().endsWith("g\nafter\n"));
+    }
+
+    // A server that sends faster than the queue is emptied waits: the
+    // sockets stop reading while the queue is full and go on as it drains;
+    // every line arrives, in the order of its port.
+    void fullQueueHoldsReading()
+    {
+        PeerServer feedback;
+        PeerServer info;
+        CSrcpConnection connection;
+        QSignalSpy received(&connection, &CSrcpConnection::LineReceived);
+        QVERIFY(OpenOn(connection, Port::Feedback, feedback));
+        QVERIFY(OpenOn(connection, Port::Info, info));
+        // Twice what the queue holds before reading stops.
+        const qsizetype lineLength = 40;
+        const int perPort = int(CSrcpConnection::kQueueHoldSize / (lineLength + CSrcpConnection::kLineCost));
+        const auto lineOf = [&](char port, int i) -> QByteArray {
+            return QByteArray(1, port) + QByteArray::number(i).rightJustified(lineLength - 1, '.');
+        };
+        for (const auto &[server, port] : {std::pair{&feedback, 'f'}, std::pair{&info, 'i'}}) {
+            QByteArray bytes;
+            for (int i = 0; i < perPort; ++i)
+                bytes += lineOf(port, i) + '\n';
+            server->write(bytes);
+        }
+
+        QTRY_VERIFY(received.count() > perPort);
+        int held = 0;
+        QVERIFY(QTest::qWaitFor([&] {
+            const int before = int(received.count());
+            QTest::qWait(200);
+            held = int(received.count());
+            return held == before;
+        }));
+        QVERIFY2(held < 2 * perPort, qPrintable(u"%1 lines read, nothing held"_s.arg(held)));
+
+        QStringList lines;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                lines += Drain(connection);
+                return lines.size() >= 2 * perPort;
+            },
+            30000));
+        QCOMPARE(lines.size(), 2 * perPort);
+        for (const char port : {'f', 'i'}) {
+            int next = 0;
+            for (const QString &line : lines) {
+                if (line.startsWith(QLatin1Char(port)))
+                    QCOMPARE(line, QString::fromLatin1(lineOf(port, next++)));
+            }
+            QCOMPARE(next, perPort);
+        }
     }
 
     void queueOrderAcrossPorts()
