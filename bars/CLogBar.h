@@ -34,8 +34,9 @@ public:
     // Category 1 is the feedback list, 2 the control list, anything else the
     // system list; severity only marks system rows: 1 yellow, 2 red, anything
     // else green. A row keeps at most CLogModel::kMaxTextLength characters of
-    // the text, marked as cut. Constant time; removes at most the one oldest
-    // row.
+    // the text, marked as cut. Constant time: the rows of one turn of the
+    // event loop join their list together when the turn's posted events are
+    // handled (see CLogModel), the oldest rows beyond the limit leaving then.
     void AddRecord(const QString &text, int category, int severity);
 
     CLogModel *Model(Category category) const { return m_models[category]; }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -56,13 +57,29 @@ int CLogModel::RecordLimit() const
 
 void CLogModel::AddRow(const QString &stamp, const QString &text, int severity)
 {
-    beginInsertRows({}, 0, 0);
-    m_rows.push_front(Row{stamp, Bounded(text), severity});
+    m_pending.push_back(Row{stamp, Bounded(text), severity});
+    if (int(m_pending.size()) > RecordLimit())
+        m_pending.pop_front();
+    if (m_bAddPosted)
+        return;
+    m_bAddPosted = true;
+    QMetaObject::invokeMethod(this, &CLogModel::AddPendingRows, Qt::QueuedConnection);
+}
+
+void CLogModel::AddPendingRows()
+{
+    m_bAddPosted = false;
+    if (m_pending.empty())
+        return;
+    std::deque<Row> rows = std::exchange(m_pending, {});
+    beginInsertRows({}, 0, int(rows.size()) - 1);
+    for (Row &row : rows)
+        m_rows.push_front(std::move(row));
     endInsertRows();
-    if (int(m_rows.size()) > RecordLimit()) {
-        const int last = int(m_rows.size()) - 1;
-        beginRemoveRows({}, last, last);
-        m_rows.pop_back();
+    const int limit = RecordLimit();
+    if (int(m_rows.size()) > limit) {
+        beginRemoveRows({}, limit, int(m_rows.size()) - 1);
+        m_rows.resize(size_t(limit));
         endRemoveRows();
     }
 }

@@ -4,11 +4,15 @@
 #include <deque>
 
 // The rows of one log list, newest first, at most a fixed number of them.
-// Adding is constant time: one row in at the top, at most one row out at the
-// bottom. A list may carry one fixed last row that is never removed; it counts
-// against the limit like any other row. A row keeps at most kMaxTextLength
-// characters of its text; a longer text is cut there and ends in "…", so the
-// memory of a list is bounded by its limit whatever it is given.
+// Rows added during one turn of the event loop join the list together when
+// that turn's posted events are handled: one insert of the new rows at the
+// top, then at most one removal of the oldest rows beyond the limit, so the
+// work of the views attached does not grow with the number of rows a burst
+// brings. Until then rowCount and data show the list as it was. A list may
+// carry one fixed last row that is never removed; it counts against the limit
+// like any other row. A row keeps at most kMaxTextLength characters of its
+// text; a longer text is cut there and ends in "…", so the memory of a list,
+// rows waiting to join included, is bounded by its limit whatever it is given.
 class CLogModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,6 +30,7 @@ public:
     CLogModel(Kind kind, int limit, QObject *parent = nullptr);
 
     // Severity 1 is the yellow mark, 2 the red one, anything else green.
+    // Constant time; the row joins the list with this turn's other rows.
     void AddRow(const QString &stamp, const QString &text, int severity);
     void SetFixedRow(const QString &stamp, const QString &text);
     int Limit() const { return m_limit; }
@@ -47,10 +52,14 @@ private:
     };
     const Row &RowAt(int row) const;
     int RecordLimit() const;
+    void AddPendingRows();
 
     Kind m_kind;
     int m_limit;
     std::deque<Row> m_rows;
+    // Added this turn, oldest first; only as many as can be shown.
+    std::deque<Row> m_pending;
+    bool m_bAddPosted = false;
     bool m_bHasFixedRow = false;
     Row m_fixedRow;
 };

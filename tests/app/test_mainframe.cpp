@@ -315,9 +315,9 @@ private slots:
         QVERIFY(log->isVisible());
         frame->UpdateCommands();
         QVERIFY(frame->CommandAction(IdViewLog)->isChecked());
-        // The start-up attempt is in the system list.
-        QCOMPARE(NewestRow(log, CLogBar::System),
-                 u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(ports.Base()));
+        // The start-up attempt is in the system list, once its turn is over.
+        QTRY_COMPARE(NewestRow(log, CLogBar::System),
+                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(ports.Base()));
 
         frame->CommandAction(IdViewLog)->trigger();
         QVERIFY(!log->isVisible());
@@ -328,7 +328,7 @@ private slots:
         WriteServerSettings(u"127.0.0.1"_s, 1);
         app->LoadSettings();
         app->Reconnect();
-        QCOMPARE(
+        QTRY_COMPARE(
             NewestRow(log, CLogBar::System),
             u"Vielleicht ist die Server-Adresse oder die Portnummer falsch, oder der Server wurde noch nicht "
             u"gestartet (Server = 127.0.0.1, Port = 1)."_s);

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,12 @@ QStringList Column(const QAbstractItemModel *model, int column)
     return cells;
 }
 
+// Ends the turn of the event loop: the rows added in it join their lists.
+void EndTurn()
+{
+    QCoreApplication::processEvents();
+}
+
 QStringList Headers(const QAbstractItemModel *model)
 {
     QStringList headers;
@@ -78,6 +86,8 @@ private slots:
     void limitsHeldToRange();
     void longTextsAreCut_data();
     void longTextsAreCut();
+    void burstHoldsTheLimitExactly_data();
+    void burstHoldsTheLimitExactly();
     void controlListKeepsItsFixedRow();
     void timeStampFormat();
     void severityMarksInSystemListOnly_data();
@@ -155,6 +165,7 @@ void TestLogBar::newestRowOnTop()
     bar.AddRecord(u"eins"_s, category, 0);
     bar.AddRecord(u"zwei"_s, category, 0);
     bar.AddRecord(u"drei"_s, category, 0);
+    EndTurn();
 
     const CLogModel *model = bar.Model(CLogBar::Category(list));
     QStringList expected{u"drei"_s, u"zwei"_s, u"eins"_s};
@@ -174,10 +185,12 @@ void TestLogBar::defaultLimitKeepsNewestHundred()
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
     for (int i = 1; i <= 100; ++i)
         bar.AddRecord(u"INFO %1"_s.arg(i), 1, 0);
+    EndTurn();
     QCOMPARE(model->rowCount(), 100);
     QCOMPARE(removed.count(), 0);
 
     bar.AddRecord(u"INFO 101"_s, 1, 0);
+    EndTurn();
     QCOMPARE(model->rowCount(), 100);
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(1).toInt(), 100);
@@ -195,8 +208,10 @@ void TestLogBar::limitsReadOnceAtCreation()
     Store(u"LogSystemRecords"_s, 20);
 
     QSignalSpy removed(bar.Model(CLogBar::System), &QAbstractItemModel::rowsRemoved);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         bar.AddRecord(u"Zeile %1"_s.arg(i), 0, 0);
+        EndTurn();
+    }
     QCOMPARE(bar.Model(CLogBar::System)->rowCount(), 10);
     QCOMPARE(removed.count(), 20);
     QCOMPARE(Cell(bar.Model(CLogBar::System), 0, 2), u"Zeile 29"_s);
@@ -204,6 +219,7 @@ void TestLogBar::limitsReadOnceAtCreation()
 
     for (int i = 0; i < 1001; ++i)
         bar.AddRecord(u"INFO"_s, 1, 0);
+    EndTurn();
     QCOMPARE(bar.Model(CLogBar::Feedback)->rowCount(), 1000);
     QCOMPARE(bar.Model(CLogBar::Control)->Limit(), 12);
 }
@@ -220,6 +236,7 @@ void TestLogBar::limitsHeldToRange()
     QCOMPARE(bar.Model(CLogBar::Control)->Limit(), 10);
     for (int i = 0; i < 1001; ++i)
         bar.AddRecord(u"Zeile"_s, 0, 0);
+    EndTurn();
     QCOMPARE(bar.Model(CLogBar::System)->rowCount(), 1000);
 }
 
@@ -244,8 +261,63 @@ void TestLogBar::longTextsAreCut()
     CLogBar bar(StoredSettings());
     bar.AddRecord(text, 1, 0);
     bar.AddRecord(text, 0, 2);
+    EndTurn();
     QCOMPARE(Cell(bar.Model(CLogBar::Feedback), 0, 1), shown);
     QCOMPARE(Cell(bar.Model(CLogBar::System), 0, 2), shown);
+}
+
+// Each turn's rows join their list in one insert, the oldest beyond the
+// limit leave in at most one removal, and the list holds exactly its limit,
+// newest first, however many rows a turn brings.
+void TestLogBar::burstHoldsTheLimitExactly_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QList<int>>("turns"); // rows added in each turn
+    QTest::newRow("one over the limit") << int(CLogBar::Feedback) << 100 << QList<int>{101};
+    QTest::newRow("exactly the limit") << int(CLogBar::Feedback) << 100 << QList<int>{100};
+    QTest::newRow("many times the limit") << int(CLogBar::Feedback) << 10 << QList<int>{2500};
+    QTest::newRow("the largest limit") << int(CLogBar::Feedback) << 1000 << QList<int>{3001, 1};
+    QTest::newRow("overflow spread over turns") << int(CLogBar::Feedback) << 100 << QList<int>{60, 60, 0, 35};
+    QTest::newRow("system list") << int(CLogBar::System) << 10 << QList<int>{4, 25};
+    QTest::newRow("control list under its fixed row") << int(CLogBar::Control) << 10 << QList<int>{5, 50};
+}
+
+void TestLogBar::burstHoldsTheLimitExactly()
+{
+    QFETCH(int, list);
+    QFETCH(int, limit);
+    QFETCH(QList<int>, turns);
+    const std::array<const char *, 3> names{"LogSystemRecords", "LogFeedbackRecords", "LogControlRecords"};
+    Store(QString::fromLatin1(names[list]), limit);
+    CLogBar bar(StoredSettings());
+    CLogModel *model = bar.Model(CLogBar::Category(list));
+    const int fixedRows = list == CLogBar::Control ? 1 : 0;
+    const int textColumn = model->StampColumn() + 1;
+
+    int added = 0;
+    for (const int rows : turns) {
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        const int before = model->rowCount();
+        for (int i = 0; i < rows; ++i)
+            bar.AddRecord(u"Zeile %1"_s.arg(added++), list, 0);
+        EndTurn();
+
+        const int shown = std::min(added, limit - fixedRows);
+        QCOMPARE(model->rowCount(), shown + fixedRows);
+        QCOMPARE(inserted.count(), rows > 0 ? 1 : 0);
+        if (rows > 0) {
+            QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+            QCOMPARE(inserted.at(0).at(2).toInt(), std::min(rows, limit - fixedRows) - 1);
+        }
+        const int inserts = rows > 0 ? inserted.at(0).at(2).toInt() + 1 : 0;
+        QCOMPARE(removed.count(), before + inserts > limit ? 1 : 0);
+        for (int row = 0; row < shown; ++row)
+            QCOMPARE(Cell(model, row, textColumn), u"Zeile %1"_s.arg(added - 1 - row));
+        if (fixedRows)
+            QCOMPARE(Cell(model, shown, textColumn), kFixedControlRow);
+    }
 }
 
 void TestLogBar::controlListKeepsItsFixedRow()
@@ -258,6 +330,7 @@ void TestLogBar::controlListKeepsItsFixedRow()
 
     for (int i = 0; i < 50; ++i)
         bar.AddRecord(u"Steuerung %1"_s.arg(i), 2, 0);
+    EndTurn();
     QCOMPARE(model->rowCount(), 10);
     QCOMPARE(Cell(model, 0, 1), u"Steuerung 49"_s);
     QCOMPARE(Cell(model, 8, 1), u"Steuerung 41"_s);
@@ -271,6 +344,7 @@ void TestLogBar::timeStampFormat()
     bar.AddRecord(u"Rückmeldung"_s, 1, 0);
     bar.AddRecord(u"System"_s, 0, 0);
     const QDateTime after = QDateTime::currentDateTime();
+    EndTurn();
 
     const QRegularExpression shape(u"^\\d{4}\\.\\d{2}\\.\\d{2} - \\d{2}:\\d{2}:\\d{2}$"_s);
     for (const QString &stamp :
@@ -309,6 +383,7 @@ void TestLogBar::severityMarksInSystemListOnly()
     bar.AddRecord(u"System"_s, 0, severity);
     bar.AddRecord(u"Rückmeldung"_s, 1, severity);
     bar.AddRecord(u"Steuerung"_s, 2, severity);
+    EndTurn();
 
     const QColor mark = QColor::fromRgb(MarkCentre(bar.Model(CLogBar::System)->index(0, 0)));
     QVERIFY2(qAbs(mark.hue() - hue.hue()) < 25 && mark.saturation() > 150, qPrintable(mark.name()));
@@ -331,6 +406,7 @@ void TestLogBar::rowsRecordedWhileHidden()
 
     bar->AddRecord(u"INFO 1 GA 1 0 1"_s, 1, 0);
     bar->AddRecord(u"Verbindung"_s, 0, 2);
+    EndTurn();
     bar->toggleViewAction()->trigger();
     QVERIFY(bar->isVisible());
     QCOMPARE(Cell(bar->Model(CLogBar::Feedback), 0, 1), u"INFO 1 GA 1 0 1"_s);

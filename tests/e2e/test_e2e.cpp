@@ -156,9 +156,9 @@ private slots:
         CQuendrixApp app;
         QVERIFY(app.InitInstance({examples + u"demo.gpl"_s, examples + u"demo.lok"_s}));
         CLogBar *log = app.LogBar();
-        QCOMPARE(Rows(log, CLogBar::System).value(0),
-                 u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(
-                     simulator.CommandPort()));
+        QTRY_COMPARE(Rows(log, CLogBar::System).value(0),
+                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(
+                         simulator.CommandPort()));
         QCOMPARE(app.DocManager().Documents().size(), size_t(2));
         QCOMPARE(app.MainFrame()->MenuId(), 179);
         // Three greetings, one per port, and the answers to what the documents ask.
