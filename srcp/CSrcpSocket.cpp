@@ -121,6 +121,7 @@ private:
 
 CSrcpSocket::CSrcpSocket(QObject *parent)
     : QObject(parent)
+    , m_socket(this)
 {
     m_socket.setProxy(QNetworkProxy::NoProxy);
     // Bounded, so a flooding server cannot grow our memory or hold the
@@ -136,6 +137,7 @@ CSrcpSocket::CSrcpSocket(QObject *parent)
 
 CSrcpSocket::~CSrcpSocket()
 {
+    WriteCollected(false);
     disconnect(&m_socket, nullptr, this, nullptr);
     m_socket.abort();
 }
@@ -282,15 +284,36 @@ bool CSrcpSocket::SendLine(const QString &text)
 {
     if (!IsOpen())
         return false;
-    QByteArray bytes = ToWindows1252(text);
-    if (!bytes.contains('\n'))
-        bytes.append('\n');
-    if (m_socket.write(bytes) != bytes.size())
+    const qsizetype start = m_collected.size();
+    m_collected += ToWindows1252(text);
+    if (!QByteArrayView(m_collected).sliced(start).contains('\n'))
+        m_collected.append('\n');
+    if (m_collected.size() >= kMaxCollected)
+        return WriteCollected(true);
+    if (!m_bWritePosted) {
+        m_bWritePosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_bWritePosted = false;
+                WriteCollected(true);
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+bool CSrcpSocket::WriteCollected(bool wait)
+{
+    if (m_collected.isEmpty())
+        return true;
+    const QByteArray bytes = std::exchange(m_collected, {});
+    if (!IsOpen() || m_socket.write(bytes) != bytes.size())
         return false;
     m_socket.flush();
-    // A send from inside an earlier send's wait is queued behind it; that
+    // A write from inside an earlier write's wait is queued behind it; that
     // wait hands both over in order.
-    if (m_bBlocking)
+    if (!wait || m_bBlocking)
         return true;
     return WaitUntilWritten();
 }
@@ -321,6 +344,9 @@ void CSrcpSocket::Close()
             m_connectResult = ECONNABORTED;
         m_connectLoop->quit();
     }
+    // What was sent goes to the system before the socket is dropped, as if
+    // it had been written at once.
+    WriteCollected(false);
     // Aborting announces the loss before the socket drops its buffers; what
     // is still buffered belongs to the stream being closed and is not read.
     m_bClosing = true;

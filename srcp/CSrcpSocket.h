@@ -41,16 +41,22 @@ public:
     static constexpr std::chrono::seconds kDefaultConnectTimeout{2000};
     // The longest line that is delivered, in bytes without its LF.
     static constexpr qsizetype kMaxLineLength = 64 * 1024;
+    // Collected lines are written at once from this size on.
+    static constexpr qsizetype kMaxCollected = 64 * 1024;
 
     explicit CSrcpSocket(QObject *parent = nullptr);
     ~CSrcpSocket() override;
 
     // Sends one line: the text in Windows-1252, followed by one LF unless it
-    // already contains one (no CR is sent). Written and flushed at once; when
-    // the socket cannot take more, waits like OpenPort (repaints, no user
-    // input) until the bytes are handed over. True when the whole text was
-    // handed to the socket layer; false, with nothing on the wire, when the
-    // socket is not connected, or when it fails while waiting.
+    // already contains one (no CR is sent). The lines of one turn of the
+    // event loop are collected and leave together, in order, in one write
+    // when the turn's posted events are handled, or at once when they reach
+    // kMaxCollected bytes; Close and the destructor hand over what is
+    // collected first. When the socket cannot take what is written, waits
+    // like OpenPort (repaints, no user input) until the bytes are handed
+    // over; a line sent during that wait goes after them. True when the text
+    // was taken; false, with nothing on the wire, when the socket is not
+    // connected, or when a write made at once fails while waiting.
     virtual bool SendLine(const QString &text);
 
     // Closes any earlier connection, then connects to host (a name or a dotted
@@ -96,11 +102,17 @@ private:
     // connection when it had been connected.
     void Lose();
     void TakeBytes(const char *data, qsizetype size, quint64 generation);
+    // Writes what SendLine collected; waits when wait is set and the socket
+    // cannot take it all. False when it could not be handed over.
+    bool WriteCollected(bool wait);
     bool WaitUntilWritten();
 
     QTcpSocket m_socket;
     CSrcpConnection *m_connection = nullptr;
     QByteArray m_pending;
+    // Sent lines waiting for the end of the turn.
+    QByteArray m_collected;
+    bool m_bWritePosted = false;
     // Inside a line that was too long: bytes are skipped up to the next LF.
     bool m_bDropping = false;
     bool m_bConnected = false;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -145,6 +146,77 @@ private slots:
         QTRY_COMPARE(server.peerCount(), 1);
         QVERIFY(socket.SendLine(text));
         QTRY_COMPARE(server.received(), wire);
+    }
+
+    // The lines of one turn of the event loop leave in one write of the
+    // socket, byte for byte as they would one by one; each turn in a write
+    // of its own.
+    void linesOfOneTurnLeaveInOneWrite_data()
+    {
+        QTest::addColumn<QList<QStringList>>("turns");
+        QTest::addColumn<QByteArray>("wire");
+        QStringList queries;
+        QByteArray queriesWire;
+        for (int i = 1; i <= 1000; ++i) {
+            queries.append(u"GET FB PS %1"_s.arg(i));
+            queriesWire += "GET FB PS " + QByteArray::number(i) + '\n';
+        }
+        QTest::newRow("one line") << QList<QStringList>{{u"GET POWER"_s}} << QByteArray("GET POWER\n");
+        QTest::newRow("three-way turnout and a query")
+            << QList<QStringList>{{u"SET GA M 12 1 1 50"_s, u"SET GA M 13 0 1 50"_s, u"GET POWER"_s}}
+            << QByteArray("SET GA M 12 1 1 50\nSET GA M 13 0 1 50\nGET POWER\n");
+        QTest::newRow("LF inside kept, none added")
+            << QList<QStringList>{{u"GET POWER\nGET FB PS 1"_s, u"GET FB PS 2"_s}}
+            << QByteArray("GET POWER\nGET FB PS 1GET FB PS 2\n");
+        QTest::newRow("a plan's feedback queries") << QList<QStringList>{queries} << queriesWire;
+        QTest::newRow("two turns") << QList<QStringList>{{u"SET POWER ON"_s},
+                                                         {u"SET POWER OFF"_s, u"GET POWER"_s}}
+                                   << QByteArray("SET POWER ON\nSET POWER OFF\nGET POWER\n");
+    }
+    void linesOfOneTurnLeaveInOneWrite()
+    {
+        QFETCH(QList<QStringList>, turns);
+        QFETCH(QByteArray, wire);
+        PeerServer server;
+        CSrcpSocket socket;
+        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        auto *tcp = socket.findChild<QTcpSocket *>();
+        QVERIFY(tcp);
+        QSignalSpy writes(tcp, &QIODevice::bytesWritten);
+
+        for (qsizetype turn = 0; turn < turns.size(); ++turn) {
+            for (const QString &line : turns[turn])
+                QVERIFY(socket.SendLine(line));
+            QTRY_COMPARE(writes.count(), turn + 1);
+        }
+        QTRY_COMPARE(server.received(), wire);
+        QCOMPARE(writes.count(), turns.size());
+    }
+
+    // What was sent in the turn a socket is closed or destroyed in still
+    // goes out first.
+    void collectedLinesGoOutBeforeClose_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("closed") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void collectedLinesGoOutBeforeClose()
+    {
+        QFETCH(bool, destroy);
+        PeerServer server;
+        auto socket = std::make_unique<CSrcpSocket>();
+        QCOMPARE(socket->OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        QVERIFY(socket->SendLine(u"SET GA M 12 1 1 50"_s));
+        QVERIFY(socket->SendLine(u"SET POWER OFF"_s));
+        if (destroy)
+            socket.reset();
+        else
+            socket->Close();
+        QTRY_COMPARE(server.received(), QByteArray("SET GA M 12 1 1 50\nSET POWER OFF\n"));
+        QTRY_COMPARE(server.lastPeer()->state(), QAbstractSocket::UnconnectedState);
     }
 
     void sinkSendsOnCommandPortOnly()
