@@ -35,11 +35,13 @@ QByteArray ToWindows1252(const QString &text)
 
 QString FromWindows1252(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    if (bytes.isEmpty())
+        return QString();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
     for (char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        out.append(QChar(u >= 0x80 && u <= 0x9F ? kHighControls[u - 0x80] : char16_t(u)));
+        *to++ = u >= 0x80 && u <= 0x9F ? kHighControls[u - 0x80] : char16_t(u);
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #include "srcp/SrcpMessages.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -43,10 +43,30 @@ QString OneLine(const QString &field)
     return out;
 }
 
+// Splits a line at single blanks as QStringView::split(u' ') does, empty
+// fields kept, without allocating: the first N fields go into `fields`; the
+// result is the number of fields the whole line has.
+template <size_t N> qsizetype SplitFields(QStringView line, std::array<QStringView, N> &fields)
+{
+    qsizetype count = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype blank = line.indexOf(u' ', start);
+        const qsizetype end = blank < 0 ? line.size() : blank;
+        if (count < qsizetype(N))
+            fields[size_t(count)] = line.sliced(start, end - start);
+        ++count;
+        if (blank < 0)
+            return count;
+        start = blank + 1;
+    }
+}
+
 std::optional<SrcpReport> ParseGL(QStringView line)
 {
-    const auto fields = line.split(u' ');
-    if (fields.size() < 9)
+    std::array<QStringView, 9 + 8> fields;
+    const qsizetype count = SplitFields(line, fields);
+    if (count < 9)
         return std::nullopt;
     SrcpGLInfo info;
     info.address = ReadDecimal(fields[3]);
@@ -57,7 +77,7 @@ std::optional<SrcpReport> ParseGL(QStringView line)
     info.count = std::clamp(ReadDecimal(fields[8]), 0, 8);
     // Function values the reply announces but does not carry are never read:
     // such a reply is incomplete and ignored as a whole.
-    if (fields.size() < 9 + info.count)
+    if (count < 9 + info.count)
         return std::nullopt;
     for (int i = 0; i < info.count; ++i)
         info.functions[size_t(i)] = static_cast<uint8_t>(ReadDecimal(fields[9 + i]));
@@ -81,8 +101,8 @@ std::optional<SrcpReport> ParseGA(QStringView line)
 
 std::optional<SrcpReport> ParseFB(QStringView line)
 {
-    const auto fields = line.split(u' ');
-    if (fields.size() != 5)
+    std::array<QStringView, 5> fields;
+    if (SplitFields(line, fields) != 5)
         return std::nullopt;
     const auto address = uint32_t(ReadDecimal(fields[3]));
     const auto value = uint32_t(ReadDecimal(fields[4]));
@@ -153,14 +173,26 @@ QString CleanLine(const QString &line)
     qsizetype end = line.size();
     while (end > 0 && IsSpace(line[end - 1]))
         --end;
-    QString out;
-    out.reserve(end);
-    for (qsizetype i = 0; i < end; ++i) {
-        const QChar c = line[i] == u'\t' ? QChar(u' ') : line[i];
-        if (c == u' ' && !out.isEmpty() && out.back() == u' ')
+    const QStringView kept = QStringView(line).first(end);
+    // A server's lines are mostly clean already: then they are shared, not
+    // copied.
+    qsizetype dirty = 0;
+    while (dirty < end && kept[dirty] != u'\t' &&
+           !(kept[dirty] == u' ' && dirty > 0 && kept[dirty - 1] == u' '))
+        ++dirty;
+    if (dirty == end)
+        return end == line.size() ? line : kept.toString();
+    QString out(end, Qt::Uninitialized);
+    QChar *to = out.data();
+    QChar *const first = to;
+    for (QChar c : kept) {
+        if (c == u'\t')
+            c = u' ';
+        if (c == u' ' && to != first && to[-1] == u' ')
             continue;
-        out.append(c);
+        *to++ = c;
     }
+    out.truncate(to - first);
     return out;
 }
 
