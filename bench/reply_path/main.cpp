@@ -334,8 +334,9 @@ private:
 struct RunFigures
 {
     double linesPerSecond = 0;
-    double stallMs = 0;   // longest gap between two ticks of the 10 ms timer
-    double ownWorkMs = 0; // the GUI thread's own work in the longest gap
+    double linesPerCpuSecond = 0; // per second of the GUI thread's own time
+    double stallMs = 0;           // longest gap between two ticks of the 10 ms timer
+    double ownWorkMs = 0;         // the GUI thread's own work in the longest gap
     double commandMs = -1;
     bool complete = false;
 };
@@ -361,16 +362,19 @@ template <typename Counter> RunFigures Measure(Counter &counter, FloodServer &se
     LoopTicker ticker;
     QEventLoop loop;
     qint64 doneNs = 0;
+    qint64 doneCpuNs = 0;
     counter.reports = 0;
     counter.target = job.lines;
     counter.onDone = [&] {
         doneNs = ticker.ElapsedNs();
+        doneCpuNs = ThreadCpuNs();
         loop.quit();
     };
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(600000);
+    const qint64 startCpuNs = ThreadCpuNs();
     ticker.Start();
     server.Start(job);
     if (job.lines > 0)
@@ -380,6 +384,8 @@ template <typename Counter> RunFigures Measure(Counter &counter, FloodServer &se
     server.WaitForRun();
     figures.complete = doneNs > 0;
     figures.linesPerSecond = double(counter.reports) / (double(doneNs ? doneNs : ticker.ElapsedNs()) / 1e9);
+    figures.linesPerCpuSecond =
+        double(counter.reports) / (double((doneCpuNs ? doneCpuNs : ThreadCpuNs()) - startCpuNs) / 1e9);
     figures.stallMs = double(ticker.longestGapNs) / 1e6;
     figures.ownWorkMs = double(ticker.longestCpuNs) / 1e6;
     if (server.commandDelayNs >= 0)
@@ -446,10 +452,11 @@ void PrintSpread(const char *label, const Spread &spread, const char *unit, int 
 
 void PrintResult(const PlanResult &result)
 {
-    std::vector<double> rates, stalls, own, commands;
+    std::vector<double> rates, cpuRates, stalls, own, commands;
     int incomplete = 0;
     for (const RunFigures &run : result.runs) {
         rates.push_back(run.linesPerSecond);
+        cpuRates.push_back(run.linesPerCpuSecond);
         stalls.push_back(run.stallMs);
         own.push_back(run.ownWorkMs);
         if (run.commandMs >= 0)
@@ -460,6 +467,7 @@ void PrintResult(const PlanResult &result)
                 incomplete ? " (some did NOT finish)" : "");
     std::printf("    %-34s %12s %12s %12s\n", "", "min", "median", "max");
     PrintSpread("lines per second", SpreadOf(rates), "", 0);
+    PrintSpread("  per second of the GUI thread's time", SpreadOf(cpuRates), "", 0);
     PrintSpread("longest stall", SpreadOf(stalls), "ms", 1);
     PrintSpread("  of it the GUI thread's own work", SpreadOf(own), "ms", 1);
     if (!commands.empty())
@@ -591,6 +599,17 @@ double Largest(const PlanResult &result, double RunFigures::*field)
     return SpreadOf(values).max;
 }
 
+// The machine's load averages over 1, 5 and 15 minutes: on a shared
+// machine the wall clock figures include time given to other processes.
+QByteArray LoadAverage()
+{
+    QFile file(u"/proc/loadavg"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.mid(0, 3).join(' ') + " on " + QByteArray::number(QThread::idealThreadCount()) + " cores";
+}
+
 const char *Verdict(bool met)
 {
     return met ? "met" : "NOT met";
@@ -648,8 +667,8 @@ int main(int argc, char *argv[])
     }
 
     const Flood flood = MakeFlood(lines, locoAddress);
-    std::printf("reply path: %lld lines a run, %d runs a plan, Release figures only count\n",
-                static_cast<long long>(lines), runs);
+    std::printf("reply path: %lld lines a run, %d runs a plan, Release figures only count; machine load %s\n",
+                static_cast<long long>(lines), runs, LoadAverage().constData());
     std::fflush(stdout);
     std::vector<PlanResult> results;
     std::vector<long> soak;
@@ -676,14 +695,17 @@ int main(int argc, char *argv[])
         if (result.name == u"2000 x 2000 plan"_s)
             largestRate = rate;
         const bool rateMet = rate >= kGoalLinesPerSecond;
+        const double cpuRate = Median(result, &RunFigures::linesPerCpuSecond);
         const double stall = Largest(result, &RunFigures::stallMs);
         const double own = Largest(result, &RunFigures::ownWorkMs);
         const double command = Largest(result, &RunFigures::commandMs);
-        std::printf("  %-18s >= %.0f lines/s (median %.0f): %s\n", qPrintable(result.name),
-                    kGoalLinesPerSecond, rate, Verdict(rateMet));
+        std::printf("  %-18s >= %.0f lines/s (median %.0f; %.0f per second of the GUI thread's time): %s\n",
+                    qPrintable(result.name), kGoalLinesPerSecond, rate, cpuRate, Verdict(rateMet));
         std::printf(
-            "  %-18s no stall over %.0f ms (longest %.1f ms, the GUI thread's own work %.1f ms): %s\n", "",
-            kGoalStallMs, stall, own, Verdict(stall <= kGoalStallMs));
+            "  %-18s no stall over %.0f ms (longest %.1f ms, the GUI thread's own work %.1f ms): %s%s\n", "",
+            kGoalStallMs, stall, own, Verdict(stall <= kGoalStallMs),
+            stall > kGoalStallMs && own <= kGoalStallMs ? " (the rest was time the machine gave to others)"
+                                                        : "");
         std::printf("  %-18s turnout command on the wire within %.0f ms (longest %.1f ms): %s\n", "",
                     kGoalCommandMs, command, Verdict(command >= 0 && command <= kGoalCommandMs));
         met = met && rateMet && stall <= kGoalStallMs && command >= 0 && command <= kGoalCommandMs;
@@ -705,6 +727,7 @@ int main(int argc, char *argv[])
                     Verdict(growth <= kGoalMemoryGrowthMiB));
         met = met && growth <= kGoalMemoryGrowthMiB;
     }
+    std::printf("machine load at the end %s\n", LoadAverage().constData());
     std::printf("all goals %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
