@@ -194,6 +194,33 @@ private slots:
         QCOMPARE(writes.count(), turns.size());
     }
 
+    // A turn that sends more than a socket collects does not hold it all:
+    // what is collected leaves as it reaches that size, before the turn
+    // ends, so less than that size waits for the end; the wire is the same.
+    void largeTurnLeavesAsItGrows()
+    {
+        PeerServer server;
+        CSrcpSocket socket;
+        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
+        QTRY_COMPARE(server.peerCount(), 1);
+        auto *tcp = socket.findChild<QTcpSocket *>();
+        QVERIFY(tcp);
+        QSignalSpy writes(tcp, &QIODevice::bytesWritten);
+
+        QByteArray wire;
+        for (int i = 1; wire.size() <= 2 * CSrcpSocket::kMaxCollected; ++i) {
+            QVERIFY(socket.SendLine(u"GET FB PS %1"_s.arg(i)));
+            wire += "GET FB PS " + QByteArray::number(i) + '\n';
+        }
+        // Handed to the socket before the turn ended: written or buffered.
+        qint64 handed = tcp->bytesToWrite();
+        for (const QList<QVariant> &write : writes)
+            handed += write.at(0).toLongLong();
+        QVERIFY2(wire.size() - handed < CSrcpSocket::kMaxCollected,
+                 qPrintable(u"%1 of %2 bytes handed over during the turn"_s.arg(handed).arg(wire.size())));
+        QTRY_COMPARE(server.received(), wire);
+    }
+
     // What was sent in the turn a socket is closed or destroyed in still
     // goes out first.
     void collectedLinesGoOutBeforeClose_data()
