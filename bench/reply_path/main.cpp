@@ -18,11 +18,17 @@
 // Then the same flood through a bare line reader (counting line feeds) on
 // the same kind of sockets: the limit of the machine. Then a long flood on
 // the demo plan with the resident memory sampled every second.
+// Then start-up: from starting a process until it has handled the first line
+// a server sends, for the program opening the demo plan and locomotive and
+// for a minimal Qt window with three sockets (both processes are this
+// program, so both load the same libraries).
 // Prints min / median / max over the runs and whether the goals are met.
 //
-// bench_reply_path [--lines N] [--runs R] [--soak SECONDS] [--plans demo,100,1000,2000]
-//   defaults: 1000000 lines, 5 runs, 60 s, every plan; --soak 0 leaves the
-//   long flood out. Runs on the offscreen platform.
+// bench_reply_path [--lines N] [--runs R] [--soak SECONDS] [--starts S]
+//                  [--plans demo,100,1000,2000]
+//   defaults: 1000000 lines, 5 runs, 60 s, 10 starts of each, every plan;
+//   --soak 0 leaves the long flood out, --starts 0 the start-up, --plans ""
+//   the floods. Runs on the offscreen platform.
 
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
@@ -36,7 +42,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <atomic>
@@ -58,6 +66,7 @@ constexpr double kGoalLargestVsDemo = 1.25;
 constexpr double kGoalStallMs = 30;
 constexpr double kGoalCommandMs = 50;
 constexpr double kGoalMemoryGrowthMiB = 4;
+constexpr double kGoalStartupVsMinimal = 1.5;
 
 constexpr int kGeneratedAccessories = 1000;
 constexpr int kGeneratedBlocks = 256;
@@ -312,6 +321,8 @@ class ReplyPathApp : public CQuendrixApp
 {
 public:
     CountingDoc *counter = nullptr;
+    // Set up the counter as soon as it exists, before anything is received.
+    std::function<void(CountingDoc &)> onCounter;
 
 protected:
     void RegisterTemplates() override
@@ -323,6 +334,8 @@ protected:
             IdrTrackPlan, [](CDocTemplate *t) { return std::make_unique<CountingDoc>(t); },
             [](CDocument *d) { return new BlankView(d); }));
         counter = static_cast<CountingDoc *>(m_counting->AddDocument(m_counting->CreateDocument()));
+        if (onCounter)
+            onCounter(*counter);
     }
     bool RunOptionsSheet() override { return false; }
     int AskNewDocumentKind() override { return -1; }
@@ -610,6 +623,154 @@ QByteArray LoadAverage()
     return fields.mid(0, 3).join(' ') + " on " + QByteArray::number(QThread::idealThreadCount()) + " cores";
 }
 
+// Start-up. Every port sends one report as soon as it is connected; a
+// started process prints "handled" when it has handled the first of them
+// and ends at once, leaving the settings as they were for the next start.
+constexpr char kFirstLine[] = "INFO FB S88 1 1\n";
+
+[[noreturn]] void Handled()
+{
+    std::fputs("handled\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The program, the first report reaching the last of its documents.
+int RunProgramChild(const QStringList &documents)
+{
+    ReplyPathApp app;
+    app.onCounter = [](CountingDoc &counter) {
+        counter.target = 1;
+        counter.onDone = Handled;
+    };
+    if (!app.InitInstance(documents))
+        return 1;
+    return QApplication::exec();
+}
+
+// The least a Qt program talking to the server does: a main window and three
+// sockets, the first complete line read.
+int RunMinimalChild(quint16 base)
+{
+    QMainWindow window;
+    window.show();
+    std::array<QTcpSocket, 3> sockets;
+    for (int i = 0; i < 3; ++i) {
+        QTcpSocket &socket = sockets[size_t(i)];
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&socket] {
+            if (socket.canReadLine() && socket.readLine().startsWith("INFO"))
+                Handled();
+        });
+        socket.connectToHost(QHostAddress::LocalHost, quint16(base + i));
+    }
+    return QApplication::exec();
+}
+
+// Accepts any number of connections on the three ports, greeting each.
+class GreetingServer : public QThread
+{
+public:
+    explicit GreetingServer(quint16 base)
+        : m_base(base)
+    {}
+    bool Listen()
+    {
+        start();
+        m_listening.acquire();
+        return m_ok;
+    }
+
+protected:
+    void run() override
+    {
+        std::array<QTcpServer, 3> servers;
+        m_ok = true;
+        for (int i = 0; i < 3; ++i) {
+            QTcpServer &server = servers[size_t(i)];
+            m_ok = m_ok && server.listen(QHostAddress::LocalHost, quint16(m_base + i));
+            QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+                while (QTcpSocket *peer = server.nextPendingConnection()) {
+                    peer->write(kFirstLine);
+                    QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+                }
+            });
+        }
+        m_listening.release();
+        if (m_ok)
+            exec();
+    }
+
+private:
+    quint16 m_base;
+    QSemaphore m_listening;
+    bool m_ok = false;
+};
+
+// Milliseconds from starting the process until it said it handled the line.
+std::optional<double> StartOnce(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool handled = process.waitForReadyRead(30000) && process.readAllStandardOutput().startsWith("handled");
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (!handled)
+        return std::nullopt;
+    return ms;
+}
+
+struct StartupResult
+{
+    std::vector<double> program, minimal;
+};
+
+// The two kinds of process in turn, so both see the same machine.
+std::optional<StartupResult> RunStartup(const QStringList &documents, int starts)
+{
+    const quint16 base = FreeBasePort();
+    GreetingServer server(base);
+    if (!server.Listen()) {
+        std::fprintf(stderr, "cannot listen on ports %u..%u\n", base, base + 2);
+        server.wait();
+        return std::nullopt;
+    }
+    {
+        const auto settings = CControlApp::OpenSettings();
+        settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
+        settings->setValue(u"Settings/PortNumber"_s, base);
+    }
+    StartupResult result;
+    bool ok = true;
+    for (int start = 0; start < starts && ok; ++start) {
+        const std::optional<double> program = StartOnce(QStringList{u"--child"_s, u"program"_s} + documents);
+        const std::optional<double> minimal =
+            StartOnce({u"--child"_s, u"minimal"_s, u"--base"_s, QString::number(base)});
+        ok = program && minimal;
+        if (ok) {
+            result.program.push_back(*program);
+            result.minimal.push_back(*minimal);
+        }
+    }
+    server.quit();
+    server.wait();
+    if (!ok) {
+        std::fprintf(stderr, "start-up: a process did not handle the first line\n");
+        return std::nullopt;
+    }
+    std::printf("  start-up to the first server line handled, %d starts of each\n", starts);
+    std::printf("    %-34s %12s %12s %12s\n", "", "min", "median", "max");
+    PrintSpread("the program (demo plan, throttle)", SpreadOf(result.program), "ms", 1);
+    PrintSpread("minimal Qt window, three sockets", SpreadOf(result.minimal), "ms", 1);
+    std::fflush(stdout);
+    return result;
+}
+
 const char *Verdict(bool met)
 {
     return met ? "met" : "NOT met";
@@ -619,11 +780,22 @@ const char *Verdict(bool met)
 
 int main(int argc, char *argv[])
 {
-    const Environment environment;
+    // A started process runs in its parent's environment and settings.
+    const bool child = argc > 2 && std::strcmp(argv[1], "--child") == 0;
+    std::optional<Environment> environment;
+    if (!child)
+        environment.emplace();
     QApplication application(argc, argv);
+    if (child) {
+        const QStringList args = application.arguments();
+        if (args[2] == u"minimal"_s && args.size() > 4)
+            return RunMinimalChild(quint16(args[4].toUInt()));
+        return RunProgramChild(args.mid(3));
+    }
     qint64 lines = 1000000;
     int runs = 5;
     int soakSeconds = 60;
+    int starts = 10;
     QStringList planNames{u"demo"_s, u"100"_s, u"1000"_s, u"2000"_s};
     const QStringList args = application.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
@@ -633,8 +805,10 @@ int main(int argc, char *argv[])
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == u"--soak"_s)
             soakSeconds = std::max(0, args[i + 1].toInt());
+        else if (args[i] == u"--starts"_s)
+            starts = std::max(0, args[i + 1].toInt());
         else if (args[i] == u"--plans"_s)
-            planNames = args[i + 1].split(u',');
+            planNames = args[i + 1].split(u',', Qt::SkipEmptyParts);
     }
 
     // The documents are copies: operating a turnout modifies the plan.
@@ -666,7 +840,7 @@ int main(int argc, char *argv[])
         plans.push_back({u"%1 x %1 plan"_s.arg(side), path});
     }
 
-    const Flood flood = MakeFlood(lines, locoAddress);
+    const Flood flood = plans.empty() ? Flood{} : MakeFlood(lines, locoAddress);
     std::printf("reply path: %lld lines a run, %d runs a plan, Release figures only count; machine load %s\n",
                 static_cast<long long>(lines), runs, LoadAverage().constData());
     std::fflush(stdout);
@@ -681,9 +855,16 @@ int main(int argc, char *argv[])
         PrintResult(*result);
         results.push_back(*result);
     }
-    std::optional<PlanResult> bare = RunBare(flood, runs);
-    if (bare)
-        PrintResult(*bare);
+    if (!plans.empty()) {
+        if (const std::optional<PlanResult> bare = RunBare(flood, runs))
+            PrintResult(*bare);
+    }
+    std::optional<StartupResult> startup;
+    if (starts > 0) {
+        startup = RunStartup({files.filePath(u"demo.gpl"_s), loco}, starts);
+        if (!startup)
+            return 1;
+    }
 
     std::printf("goals\n");
     bool met = true;
@@ -726,6 +907,15 @@ int main(int argc, char *argv[])
                     soakSeconds, settled, largest, soak.back(), growth, kGoalMemoryGrowthMiB,
                     Verdict(growth <= kGoalMemoryGrowthMiB));
         met = met && growth <= kGoalMemoryGrowthMiB;
+    }
+    if (startup) {
+        const double program = SpreadOf(startup->program).median;
+        const double minimal = SpreadOf(startup->minimal).median;
+        const double ratio = program / minimal;
+        std::printf("  start-up to the first server line handled within %.1fx of a minimal Qt window with three "
+                    "sockets (median %.1f ms against %.1f ms, %.2fx): %s\n",
+                    kGoalStartupVsMinimal, program, minimal, ratio, Verdict(ratio <= kGoalStartupVsMinimal));
+        met = met && ratio <= kGoalStartupVsMinimal;
     }
     std::printf("machine load at the end %s\n", LoadAverage().constData());
     std::printf("all goals %s\n", met ? "met" : "NOT met");
