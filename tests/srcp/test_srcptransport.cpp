@@ -59,6 +59,17 @@ bool OpenOn(CSrcpConnection &connection, Port port, PeerServer &server)
            QTest::qWaitFor([&] { return server.peerCount() == peers + 1; });
 }
 
+// Opens the socket on server, waits until the server has taken it and
+// returns the socket's own TCP socket, which its writes go through; null
+// when it could not be opened.
+QTcpSocket *OpenWatched(CSrcpSocket &socket, PeerServer &server)
+{
+    if (socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr) != 0 ||
+        !QTest::qWaitFor([&] { return server.peerCount() == 1; }))
+        return nullptr;
+    return socket.findChild<QTcpSocket *>();
+}
+
 QStringList Drain(CSrcpConnection &connection)
 {
     QStringList lines;
@@ -179,9 +190,7 @@ private slots:
         QFETCH(QByteArray, wire);
         PeerServer server;
         CSrcpSocket socket;
-        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
-        auto *tcp = socket.findChild<QTcpSocket *>();
+        QTcpSocket *tcp = OpenWatched(socket, server);
         QVERIFY(tcp);
         QSignalSpy writes(tcp, &QIODevice::bytesWritten);
 
@@ -201,9 +210,7 @@ private slots:
     {
         PeerServer server;
         CSrcpSocket socket;
-        QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
-        QTRY_COMPARE(server.peerCount(), 1);
-        auto *tcp = socket.findChild<QTcpSocket *>();
+        QTcpSocket *tcp = OpenWatched(socket, server);
         QVERIFY(tcp);
         QSignalSpy writes(tcp, &QIODevice::bytesWritten);
 
