@@ -2,12 +2,42 @@
 
 #include "app/CCmdUI.h"
 #include "resources/Icons.h"
+#include "resources/Menus.h"
 #include "resources/Strings.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
 #include <QWidget>
+
+namespace {
+
+// The key a menu item shows after its tab ("&Drucken...\tStrg+P"), in the
+// German words the menus use.
+QKeySequence ShownKey(const QString &text)
+{
+    QString key = text.section(QLatin1Char('\t'), 1).remove(QLatin1Char(' '));
+    key.replace(QStringLiteral("Strg"), QStringLiteral("Ctrl"), Qt::CaseInsensitive);
+    key.replace(QStringLiteral("Umschalt"), QStringLiteral("Shift"), Qt::CaseInsensitive);
+    return key.isEmpty() ? QKeySequence() : QKeySequence::fromString(key, QKeySequence::PortableText);
+}
+
+// A key a menu shows must work wherever that menu is shown, also where the
+// window's table does not list it.
+void AddShownKeys(const std::vector<MenuItem> &items, QHash<int, QList<QKeySequence>> &keys)
+{
+    for (const MenuItem &item : items) {
+        if (item.IsPopup()) {
+            AddShownKeys(item.items, keys);
+            continue;
+        }
+        const QKeySequence shown = ShownKey(item.text);
+        if (!shown.isEmpty() && keys.value(item.id).isEmpty())
+            keys[item.id].append(shown);
+    }
+}
+
+} // namespace
 
 CCommandManager::CCommandManager(QWidget *owner, Route route)
     : QObject(owner)
@@ -107,6 +137,7 @@ void CCommandManager::ApplyAccelerators(int id)
     QHash<int, QList<QKeySequence>> keys;
     for (const Accelerator &accelerator : ResAccelerators(id))
         keys[accelerator.id].append(accelerator.key);
+    AddShownKeys(ResMenu(id), keys);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         Action(it.key());
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)

@@ -45,7 +45,8 @@ public:
     void FillMenu(QMenu *menu, const std::vector<MenuItem> &items);
     // Fills a toolbar with the buttons of toolbar resource id.
     void FillToolBar(QToolBar *bar, int id);
-    // Gives the actions the keys of accelerator table id, and no others.
+    // Gives the actions the keys of accelerator table id and the keys menu id
+    // shows for commands the table has none for, and no others.
     void ApplyAccelerators(int id);
 
 signals:

@@ -94,6 +94,10 @@ bool CTrackDoc::DoSave(const QString &path)
         ShowSaveFailure(target, reason);
         return false;
     }
+    // XML is an export: the plan itself is still where it was and as
+    // modified as before, and an XML file could not be opened again.
+    if (CTrackPlanFile::IsXmlFileName(target))
+        return true;
     SetModifiedFlag(false);
     SetPathName(target);
     return true;

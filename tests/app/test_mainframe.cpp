@@ -182,7 +182,11 @@ private slots:
                                                         u"&Ansicht"_s, u"&Fenster"_s, u"&?"_s}));
         QCOMPARE(frame->CommandAction(IdLocoEmergencyStop)->shortcuts(),
                  QList<QKeySequence>{QKeySequence(Qt::Key_Escape)});
-        QVERIFY(frame->CommandAction(IdEditCopy)->shortcuts().isEmpty());
+        // A key a menu shows works where the menu is shown, also where the
+        // window's own table lacks it.
+        QCOMPARE(frame->CommandAction(IdEditCopy)->shortcuts(),
+                 QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_C)});
+        QVERIFY(frame->CommandAction(IdFilePrint)->shortcuts().isEmpty());
 
         FixtureView *plan = NewView(IdrTrackPlan, u"plan"_s);
         QCOMPARE(frame->MenuId(), IdrTrackPlan);
@@ -198,6 +202,8 @@ private slots:
         QCOMPARE(frame->CommandAction(IdDelete)->shortcuts(),
                  QList<QKeySequence>{QKeySequence(Qt::Key_Delete)});
         QVERIFY(frame->CommandAction(IdLocoEmergencyStop)->shortcuts().isEmpty());
+        QCOMPARE(frame->CommandAction(IdFilePrint)->shortcuts(),
+                 QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_P)});
 
         // The toolbar list replaces its placeholder when it opens.
         QMenu *view = Popup(bar, u"&Ansicht"_s);

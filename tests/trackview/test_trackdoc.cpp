@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -161,7 +162,9 @@ private slots:
     {
         QTemporaryDir dir;
         ViewFixture f(3, 2);
-        f.doc->SetTitle(QStringLiteral("Plan"));
+        const QString gpl = dir.filePath(QStringLiteral("gespeichert.gpl"));
+        QVERIFY(f.doc->DoSave(gpl));
+        QSignalSpy recent(f.doc, &CDocument::PathAdded);
         QStringList filters;
         const QString xml = dir.filePath(QStringLiteral("plan.xml"));
         AnswerSaveDialog(xml, &filters);
@@ -170,18 +173,30 @@ private slots:
                  (QStringList{QStringLiteral("Gleispläne (*.gpl)"), QStringLiteral("XML-Datei (*.xml)"),
                               QStringLiteral("Alle Dateien (*.*)")}));
         QVERIFY(FileBytes(xml).startsWith("<?xml"));
-        QCOMPARE(f.doc->GetPathName(), xml);
-        QCOMPARE(f.doc->GetTitle(), QStringLiteral("plan"));
+        QCOMPARE(f.doc->GetPathName(), gpl);
+        QCOMPARE(f.doc->GetTitle(), QStringLiteral("gespeichert"));
+        QVERIFY(!f.doc->IsModified());
+        QCOMPARE(recent.count(), 0);
 
-        // Later saves of the document write XML again.
+        // An export leaves the plan's own file the target of the next save,
+        // and a modified plan modified.
         f.Plan().Place(0, 0, CreateTrackElement(KindStraight));
-        QVERIFY(f.doc->DoFileSave());
+        f.doc->SetModifiedFlag(true);
+        AnswerSaveDialog(xml, &filters);
+        QVERIFY(f.doc->OnCommand(IdFileSaveAs));
+        QVERIFY(f.doc->IsModified());
         QVERIFY(FileBytes(xml).contains("<Track Type=\"1\" X=\"0\" Y=\"0\">"));
+        QVERIFY(f.doc->DoFileSave());
+        QVERIFY(FileBytes(gpl).startsWith("\x07ZK2-GPL"));
+        QVERIFY(!FileBytes(gpl).contains("<?xml"));
+        QCOMPARE(recent.count(), 1);
 
         const QString capitals = dir.filePath(QStringLiteral("plan.XML"));
         AnswerSaveDialog(capitals, &filters);
         f.doc->OnCommand(IdFileSaveAs);
         QVERIFY(FileBytes(capitals).startsWith("\x07ZK2-GPL"));
+
+        QCOMPARE(f.doc->GetPathName(), capitals);
 
         // Cancel keeps everything.
         AnswerSaveDialog(QString(), &filters);

@@ -12,10 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 
@@ -297,6 +301,31 @@ private slots:
         const QStringList words = w.sink.lines[0].split(QLatin1Char(' '));
         QCOMPARE(words.mid(0, 2), (QStringList{QStringLiteral("SET"), QStringLiteral("GA")}));
         QCOMPARE(words.value(3), QString::number(number));
+    }
+
+    // The plan window's "&Datei" menu shows "Strg+P"; the key prints.
+    void ctrlPPrintsThePlan()
+    {
+        QTemporaryDir dir;
+        DemoWindow w;
+        QVERIFY(w.Start());
+        QVERIFY(QTest::qWaitForWindowActive(w.frame));
+        QPrinter &printer = w.app.Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath(QStringLiteral("demo.pdf"));
+        printer.setOutputFileName(pdf);
+        QTRY_VERIFY(w.frame->CommandAction(IdFilePrint)->isEnabled());
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&dialogShown] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            dialogShown = dialog != nullptr;
+            if (dialog)
+                dialog->accept();
+        });
+        w.view->setFocus();
+        QTest::keyClick(w.view, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(dialogShown);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 };
 
