@@ -18,6 +18,8 @@ CPropertySheet::CPropertySheet(const QString &caption, QWidget *parent)
 {
     setWindowTitle(caption);
     setModal(true);
+    // The sheet opens wide enough for all its tabs.
+    m_tabs->setUsesScrollButtons(false);
     OkButton()->setText(ResString(IdsOk));
     OkButton()->setDefault(true);
     CancelButton()->setText(ResString(IdsCancel));

@@ -112,6 +112,9 @@ void TestOptionSheet::defaultsShown()
     QCOMPARE(bar->tabText(0), u"Server-Einstellungen"_s);
     QCOMPARE(bar->tabText(1), u"Gleisplan - Optionen"_s);
     QCOMPARE(bar->tabText(2), u"allgemeines"_s);
+    // Every tab in sight, none behind scroll arrows.
+    QVERIFY2(bar->tabRect(2).right() < bar->width(),
+             qPrintable(u"%1 > %2"_s.arg(bar->tabRect(2).right()).arg(bar->width())));
 
     QCOMPARE(Text(u"ServerName"_s), QString());
     QCOMPARE(Text(u"PortNumber"_s), u"12345"_s);
