@@ -4,13 +4,21 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <utility>
 
 CArchiveReader::CArchiveReader(QIODevice *device)
     : m_device(device)
 {}
 
+CArchiveReader::CArchiveReader(const QByteArray &bytes)
+    : m_device(nullptr)
+    , m_ahead(bytes)
+{}
+
 bool CArchiveReader::Refill()
 {
+    if (!m_device)
+        return false;
     m_ahead = m_device->read(kSlice);
     m_aheadPos = 0;
     return !m_ahead.isEmpty();
@@ -34,6 +42,8 @@ bool CArchiveReader::ReadRaw(char *data, qint64 n)
 
 qint64 CArchiveReader::Remaining() const
 {
+    if (!m_device)
+        return m_ahead.size() - m_aheadPos;
     if (m_device->isSequential())
         return -1;
     return m_device->size() - m_device->pos() + (m_ahead.size() - m_aheadPos);
@@ -45,7 +55,7 @@ uint8_t CArchiveReader::ReadU8()
     return ReadRaw(reinterpret_cast<char *>(&b), 1) ? b : 0;
 }
 
-uint16_t CArchiveReader::ReadU16()
+uint16_t CArchiveReader::ReadU16Slowly()
 {
     unsigned char b[2] = {};
     if (!ReadRaw(reinterpret_cast<char *>(b), 2))
@@ -98,8 +108,32 @@ CArchiveWriter::CArchiveWriter(QIODevice *device)
     : m_device(device)
 {}
 
+void CArchiveWriter::Reserve(qsizetype bytes)
+{
+    if (m_device || bytes <= m_memory.size())
+        return;
+    const qsizetype written = Written();
+    m_memory.resize(bytes);
+    m_cursor = m_memory.data() + written;
+    m_end = m_memory.data() + m_memory.size();
+}
+
+QByteArray CArchiveWriter::TakeBytes()
+{
+    m_memory.truncate(Written());
+    m_cursor = m_end = nullptr;
+    return std::exchange(m_memory, {});
+}
+
 void CArchiveWriter::WriteRaw(const char *data, qint64 n)
 {
+    if (!m_device) {
+        if (m_end - m_cursor < n)
+            Reserve(std::max<qsizetype>(2 * m_memory.size(), Written() + n));
+        std::copy_n(data, n, m_cursor);
+        m_cursor += n;
+        return;
+    }
     // A short write is no failure yet: the rest is written again, so that a
     // full disk says why at the next write.
     while (m_ok && n > 0) {
@@ -119,12 +153,6 @@ void CArchiveWriter::WriteU8(uint8_t v)
 {
     const char b = static_cast<char>(v);
     WriteRaw(&b, 1);
-}
-
-void CArchiveWriter::WriteU16(uint16_t v)
-{
-    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-    WriteRaw(b, 2);
 }
 
 void CArchiveWriter::WriteU32(uint32_t v)

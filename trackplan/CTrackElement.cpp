@@ -8,16 +8,26 @@
 
 namespace {
 
-constexpr std::array<int, 2> kStraightEdges = {12, 3};
-constexpr std::array<int, 4> kCurveEdges = {6, 5, 9, 10};
-constexpr std::array<int, 8> kTurnoutEdges = {13, 11, 14, 7, 14, 7, 13, 11};
-constexpr std::array<int, 4> kEndEdges = {8, 2, 4, 1};
-constexpr std::array<int, 4> kSignalEdges = {12, 12, 3, 3};
-constexpr std::array<int, 4> kCrossingEdges = {11, 14, 7, 13};
-
-template <size_t N> int EdgesAt(const std::array<int, N> &table, uint16_t direction)
+// Per kind 0..7: how many directions it has and its connection mask in each.
+struct KindEdges
 {
-    return direction < N ? table[direction] : 0;
+    int Count;
+    std::array<int, 8> Mask;
+};
+constexpr KindEdges kEdges[] = {
+    {0, {}},
+    {2, {12, 3}},
+    {4, {6, 5, 9, 10}},
+    {8, {13, 11, 14, 7, 14, 7, 13, 11}},
+    {4, {15, 15, 15, 15}},
+    {4, {8, 2, 4, 1}},
+    {4, {12, 12, 3, 3}},
+    {4, {11, 14, 7, 13}},
+};
+
+const KindEdges &EdgesOf(int kind)
+{
+    return kEdges[kind >= KindStraight && kind <= KindCrossing ? size_t(kind) : 0];
 }
 
 void SendSetGA(ISrcpSink *sink, int decoderType, int address, int port)
@@ -26,31 +36,35 @@ void SendSetGA(ISrcpSink *sink, int decoderType, int address, int port)
         sink->SendLine(Srcp::FormatSetGA(Srcp::AccessoryProtocol(decoderType), address, port));
 }
 
-// Stored fields after Direction, in file and XML order.
+// Stored fields after Direction, in file and XML order: a plain setting or
+// one the plan files the accessory under.
 template <typename T> struct FieldDef
 {
     const char *Name;
-    int T::*Member;
+    int T::*Member = nullptr;
+    CAccessoryKey T::*Key = nullptr;
 };
 
-constexpr FieldDef<CTrackTwoWayAccessory> kTwoWayFields[] = {
-    {"Switch", &CTrackTwoWayAccessory::Switch},           {"Number", &CTrackTwoWayAccessory::Number},
-    {"XChange", &CTrackTwoWayAccessory::XChange},         {"Default", &CTrackTwoWayAccessory::Default},
-    {"Manual", &CTrackTwoWayAccessory::Manual},           {"NumberFB", &CTrackTwoWayAccessory::NumberFB},
-    {"DecoderType", &CTrackTwoWayAccessory::DecoderType},
+using TwoWay = CTrackTwoWayAccessory;
+constexpr FieldDef<TwoWay> kTwoWayFields[] = {
+    {"Switch", &TwoWay::Switch},           {"Number", nullptr, &TwoWay::Number},
+    {"XChange", &TwoWay::XChange},         {"Default", &TwoWay::Default},
+    {"Manual", &TwoWay::Manual},           {"NumberFB", nullptr, &TwoWay::NumberFB},
+    {"DecoderType", &TwoWay::DecoderType},
 };
 
-constexpr FieldDef<CTrack3WayTurnout> k3WayFields[] = {
-    {"Switch", &CTrack3WayTurnout::Switch},
-    {"Number1", &CTrack3WayTurnout::Number1},
-    {"Number2", &CTrack3WayTurnout::Number2},
-    {"XChange1", &CTrack3WayTurnout::XChange1},
-    {"XChange2", &CTrack3WayTurnout::XChange2},
-    {"Default", &CTrack3WayTurnout::Default},
-    {"Manual", &CTrack3WayTurnout::Manual},
-    {"NumberFB", &CTrack3WayTurnout::NumberFB},
-    {"DecoderType1", &CTrack3WayTurnout::DecoderType1},
-    {"DecoderType2", &CTrack3WayTurnout::DecoderType2},
+using ThreeWay = CTrack3WayTurnout;
+constexpr FieldDef<ThreeWay> k3WayFields[] = {
+    {"Switch", &ThreeWay::Switch},
+    {"Number1", nullptr, &ThreeWay::Number1},
+    {"Number2", nullptr, &ThreeWay::Number2},
+    {"XChange1", &ThreeWay::XChange1},
+    {"XChange2", &ThreeWay::XChange2},
+    {"Default", &ThreeWay::Default},
+    {"Manual", &ThreeWay::Manual},
+    {"NumberFB", nullptr, &ThreeWay::NumberFB},
+    {"DecoderType1", &ThreeWay::DecoderType1},
+    {"DecoderType2", &ThreeWay::DecoderType2},
 };
 
 // Records of version 1 end after Manual.
@@ -71,22 +85,30 @@ template <typename T, size_t N> const char *FieldNameIn(const FieldDef<T> (&tabl
 template <typename T, size_t N> int FieldValueIn(const FieldDef<T> (&table)[N], const T &e, int index)
 {
     const auto *f = FieldAt(table, index);
-    return f ? e.*(f->Member) : e.CTrackElement::FieldValue(index);
+    if (!f)
+        return e.CTrackElement::FieldValue(index);
+    return f->Key ? int(e.*(f->Key)) : e.*(f->Member);
 }
 
+// `load`: the element is in no plan yet (CAccessoryKey::Load).
 template <typename T, size_t N>
-void SetFieldValueIn(const FieldDef<T> (&table)[N], T &e, int index, int value)
+void SetFieldValueIn(const FieldDef<T> (&table)[N], T &e, int index, int value, bool load)
 {
-    if (const auto *f = FieldAt(table, index))
-        e.*(f->Member) = value;
-    else
+    const auto *f = FieldAt(table, index);
+    if (!f)
         e.CTrackElement::SetFieldValue(index, value);
+    else if (!f->Key)
+        e.*(f->Member) = value;
+    else if (load)
+        (e.*(f->Key)).Load(value);
+    else
+        e.*(f->Key) = value;
 }
 
 template <typename T, size_t N> bool IsNumberFBIn(const FieldDef<T> (&table)[N], int index)
 {
     const auto *f = FieldAt(table, index);
-    return f && f->Member == &T::NumberFB;
+    return f && f->Key == &T::NumberFB;
 }
 
 template <typename T> bool AccessoryFeedback(T &e, int contact, bool active, ISrcpSink *sink)
@@ -116,6 +138,17 @@ template <typename T> void StartupPosition(T &e, int positions, ISrcpSink *sink)
 }
 
 } // namespace
+
+int TrackDirectionCount(int kind)
+{
+    return EdgesOf(kind).Count;
+}
+
+int TrackConnections(int kind, int direction)
+{
+    const KindEdges &edges = EdgesOf(kind);
+    return direction >= 0 && direction < edges.Count ? edges.Mask[size_t(direction)] : 0;
+}
 
 bool CTrackElement::IsAccessory() const
 {
@@ -189,7 +222,7 @@ void CTrackElement::ReSendPosition(ISrcpSink *) {}
 
 const char *CTrackElement::FieldName(int index) const
 {
-    return index == 0 ? "Direction" : "";
+    return index == 0 ? kDirectionField : "";
 }
 
 int CTrackElement::FieldValue(int index) const
@@ -213,15 +246,16 @@ QList<CTrackElement::Field> CTrackElement::Fields() const
 
 void CTrackElement::ReadRecord(CArchiveReader &archive, int version)
 {
-    const int present = version <= 1 ? Version1FieldCount() : FieldCount();
-    for (int i = 0; i < FieldCount(); ++i) {
+    const int count = FieldCount();
+    const int present = version <= 1 ? Version1FieldCount() : count;
+    for (int i = 0; i < count; ++i) {
         if (i < present) {
             const uint16_t word = archive.ReadU16();
-            SetFieldValue(i, IsSignedField(i) && word == 0xFFFF ? -1 : int(word));
+            LoadFieldValue(i, IsSignedField(i) && word == 0xFFFF ? -1 : int(word));
         } else {
             // Old records lack NumberFB and the decoder types: no contact,
             // protocol chosen by the server.
-            SetFieldValue(i, IsSignedField(i) ? -1 : 2);
+            LoadFieldValue(i, IsSignedField(i) ? -1 : 2);
         }
     }
 }
@@ -230,26 +264,6 @@ void CTrackElement::WriteRecord(CArchiveWriter &archive) const
 {
     for (int i = 0; i < FieldCount(); ++i)
         archive.WriteU16(uint16_t(FieldValue(i)));
-}
-
-int CTrackStraight::GetConnections() const
-{
-    return EdgesAt(kStraightEdges, GetDirection());
-}
-
-int CTrackCurve::GetConnections() const
-{
-    return EdgesAt(kCurveEdges, GetDirection());
-}
-
-int CTrackEnd::GetConnections() const
-{
-    return EdgesAt(kEndEdges, GetDirection());
-}
-
-int CTrackCrossing::GetConnections() const
-{
-    return EdgesAt(kCrossingEdges, GetDirection());
 }
 
 // --- turnout and signal ----------------------------------------------------
@@ -312,7 +326,12 @@ int CTrackTwoWayAccessory::FieldValue(int index) const
 
 void CTrackTwoWayAccessory::SetFieldValue(int index, int value)
 {
-    SetFieldValueIn(kTwoWayFields, *this, index, value);
+    SetFieldValueIn(kTwoWayFields, *this, index, value, false);
+}
+
+void CTrackTwoWayAccessory::LoadFieldValue(int index, int value)
+{
+    SetFieldValueIn(kTwoWayFields, *this, index, value, true);
 }
 
 int CTrackTwoWayAccessory::Version1FieldCount() const
@@ -323,16 +342,6 @@ int CTrackTwoWayAccessory::Version1FieldCount() const
 bool CTrackTwoWayAccessory::IsSignedField(int index) const
 {
     return IsNumberFBIn(kTwoWayFields, index);
-}
-
-int CTrackTurnout::GetConnections() const
-{
-    return EdgesAt(kTurnoutEdges, GetDirection());
-}
-
-int CTrackSignal::GetConnections() const
-{
-    return EdgesAt(kSignalEdges, GetDirection());
 }
 
 // --- three-way turnout -------------------------------------------------------
@@ -418,7 +427,12 @@ int CTrack3WayTurnout::FieldValue(int index) const
 
 void CTrack3WayTurnout::SetFieldValue(int index, int value)
 {
-    SetFieldValueIn(k3WayFields, *this, index, value);
+    SetFieldValueIn(k3WayFields, *this, index, value, false);
+}
+
+void CTrack3WayTurnout::LoadFieldValue(int index, int value)
+{
+    SetFieldValueIn(k3WayFields, *this, index, value, true);
 }
 
 int CTrack3WayTurnout::Version1FieldCount() const

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +40,47 @@ enum TrackState : int
     StateMarked = 2,
 };
 
+// Number of orientations and connection mask (TrackEdge bits) of a kind in a
+// direction, the same as DirectionCount() and GetConnections() of an element
+// of that kind; kinds outside 1..7 are the empty tile.
+int TrackDirectionCount(int kind);
+int TrackConnections(int kind, int direction);
+// The name of field 0 of every kind, the only field of the plain kinds.
+inline constexpr char kDirectionField[] = "Direction";
+
+// An accessory setting that the plan files its accessories under: an address
+// (Number, Number1, Number2) or the feedback contact (NumberFB). It reads and
+// is assigned like an int. Assigning a different value counts up Generation(),
+// so every plan knows, before it looks an address up, that some accessory may
+// have moved to another number since it filed them.
+class CAccessoryKey
+{
+public:
+    constexpr explicit CAccessoryKey(int value)
+        : m_value(value)
+    {}
+    CAccessoryKey(const CAccessoryKey &other) = default;
+    CAccessoryKey &operator=(const CAccessoryKey &other) { return *this = other.m_value; }
+    CAccessoryKey &operator=(int value)
+    {
+        if (value != m_value) {
+            m_value = value;
+            s_generation.fetch_add(1, std::memory_order_relaxed);
+        }
+        return *this;
+    }
+    constexpr operator int() const { return m_value; }
+
+    // Sets the value without counting: only for an element that is in no
+    // plan yet (the file reader).
+    void Load(int value) { m_value = value; }
+    static uint64_t Generation() { return s_generation.load(std::memory_order_relaxed); }
+
+private:
+    int m_value;
+    static inline std::atomic<uint64_t> s_generation = 0;
+};
+
 // One tile of a track plan. The base class is the empty tile (kind 0); the
 // seven kinds below derive from it. Elements are owned by the plan's grid
 // (CTrackPlan); links, blocks and the selection refer to them by pointer, so
@@ -64,9 +106,9 @@ public:
 
     virtual int GetKind() const { return KindEmpty; }
     bool IsAccessory() const;
-    virtual int DirectionCount() const { return 0; }
+    virtual int DirectionCount() const { return TrackDirectionCount(GetKind()); }
     // 4-bit mask of TrackEdge bits for the current direction.
-    virtual int GetConnections() const { return 0; }
+    virtual int GetConnections() const { return TrackConnections(GetKind(), m_direction); }
 
     uint16_t GetDirection() const { return m_direction; }
     // Values outside 0..DirectionCount()-1 are reduced into that range (an
@@ -128,11 +170,14 @@ public:
 
     // The element record of the .gpl file (without the kind word). Reading a
     // record of version 1 or below stops after Manual and leaves NumberFB -1
-    // and the decoder types 2. Reading does not apply the start-up position.
+    // and the decoder types 2. Reading does not apply the start-up position
+    // and is for an element that is in no plan yet.
     void ReadRecord(CArchiveReader &archive, int version);
     void WriteRecord(CArchiveWriter &archive) const;
 
 protected:
+    // SetFieldValue for an element in no plan (see CAccessoryKey::Load).
+    virtual void LoadFieldValue(int index, int value) { SetFieldValue(index, value); }
     // Fields present in a record of version 1 or below.
     virtual int Version1FieldCount() const { return FieldCount(); }
     // Fields stored as a signed 16-bit word where 0xFFFF means -1 (NumberFB).
@@ -150,32 +195,24 @@ class CTrackStraight : public CTrackElement
 {
 public:
     int GetKind() const override { return KindStraight; }
-    int DirectionCount() const override { return 2; }
-    int GetConnections() const override;
 };
 
 class CTrackCurve : public CTrackElement
 {
 public:
     int GetKind() const override { return KindCurve; }
-    int DirectionCount() const override { return 4; }
-    int GetConnections() const override;
 };
 
 class CTrackEnd : public CTrackElement
 {
 public:
     int GetKind() const override { return KindEnd; }
-    int DirectionCount() const override { return 4; }
-    int GetConnections() const override;
 };
 
 class CTrackCrossing : public CTrackElement
 {
 public:
     int GetKind() const override { return KindCrossing; }
-    int DirectionCount() const override { return 4; }
-    int GetConnections() const override;
 };
 
 // What turnouts and signals share: one decoder output pair, two positions
@@ -183,9 +220,9 @@ public:
 class CTrackTwoWayAccessory : public CTrackElement
 {
 public:
-    int NumberFB = -1;
+    CAccessoryKey NumberFB{-1};
     int Manual = 1;
-    int Number = 1;
+    CAccessoryKey Number{1};
     int Switch = 0;
     int XChange = 0;
     int Default = 2; // 0/1 that position, 2 nothing, 3 re-send stored
@@ -203,6 +240,7 @@ public:
     void SetFieldValue(int index, int value) override;
 
 protected:
+    void LoadFieldValue(int index, int value) override;
     int Version1FieldCount() const override;
     bool IsSignedField(int index) const override;
 };
@@ -212,8 +250,6 @@ class CTrackTurnout : public CTrackTwoWayAccessory
 {
 public:
     int GetKind() const override { return KindTurnout; }
-    int DirectionCount() const override { return 8; }
-    int GetConnections() const override;
 };
 
 // Signal: position 0 stop, 1 proceed (2 second proceed aspect, from files
@@ -222,8 +258,6 @@ class CTrackSignal : public CTrackTwoWayAccessory
 {
 public:
     int GetKind() const override { return KindSignal; }
-    int DirectionCount() const override { return 4; }
-    int GetConnections() const override;
 };
 
 // Three-way turnout: decoder 1 (Number1) moves the branch of position 1,
@@ -233,9 +267,9 @@ class CTrack3WayTurnout : public CTrackElement
 public:
     bool SettingsOpen = false; // reports are ignored while the sheet is open
     int Manual = 1;
-    int Number2 = 2;
-    int Number1 = 1;
-    int NumberFB = -1;
+    CAccessoryKey Number2{2};
+    CAccessoryKey Number1{1};
+    CAccessoryKey NumberFB{-1};
     int Switch = 0;
     int XChange1 = 0;
     int XChange2 = 0;
@@ -249,8 +283,6 @@ public:
     static int DecoderPort(int position, int decoder) { return position == decoder + 1 ? 0 : 1; }
 
     int GetKind() const override { return Kind3WayTurnout; }
-    int DirectionCount() const override { return 4; }
-    int GetConnections() const override { return EdgeTop | EdgeBottom | EdgeLeft | EdgeRight; }
     bool SwitchNext(ISrcpSink *sink) override;
     bool OnSwitchInfo(int address, int port, int value, ISrcpSink *sink) override;
     bool OnFeedback(int contact, bool active, ISrcpSink *sink) override;
@@ -263,6 +295,7 @@ public:
     void SetFieldValue(int index, int value) override;
 
 protected:
+    void LoadFieldValue(int index, int value) override;
     int Version1FieldCount() const override;
     bool IsSignedField(int index) const override;
 };

@@ -6,18 +6,13 @@
 #include "srcp/SrcpMessages.h"
 #include "trackplan/ITrackPlanObserver.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 bool IsLinkable(const CTrackElement *element)
 {
     return element && (element->GetKind() == KindTurnout || element->GetKind() == Kind3WayTurnout);
-}
-
-std::unique_ptr<CTrackElement> CreateWithDirection(int kind, int direction)
-{
-    auto element = CreateTrackElement(kind);
-    element->SetDirection(direction);
-    return element;
 }
 
 } // namespace
@@ -65,12 +60,12 @@ bool CTrackPlan::IsValidSize(int columns, int rows)
 
 bool CTrackPlan::Contains(int column, int row) const
 {
-    return column >= 0 && row >= 0 && column < m_columns && row < m_rows;
+    return column >= 0 && row >= 0 && column < Columns() && row < Rows();
 }
 
 CTrackElement *CTrackPlan::ElementAt(int column, int row) const
 {
-    return Contains(column, row) ? m_grid[size_t(row)][size_t(column)].get() : nullptr;
+    return Contains(column, row) ? m_grid.Element(column, row) : nullptr;
 }
 
 QPoint CTrackPlan::CellAt(const QPoint &point)
@@ -86,15 +81,7 @@ bool CTrackPlan::NewPlan(int columns, int rows)
     if (!IsValidSize(columns, rows))
         return false;
     Clear();
-    m_grid.resize(size_t(rows));
-    for (Row &row : m_grid) {
-        row.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            row.push_back(CreateTrackElement(KindEmpty));
-    }
-    m_rows = rows;
-    m_columns = columns;
-    UpdateRowPositions(0);
+    m_grid.Reset(columns, rows);
     StructureChanged();
     return true;
 }
@@ -105,10 +92,9 @@ void CTrackPlan::Clear()
         m_selection.Remove(m_selection.GetAt(0));
     m_blocks.RemoveAll();
     m_links.clear();
-    m_grid.clear();
-    m_rows = 0;
-    m_columns = 0;
+    m_grid.Reset(0, 0);
     GridChanged();
+    m_index.Rebuild({});
     StructureChanged();
 }
 
@@ -116,35 +102,14 @@ CTrackElement *CTrackPlan::Place(int column, int row, std::unique_ptr<CTrackElem
 {
     if (!Contains(column, row) || !element)
         return nullptr;
-    std::unique_ptr<CTrackElement> &cell = m_grid[size_t(row)][size_t(column)];
-    Unhook(cell.get());
-    cell = std::move(element);
-    cell->SetPosition(column, row);
+    Unhook(m_grid.TileAt(column, row).Element);
+    CTrackElement *placed = element.get();
+    m_grid.Put(column, row, std::move(element));
+    m_index.Add(placed);
     GridChanged();
     InvalidateCell(column, row);
-    m_selection.Select(cell.get(), true);
-    return cell.get();
-}
-
-void CTrackPlan::UpdatePositions()
-{
-    UpdateRowPositions(0);
-}
-
-void CTrackPlan::UpdateRowPositions(int fromRow)
-{
-    for (size_t r = size_t(std::max(fromRow, 0)); r < m_grid.size(); ++r) {
-        for (size_t c = 0; c < m_grid[r].size(); ++c)
-            m_grid[r][c]->SetPosition(int(c), int(r));
-    }
-}
-
-void CTrackPlan::UpdateColumnPositions(int fromColumn)
-{
-    for (size_t r = 0; r < m_grid.size(); ++r) {
-        for (size_t c = size_t(std::max(fromColumn, 0)); c < m_grid[r].size(); ++c)
-            m_grid[r][c]->SetPosition(int(c), int(r));
-    }
+    m_selection.Select(placed, true);
+    return placed;
 }
 
 std::optional<QPoint> CTrackPlan::FindElement(const CTrackElement *element) const
@@ -152,7 +117,7 @@ std::optional<QPoint> CTrackPlan::FindElement(const CTrackElement *element) cons
     if (!element)
         return std::nullopt;
     const QPoint p = element->GetPosition();
-    if (ElementAt(p.x(), p.y()) == element)
+    if (Contains(p.x(), p.y()) && m_grid.TileAt(p.x(), p.y()).Element == element)
         return p;
     return std::nullopt;
 }
@@ -163,6 +128,7 @@ void CTrackPlan::Unhook(const CTrackElement *element)
         return;
     m_selection.Remove(element);
     m_blocks.RemoveElement(element);
+    m_index.Remove(element);
     for (size_t i = 0; i < m_links.size();) {
         if (m_links[i].Refers(element))
             RemoveLinkAt(int(i));
@@ -178,12 +144,25 @@ void CTrackPlan::Unhook(const ElementSet &elements)
             m_selection.Remove(selected);
     }
     m_blocks.RemoveElements(elements);
+    m_index.Remove(elements);
     for (size_t i = 0; i < m_links.size();) {
         if (elements.contains(m_links[i].First) || elements.contains(m_links[i].Second))
             RemoveLinkAt(int(i));
         else
             ++i;
     }
+}
+
+CTrackPlan::ElementSet CTrackPlan::ObjectsIn(int column, int row, int columns, int rows) const
+{
+    ElementSet objects;
+    for (int r = row; r < row + rows; ++r) {
+        for (int c = column; c < column + columns; ++c) {
+            if (const CTrackElement *element = m_grid.TileAt(c, r).Element)
+                objects.insert(element);
+        }
+    }
+    return objects;
 }
 
 // --- selection and mode ------------------------------------------------------------
@@ -298,37 +277,38 @@ bool CTrackPlan::RotateCell(int column, int row)
 
 bool CTrackPlan::InsertRowQuietly(int index, bool autoClose)
 {
-    if (index < 0 || index > m_rows || m_rows >= MaxSide)
+    if (index < 0 || index > Rows() || Rows() >= MaxSide)
         return false;
-    const bool inner = autoClose && index > 0 && index < m_rows;
-    Row row;
-    row.reserve(size_t(m_columns));
-    for (int c = 0; c < m_columns; ++c) {
-        const bool close = inner && (ElementAt(c, index - 1)->GetConnections() & EdgeBottom) &&
-                           (ElementAt(c, index)->GetConnections() & EdgeTop);
-        row.push_back(close ? CreateWithDirection(KindStraight, 1) : CreateTrackElement(KindEmpty));
+    std::vector<int> closed;
+    if (autoClose && index > 0 && index < Rows()) {
+        for (int c = 0; c < Columns(); ++c) {
+            if ((m_grid.ConnectionsAt(c, index - 1) & EdgeBottom) &&
+                (m_grid.ConnectionsAt(c, index) & EdgeTop))
+                closed.push_back(c);
+        }
     }
-    m_grid.insert(m_grid.begin() + index, std::move(row));
-    ++m_rows;
-    UpdateRowPositions(index);
+    m_grid.InsertRows(index, 1);
+    for (const int c : closed)
+        m_grid.SetPlain(c, index, KindStraight, 1);
     GridChanged();
     return true;
 }
 
 bool CTrackPlan::InsertColumnQuietly(int index, bool autoClose)
 {
-    if (index < 0 || index > m_columns || m_columns >= MaxSide)
+    if (index < 0 || index > Columns() || Columns() >= MaxSide)
         return false;
-    for (int r = 0; r < m_rows; ++r) {
-        Row &row = m_grid[size_t(r)];
-        const bool close = autoClose && index > 0 && index < m_columns &&
-                           (row[size_t(index) - 1]->GetConnections() & EdgeRight) &&
-                           (row[size_t(index)]->GetConnections() & EdgeLeft);
-        row.insert(row.begin() + index,
-                   close ? CreateWithDirection(KindStraight, 0) : CreateTrackElement(KindEmpty));
+    std::vector<int> closed;
+    if (autoClose && index > 0 && index < Columns()) {
+        for (int r = 0; r < Rows(); ++r) {
+            if ((m_grid.ConnectionsAt(index - 1, r) & EdgeRight) &&
+                (m_grid.ConnectionsAt(index, r) & EdgeLeft))
+                closed.push_back(r);
+        }
     }
-    ++m_columns;
-    UpdateColumnPositions(index);
+    m_grid.InsertColumns(index, 1);
+    for (const int r : closed)
+        m_grid.SetPlain(index, r, KindStraight, 0);
     GridChanged();
     return true;
 }
@@ -355,15 +335,8 @@ void CTrackPlan::RemoveRows(int index, int count)
 {
     if (count <= 0)
         return;
-    ElementSet doomed;
-    for (int r = index; r < index + count; ++r) {
-        for (const auto &element : m_grid[size_t(r)])
-            doomed.insert(element.get());
-    }
-    Unhook(doomed);
-    m_grid.erase(m_grid.begin() + index, m_grid.begin() + index + count);
-    m_rows -= count;
-    UpdateRowPositions(index);
+    Unhook(ObjectsIn(0, index, Columns(), count));
+    m_grid.RemoveRows(index, count);
     GridChanged();
 }
 
@@ -371,34 +344,26 @@ void CTrackPlan::RemoveColumns(int index, int count)
 {
     if (count <= 0)
         return;
-    ElementSet doomed;
-    for (const Row &row : m_grid) {
-        for (int c = index; c < index + count; ++c)
-            doomed.insert(row[size_t(c)].get());
-    }
-    Unhook(doomed);
-    for (Row &row : m_grid)
-        row.erase(row.begin() + index, row.begin() + index + count);
-    m_columns -= count;
-    UpdateColumnPositions(index);
+    Unhook(ObjectsIn(index, 0, count, Rows()));
+    m_grid.RemoveColumns(index, count);
     GridChanged();
 }
 
 void CTrackPlan::AppendColumns(int count)
 {
-    for (int i = 0; i < count; ++i)
-        InsertColumnQuietly(m_columns, false);
+    m_grid.InsertColumns(Columns(), count);
+    GridChanged();
 }
 
 void CTrackPlan::AppendRows(int count)
 {
-    for (int i = 0; i < count; ++i)
-        InsertRowQuietly(m_rows, false);
+    m_grid.InsertRows(Rows(), count);
+    GridChanged();
 }
 
 bool CTrackPlan::DeleteRow(int index)
 {
-    if (index < 0 || index >= m_rows)
+    if (index < 0 || index >= Rows())
         return false;
     RemoveRows(index, 1);
     StructureChanged();
@@ -408,7 +373,7 @@ bool CTrackPlan::DeleteRow(int index)
 
 bool CTrackPlan::DeleteColumn(int index)
 {
-    if (index < 0 || index >= m_columns)
+    if (index < 0 || index >= Columns())
         return false;
     RemoveColumns(index, 1);
     StructureChanged();
@@ -418,39 +383,45 @@ bool CTrackPlan::DeleteColumn(int index)
 
 bool CTrackPlan::IsRowEmpty(int row) const
 {
-    const Row &cells = m_grid[size_t(row)];
-    return std::all_of(cells.begin(), cells.end(), [](const auto &e) { return e->GetKind() == KindEmpty; });
+    for (int c = 0; c < Columns(); ++c) {
+        if (m_grid.KindAt(c, row) != KindEmpty)
+            return false;
+    }
+    return true;
 }
 
 bool CTrackPlan::IsColumnEmpty(int column) const
 {
-    return std::all_of(m_grid.begin(), m_grid.end(),
-                       [&](const Row &row) { return row[size_t(column)]->GetKind() == KindEmpty; });
+    for (int r = 0; r < Rows(); ++r) {
+        if (m_grid.KindAt(column, r) != KindEmpty)
+            return false;
+    }
+    return true;
 }
 
 bool CTrackPlan::OptimizeQuietly()
 {
-    const int oldRows = m_rows;
-    const int oldColumns = m_columns;
+    const int oldRows = Rows();
+    const int oldColumns = Columns();
     // Bottom, right, top, left, each in one step: removing whole empty rows
     // never changes which columns are empty, and the reverse.
-    int last = m_rows;
+    int last = Rows();
     while (last > 0 && IsRowEmpty(last - 1))
         --last;
-    RemoveRows(last, m_rows - last);
-    last = m_columns;
+    RemoveRows(last, Rows() - last);
+    last = Columns();
     while (last > 0 && IsColumnEmpty(last - 1))
         --last;
-    RemoveColumns(last, m_columns - last);
+    RemoveColumns(last, Columns() - last);
     int first = 0;
-    while (first < m_rows && IsRowEmpty(first))
+    while (first < Rows() && IsRowEmpty(first))
         ++first;
     RemoveRows(0, first);
     first = 0;
-    while (first < m_columns && IsColumnEmpty(first))
+    while (first < Columns() && IsColumnEmpty(first))
         ++first;
     RemoveColumns(0, first);
-    return m_rows != oldRows || m_columns != oldColumns;
+    return Rows() != oldRows || Columns() != oldColumns;
 }
 
 bool CTrackPlan::Optimize()
@@ -464,14 +435,14 @@ bool CTrackPlan::ResizeTo(int columns, int rows)
 {
     if (!IsValidSize(columns, rows))
         return false;
-    if (columns >= m_columns)
-        AppendColumns(columns - m_columns);
+    if (columns >= Columns())
+        AppendColumns(columns - Columns());
     else
-        RemoveColumns(columns, m_columns - columns);
-    if (rows >= m_rows)
-        AppendRows(rows - m_rows);
+        RemoveColumns(columns, Columns() - columns);
+    if (rows >= Rows())
+        AppendRows(rows - Rows());
     else
-        RemoveRows(rows, m_rows - rows);
+        RemoveRows(rows, Rows() - rows);
     StructureChanged();
     MarkModified();
     return true;
@@ -483,8 +454,8 @@ void CTrackPlan::ResizeOptimize(bool border)
     if (border) {
         InsertRowQuietly(0, false);
         InsertColumnQuietly(0, false);
-        InsertRowQuietly(m_rows, false);
-        InsertColumnQuietly(m_columns, false);
+        InsertRowQuietly(Rows(), false);
+        InsertColumnQuietly(Columns(), false);
     }
     StructureChanged();
     MarkModified();
@@ -496,15 +467,20 @@ const std::vector<CTrackElement *> &CTrackPlan::Accessories() const
 {
     if (!m_accessoriesValid) {
         m_accessories.clear();
-        for (const Row &row : m_grid) {
-            for (const auto &element : row) {
-                if (element->IsAccessory())
-                    m_accessories.push_back(element.get());
-            }
-        }
+        m_grid.ForEachElement([this](CTrackElement *element) {
+            if (element->IsAccessory())
+                m_accessories.push_back(element);
+        });
         m_accessoriesValid = true;
     }
     return m_accessories;
+}
+
+const CAccessoryIndex &CTrackPlan::Index() const
+{
+    if (!m_index.IsCurrent())
+        m_index.Rebuild(Accessories());
+    return m_index;
 }
 
 bool CTrackPlan::UsesAddress(const CTrackElement &element, int address)
@@ -518,7 +494,7 @@ bool CTrackPlan::UsesAddress(const CTrackElement &element, int address)
 
 CTrackElement *CTrackPlan::FindByNumber(int address) const
 {
-    for (CTrackElement *element : Accessories()) {
+    for (CTrackElement *element : Index().ByAddress(address)) {
         if (UsesAddress(*element, address))
             return element;
     }
@@ -527,7 +503,7 @@ CTrackElement *CTrackPlan::FindByNumber(int address) const
 
 bool CTrackPlan::IsAddressUsed(int address, const CTrackElement *except) const
 {
-    const auto &all = Accessories();
+    const auto &all = Index().ByAddress(address);
     return std::any_of(all.begin(), all.end(),
                        [&](const CTrackElement *e) { return e != except && UsesAddress(*e, address); });
 }
@@ -593,7 +569,12 @@ bool CTrackPlan::OperateCell(int column, int row)
 
 void CTrackPlan::OnSwitchInfo(int address, int port, int value)
 {
-    for (CTrackElement *element : Accessories()) {
+    if (value == 0)
+        return;
+    // A copy: an observer told of a repaint may edit the plan.
+    const CAccessoryIndex::List &list = Index().ByAddress(address);
+    const QVarLengthArray<CTrackElement *, 16> elements(list.begin(), list.end());
+    for (CTrackElement *element : elements) {
         if (element->OnSwitchInfo(address, port, value, m_sink))
             InvalidateElement(element);
     }
@@ -601,8 +582,12 @@ void CTrackPlan::OnSwitchInfo(int address, int port, int value)
 
 void CTrackPlan::OnFeedback(int contact, bool active)
 {
-    for (CTrackElement *element : Accessories())
-        element->OnFeedback(contact, active, m_sink);
+    if (active) {
+        const CAccessoryIndex::List &list = Index().ByContact(contact);
+        const QVarLengthArray<CTrackElement *, 16> elements(list.begin(), list.end());
+        for (CTrackElement *element : elements)
+            element->OnFeedback(contact, active, m_sink);
+    }
     if (contact >= 0 && contact <= 0xFFFF)
         m_blocks.SetOccupied(uint16_t(contact), active);
 }

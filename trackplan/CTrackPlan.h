@@ -1,7 +1,9 @@
 #pragma once
 
+#include "trackplan/CAccessoryIndex.h"
 #include "trackplan/CFeedbackBlockList.h"
 #include "trackplan/CTrackElement.h"
+#include "trackplan/CTrackGrid.h"
 #include "trackplan/CTrackSelection.h"
 #include "trackplan/CTurnoutLink.h"
 
@@ -40,6 +42,12 @@ enum EditModeValue : uint16_t
 // y = row. Pixel points are plan coordinates (scrolling already removed).
 // Operations that take a position from input do nothing outside the grid.
 // Element positions (GetPosition) are kept current by every operation.
+//
+// Plain tiles nobody asked for by pointer take no object of their own
+// (CTrackGrid); ElementAt makes it, also on a const plan, so a plan is used
+// from one thread. Reports reach only the accessories they concern, through
+// an index kept current by every change (CAccessoryIndex), in the order of
+// a walk over the grid.
 class CTrackPlan
 {
 public:
@@ -65,12 +73,16 @@ public:
     using PropertiesEditor = std::function<bool(CTrackPlan &, CTrackElement &)>;
 
     // --- grid ---------------------------------------------------------
-    int Columns() const { return m_columns; }
-    int Rows() const { return m_rows; }
+    int Columns() const { return m_grid.Columns(); }
+    int Rows() const { return m_grid.Rows(); }
     static bool IsValidSize(int columns, int rows);
     bool Contains(int column, int row) const;
-    // The element of a cell; null outside the grid.
+    // The element of a cell; null outside the grid. Makes the object of a
+    // plain tile that has none yet (it stays).
     CTrackElement *ElementAt(int column, int row) const;
+    // The kind, direction and (when it has one) object of a cell inside the
+    // grid, without making an object: for walks over the whole plan.
+    CTrackGrid::Tile TileAt(int column, int row) const { return m_grid.TileAt(column, row); }
     // The cell under a pixel point (may lie outside the grid).
     static QPoint CellAt(const QPoint &point);
 
@@ -82,8 +94,6 @@ public:
     // Deletes the element of the cell, puts `element` there, selects it.
     // Announces nothing to the overview and does not mark modified.
     CTrackElement *Place(int column, int row, std::unique_ptr<CTrackElement> element);
-    // Gives every element its position (kept current anyway; cheap check).
-    void UpdatePositions();
     std::optional<QPoint> FindElement(const CTrackElement *element) const;
 
     // --- selection and mode -------------------------------------------
@@ -169,10 +179,13 @@ public:
     // when it returns true. Returns whether Modified was announced.
     bool OperateAt(const QPoint &point);
     bool OperateCell(int column, int row);
-    // Accessory report: every element, row by row; changed cells repainted.
+    // Accessory report: every element answering to the address, rows top
+    // to bottom, columns left to right; changed cells repainted. The cost
+    // follows the elements answering, not the size of the plan.
     void OnSwitchInfo(int address, int port, int value);
     // Feedback report: accessories with that NumberFB advance (when active),
-    // then the block with that number shows the occupancy.
+    // in the same order, then the block with that number shows the
+    // occupancy.
     void OnFeedback(int contact, bool active);
     // One get-feedback request per block number.
     void PollFeedbackBlocks() const;
@@ -215,15 +228,14 @@ public:
 private:
     friend class CTrackPlanFile;
 
-    using Row = std::vector<std::unique_ptr<CTrackElement>>;
     using ElementSet = std::unordered_set<const CTrackElement *>;
 
-    // Unhook: takes elements out of the selection, the blocks and the links
-    // (RemoveLinkItem for each link); does not free them.
+    // Unhook: takes elements out of the selection, the blocks, the links
+    // (RemoveLinkItem for each link) and the index; does not free them.
     void Unhook(const CTrackElement *element);
     void Unhook(const ElementSet &elements);
-    void UpdateRowPositions(int fromRow);
-    void UpdateColumnPositions(int fromColumn);
+    // The objects of the cells in the rectangle.
+    ElementSet ObjectsIn(int column, int row, int columns, int rows) const;
     bool IsRowEmpty(int row) const;
     bool IsColumnEmpty(int column) const;
     bool InsertRowQuietly(int index, bool autoClose);
@@ -238,6 +250,8 @@ private:
     bool TwoSelected(CTrackElement *&first, CTrackElement *&second) const;
     static bool UsesAddress(const CTrackElement &element, int address);
     void GridChanged() { m_accessoriesValid = false; }
+    // The index, rebuilt first when an accessory changed its numbers.
+    const CAccessoryIndex &Index() const;
     void MarkModified() const;
     void ShowMessage(const QString &text) const;
 
@@ -245,9 +259,8 @@ private:
     ISrcpSink *m_sink = nullptr;
 
     uint16_t m_editMode = ModeOperation;
-    int m_rows = 0;
-    int m_columns = 0;
-    std::vector<Row> m_grid; // m_grid[row][column]
+    CTrackGrid m_grid;
+    mutable CAccessoryIndex m_index;
     std::vector<CTurnoutLink> m_links;
     CTrackSelection m_selection;
     CFeedbackBlockList m_blocks;

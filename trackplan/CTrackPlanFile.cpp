@@ -8,6 +8,7 @@
 #include "trackplan/FileAccess.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -41,20 +42,13 @@ QString Signature()
     return QStringLiteral("ZK%1-GPL").arg(CTrackPlanFile::Version);
 }
 
-using Grid = std::vector<std::vector<std::unique_ptr<CTrackElement>>>;
-
-CTrackElement *CellOf(const Grid &grid, int column, int row)
-{
-    if (row < 0 || size_t(row) >= grid.size() || column < 0 || size_t(column) >= grid[size_t(row)].size())
-        return nullptr;
-    return grid[size_t(row)][size_t(column)].get();
-}
-
-CTrackElement *ReadPosition(CArchiveReader &archive, const Grid &grid)
+CTrackElement *ReadPosition(CArchiveReader &archive, const CTrackGrid &grid)
 {
     const int column = archive.ReadU16();
     const int row = archive.ReadU16();
-    return CellOf(grid, column, row);
+    if (column >= grid.Columns() || row >= grid.Rows())
+        return nullptr;
+    return grid.Element(column, row);
 }
 
 void WritePosition(CArchiveWriter &archive, const CTrackElement *element)
@@ -63,37 +57,62 @@ void WritePosition(CArchiveWriter &archive, const CTrackElement *element)
     archive.WriteU16(uint16_t(element->GetRow()));
 }
 
+bool IsAccessoryKind(int kind)
+{
+    return kind == KindTurnout || kind == Kind3WayTurnout || kind == KindSignal;
+}
+
+// Reads the cells into `grid`, collecting the accessories in grid order;
+// each applies its start-up position through `sink` as soon as it is read.
+bool ReadCells(CArchiveReader &archive, int version, int columns, int rows, CTrackGrid &grid,
+               std::vector<CTrackElement *> &accessories, ISrcpSink *sink)
+{
+    grid.Begin(columns, rows);
+    for (qint64 cell = qint64(columns) * rows; cell > 0; --cell) {
+        const int kind = archive.ReadU16();
+        if (!IsAccessoryKind(kind)) {
+            grid.AppendPlain(kind, archive.ReadU16());
+            continue;
+        }
+        std::unique_ptr<CTrackElement> element = CreateTrackElement(kind);
+        element->ReadRecord(archive, version);
+        if (!archive.ok())
+            return false;
+        CTrackElement *accessory = grid.AppendObject(std::move(element));
+        accessories.push_back(accessory);
+        accessory->ApplyStartupPosition(sink);
+    }
+    return archive.ok();
+}
+
+// Bytes of the file beyond those of its cells (a generous guess).
+qsizetype TailSize(const CTrackPlan &plan, const std::vector<CFeedbackBlock *> &blocks)
+{
+    qsizetype size = 4 + qsizetype(plan.GetLinkCount()) * 8;
+    for (const CFeedbackBlock *block : blocks)
+        size += 11 + block->Name().size() + block->Tiles().size() * 4;
+    return size;
+}
+
 } // namespace
 
 bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
 {
-    CArchiveReader archive(&device);
+    // What the device holds is read at once, so nothing is sized from a
+    // count in the file before the bytes behind it were seen.
+    CArchiveReader archive(device.readAll());
     const int version = VersionOf(archive.ReadString());
     const int columns = archive.ReadU16();
     const int rows = archive.ReadU16();
     if (!archive.ok())
         return Fail(error, ResString(IdsFileTruncated));
-    const qint64 left = archive.Remaining();
-    const bool sized = left >= 0;
-    if (sized && qint64(columns) * rows * kMinCellBytes + kCountBytes > left)
+    if (qint64(columns) * rows * kMinCellBytes + kCountBytes > archive.Remaining())
         return Fail(error, ResString(IdsFileTooShort).arg(columns).arg(rows));
 
-    Grid grid;
-    for (int r = 0; r < rows; ++r) {
-        std::vector<std::unique_ptr<CTrackElement>> row;
-        if (sized)
-            row.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-            auto element = CreateTrackElement(archive.ReadU16());
-            element->ReadRecord(archive, version);
-            if (!archive.ok())
-                return Fail(error, ResString(IdsFileTruncated));
-            element->SetPosition(c, r);
-            element->ApplyStartupPosition(plan.Sink());
-            row.push_back(std::move(element));
-        }
-        grid.push_back(std::move(row));
-    }
+    CTrackGrid grid;
+    std::vector<CTrackElement *> accessories;
+    if (!ReadCells(archive, version, columns, rows, grid, accessories, plan.Sink()))
+        return Fail(error, ResString(IdsFileTruncated));
 
     std::vector<CTurnoutLink> links;
     const int linkCount = archive.ReadU16();
@@ -122,14 +141,14 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
 
     plan.Clear();
     plan.m_grid = std::move(grid);
-    plan.m_columns = columns;
-    plan.m_rows = rows;
     plan.m_links = std::move(links);
     for (auto &block : blocks)
         plan.m_blocks.Adopt(std::move(block));
     plan.m_editMode = ModeOperation;
     plan.m_selection.SetMultiple(false);
-    plan.GridChanged();
+    plan.m_accessories = std::move(accessories);
+    plan.m_accessoriesValid = true;
+    plan.m_index.Rebuild(plan.m_accessories);
     plan.StructureChanged();
     return true;
 }
@@ -143,15 +162,21 @@ bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *e
     if (!fits)
         return Fail(error, ResString(IdsFileTooMany));
 
-    CArchiveWriter archive(&device);
+    // The whole file is made in memory and handed to the device at once.
+    CArchiveWriter archive;
+    const qsizetype cells = qsizetype(plan.Columns()) * plan.Rows();
+    archive.Reserve(16 + cells * 4 + qsizetype(plan.Accessories().size()) * 20 + TailSize(plan, blocks));
     archive.WriteString(Signature());
     archive.WriteU16(uint16_t(plan.Columns()));
     archive.WriteU16(uint16_t(plan.Rows()));
     for (int r = 0; r < plan.Rows(); ++r) {
         for (int c = 0; c < plan.Columns(); ++c) {
-            const CTrackElement *element = plan.ElementAt(c, r);
-            archive.WriteU16(uint16_t(element->GetKind()));
-            element->WriteRecord(archive);
+            const CTrackGrid::Tile tile = plan.TileAt(c, r);
+            archive.WriteU16(uint16_t(tile.Kind));
+            if (tile.Element)
+                tile.Element->WriteRecord(archive);
+            else
+                archive.WriteU16(uint16_t(tile.Direction));
         }
     }
     archive.WriteU16(uint16_t(plan.GetLinkCount()));
@@ -167,8 +192,15 @@ bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *e
         for (const CTrackElement *tile : block->Tiles())
             WritePosition(archive, tile);
     }
-    if (!archive.ok())
-        return Fail(error, WriteFailureText(device));
+
+    const QByteArray bytes = archive.TakeBytes();
+    // A short write is continued, as CArchiveWriter does.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return Fail(error, WriteFailureText(device));
+        done += written;
+    }
     return true;
 }
 

@@ -1,56 +1,35 @@
 #include "trackplan/CTrackPlanXml.h"
 
 #include "resources/Windows1252.h"
+#include "trackplan/CSliceWriter.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 
 #include <QBuffer>
-#include <charconv>
 
 namespace {
 
-constexpr qsizetype kSlice = 64 * 1024;
-
-class XmlOut
+// The export's pieces, on a writer that hands slices to the device.
+class XmlOut : public CSliceWriter
 {
 public:
     explicit XmlOut(QIODevice &device)
-        : m_device(device)
-    {
-        bytes.reserve(kSlice + 1024);
-    }
-
-    QByteArray bytes;
-
-    // Hands the text so far to the device once a slice is full.
-    void Pass()
-    {
-        if (bytes.size() >= kSlice)
-            Flush();
-    }
-    bool Flush()
-    {
-        // A short write is continued, as CArchiveWriter does.
-        for (qsizetype done = 0; m_ok && done < bytes.size();) {
-            const qint64 written = m_device.write(bytes.constData() + done, bytes.size() - done);
-            m_ok = written > 0;
-            done += qMax<qint64>(written, 0);
-        }
-        bytes.clear();
-        return m_ok;
-    }
+        : CSliceWriter([&device](const char *data, qint64 size) { return WriteAll(device, data, size); })
+    {}
 
     XmlOut &Text(const char *text)
     {
-        bytes.append(text);
+        Append(text);
         return *this;
     }
     XmlOut &Number(int value)
     {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        bytes.append(digits, end - digits);
+        CSliceWriter::Number(value);
         return *this;
+    }
+    XmlOut &Tag(const char *name, int value)
+    {
+        return Text("\t\t\t<").Text(name).Text(">").Number(value).Text("</").Text(name).Text(">\r\n");
     }
     XmlOut &Position(const char *open, const CTrackElement *element)
     {
@@ -63,8 +42,18 @@ public:
     }
 
 private:
-    QIODevice &m_device;
-    bool m_ok = true;
+    // A short write is continued, as CArchiveWriter does.
+    static bool WriteAll(QIODevice &device, const char *data, qint64 size)
+    {
+        while (size > 0) {
+            const qint64 written = device.write(data, size);
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= written;
+        }
+        return true;
+    }
 };
 
 QString EscapeAttribute(const QString &text)
@@ -89,18 +78,18 @@ void WriteTracks(XmlOut &out, const CTrackPlan &plan)
     out.Text("\t<Tracks x=\"").Number(plan.Columns()).Text("\" y=\"").Number(plan.Rows()).Text("\">\r\n");
     for (int r = 0; r < plan.Rows(); ++r) {
         for (int c = 0; c < plan.Columns(); ++c) {
-            const CTrackElement *element = plan.ElementAt(c, r);
-            if (element->GetKind() == KindEmpty)
+            const CTrackGrid::Tile tile = plan.TileAt(c, r);
+            if (tile.Kind == KindEmpty)
                 continue;
-            out.Text("\t\t<Track Type=\"").Number(element->GetKind()).Text("\" X=\"").Number(c);
+            out.Text("\t\t<Track Type=\"").Number(tile.Kind).Text("\" X=\"").Number(c);
             out.Text("\" Y=\"").Number(r).Text("\">\r\n");
-            for (int i = 0; i < element->FieldCount(); ++i) {
-                const char *name = element->FieldName(i);
-                out.Text("\t\t\t<").Text(name).Text(">").Number(element->FieldValue(i));
-                out.Text("</").Text(name).Text(">\r\n");
+            if (tile.Element) {
+                for (int i = 0; i < tile.Element->FieldCount(); ++i)
+                    out.Tag(tile.Element->FieldName(i), tile.Element->FieldValue(i));
+            } else {
+                out.Tag(kDirectionField, tile.Direction);
             }
             out.Text("\t\t</Track>\r\n");
-            out.Pass();
         }
     }
     out.Text("\t</Tracks>\r\n");
@@ -126,7 +115,8 @@ void WriteBlocks(XmlOut &out, const CTrackPlan &plan)
     out.Text("\t<FeedbackBlocks>\r\n");
     for (const CFeedbackBlock *block : blocks) {
         out.Text("\t\t<FeedbackBlock Number=\"").Number(block->Number()).Text("\" Name=\"");
-        out.bytes.append(ToWindows1252(EscapeAttribute(block->Name())));
+        const QByteArray name = ToWindows1252(EscapeAttribute(block->Name()));
+        out.Append(name.constData(), name.size());
         out.Text("\">\r\n");
         for (const CTrackElement *tile : block->Tiles())
             out.Position("\t\t\t<Position", tile);
@@ -146,7 +136,7 @@ bool WriteTrackPlanXml(const CTrackPlan &plan, QIODevice &device)
     WriteLinks(out, plan);
     WriteBlocks(out, plan);
     out.Text("</Gleisplan>\r\n");
-    return out.Flush();
+    return out.Finish();
 }
 
 QByteArray TrackPlanToXml(const CTrackPlan &plan)

@@ -47,11 +47,7 @@ public:
     // Hands the gathered bytes to the target; false when it refused them.
     bool Push()
     {
-        for (qint64 done = 0; !m_refused && done < m_pending.size();) {
-            const qint64 taken = m_target.Write(m_pending.constData() + done, m_pending.size() - done);
-            m_refused = taken <= 0;
-            done += taken;
-        }
+        Hand(m_pending.constData(), m_pending.size());
         m_pending.clear();
         return !m_refused;
     }
@@ -62,6 +58,9 @@ protected:
     {
         if (m_refused)
             return -1;
+        // A whole slice or more goes to the target as it is, uncopied.
+        if (m_pending.isEmpty() && size >= kSlice)
+            return Hand(data, size) ? size : -1;
         m_pending.append(data, size);
         if (m_pending.size() >= kSlice && !Push())
             return -1;
@@ -70,6 +69,16 @@ protected:
 
 private:
     static constexpr qsizetype kSlice = 64 * 1024;
+
+    bool Hand(const char *data, qint64 size)
+    {
+        for (qint64 done = 0; !m_refused && done < size;) {
+            const qint64 taken = m_target.Write(data + done, size - done);
+            m_refused = taken <= 0;
+            done += taken;
+        }
+        return !m_refused;
+    }
 
     CSaveTarget &m_target;
     QByteArray m_pending;
