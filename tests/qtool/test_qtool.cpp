@@ -79,6 +79,8 @@ private slots:
     void copyPlanAppliesStartupPositions();
     void copyLoco();
     void dumpPlan();
+    void dumpPlanLaidOutAsQtDoes_data();
+    void dumpPlanLaidOutAsQtDoes();
     void dumpLoco();
     void errors_data();
     void errors();
@@ -227,6 +229,34 @@ void TestQTool::dumpPlan()
     QCOMPARE(block[u"Number"_s].toInt(), 12);
     QCOMPARE(block[u"Name"_s].toString(), u"Süd & Nord"_s);
     QCOMPARE(block[u"Tiles"_s].toArray(), (QJsonArray{QJsonArray{0, 0}, QJsonArray{1, 0}}));
+}
+
+void TestQTool::dumpPlanLaidOutAsQtDoes_data()
+{
+    QTest::addColumn<QByteArray>("plan");
+    QTest::newRow("links and blocks") << SamplePlan();
+    // Every kind, a three-way turnout and a signal with their own fields.
+    QTest::newRow("every kind, no links, no blocks")
+        << Str("ZK2-GPL") + Words({4, 2}) + Words({1, 1, 2, 3, 5, 2, 7, 1}) +
+               Words({3, 0, 0, 5, 0, 1, 0, 0xFFFF, 1}) + Words({4, 2, 1, 6, 7, 0, 1, 3, 0, 12, 1, 2}) +
+               Words({6, 3, 1, 300, 0, 2, 1, 17, 2}) + Words({0, 0}) + Words({0, 0});
+    QTest::newRow("block name with quotes, backslash, controls, umlaut, euro")
+        << Str("ZK2-GPL") + Words({1, 1, 0, 0, 0, 1, 65535}) + Str("a\"b\\c\td\x01\x1f\xfc\x80\x7f/") +
+               Words({1, 0, 0});
+}
+
+// Byte for byte the text Qt's own indented JSON gives for the same content.
+void TestQTool::dumpPlanLaidOutAsQtDoes()
+{
+    QFETCH(QByteArray, plan);
+    Put(u"plan.gpl"_s, plan);
+    const Result r = Run({u"dump"_s, u"plan.gpl"_s});
+    QCOMPARE(r.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(r.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(!parsed.object().isEmpty());
+    QCOMPARE(r.out, parsed.toJson(QJsonDocument::Indented));
 }
 
 void TestQTool::dumpLoco()

@@ -1,26 +1,49 @@
 #include "PlanJson.h"
 
+#include "JsonStream.h"
 #include "loco/CLocoData.h"
 #include "trackplan/CTrackPlan.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonArray PositionOf(const CTrackElement *element)
+struct NamedValue
 {
-    return QJsonArray{element->GetColumn(), element->GetRow()};
+    const char *Name;
+    int Value;
+};
+
+void Position(CJsonStream &out, const CTrackElement *element)
+{
+    out.BeginArray().Value(element->GetColumn()).Value(element->GetRow()).EndArray();
 }
 
-QJsonObject TileToJson(const CTrackElement &element)
+void Tile(CJsonStream &out, int column, int row, const CTrackGrid::Tile &tile)
 {
-    QJsonObject tile{
-        {u"Column"_s, element.GetColumn()}, {u"Row"_s, element.GetRow()}, {u"Kind"_s, element.GetKind()}};
-    for (const CTrackElement::Field &field : element.Fields())
-        tile.insert(QString::fromLatin1(field.Name), field.Value);
-    return tile;
+    // At most the 11 fields of a three-way turnout and the three of the cell.
+    std::array<NamedValue, 16> members;
+    size_t count = 0;
+    members[count++] = {"Column", column};
+    members[count++] = {"Row", row};
+    members[count++] = {"Kind", tile.Kind};
+    if (tile.Element) {
+        for (int i = 0; i < tile.Element->FieldCount() && count < members.size(); ++i)
+            members[count++] = {tile.Element->FieldName(i), tile.Element->FieldValue(i)};
+    } else {
+        members[count++] = {kDirectionField, tile.Direction};
+    }
+    std::sort(members.begin(), members.begin() + ptrdiff_t(count),
+              [](const NamedValue &a, const NamedValue &b) { return std::strcmp(a.Name, b.Name) < 0; });
+    out.BeginObject();
+    for (size_t i = 0; i < count; ++i)
+        out.Key(members[i].Name).Value(members[i].Value);
+    out.EndObject();
 }
 
 template <typename T, size_t N> QJsonArray ArrayOf(const std::array<T, N> &values)
@@ -33,33 +56,39 @@ template <typename T, size_t N> QJsonArray ArrayOf(const std::array<T, N> &value
 
 } // namespace
 
-QJsonObject PlanToJson(const CTrackPlan &plan)
+void WritePlanJson(const CTrackPlan &plan, CJsonStream &out)
 {
-    QJsonArray tiles;
+    out.BeginObject();
+    out.Key("Columns").Value(plan.Columns());
+    out.Key("FeedbackBlocks").BeginArray();
+    for (const CFeedbackBlock *block : plan.FeedbackBlocks().Blocks()) {
+        out.BeginObject().Key("Name").Value(block->Name()).Key("Number").Value(block->Number());
+        out.Key("Tiles").BeginArray();
+        for (const CTrackElement *tile : block->Tiles())
+            Position(out, tile);
+        out.EndArray().EndObject();
+    }
+    out.EndArray();
+    out.Key("Links").BeginArray();
+    for (const CTurnoutLink &link : plan.Links()) {
+        out.BeginObject().Key("First");
+        Position(out, link.First);
+        out.Key("Second");
+        Position(out, link.Second);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.Key("Rows").Value(plan.Rows());
+    out.Key("Tiles").BeginArray();
     for (int r = 0; r < plan.Rows(); ++r) {
         for (int c = 0; c < plan.Columns(); ++c) {
-            const CTrackElement *element = plan.ElementAt(c, r);
-            if (element->GetKind() != KindEmpty)
-                tiles.append(TileToJson(*element));
+            const CTrackGrid::Tile tile = plan.TileAt(c, r);
+            if (tile.Kind != KindEmpty)
+                Tile(out, c, r, tile);
         }
     }
-    QJsonArray links;
-    for (const CTurnoutLink &link : plan.Links())
-        links.append(
-            QJsonObject{{u"First"_s, PositionOf(link.First)}, {u"Second"_s, PositionOf(link.Second)}});
-    QJsonArray blocks;
-    for (const CFeedbackBlock *block : plan.FeedbackBlocks().Blocks()) {
-        QJsonArray blockTiles;
-        for (const CTrackElement *tile : block->Tiles())
-            blockTiles.append(PositionOf(tile));
-        blocks.append(QJsonObject{
-            {u"Number"_s, block->Number()}, {u"Name"_s, block->Name()}, {u"Tiles"_s, blockTiles}});
-    }
-    return QJsonObject{{u"Columns"_s, plan.Columns()},
-                       {u"Rows"_s, plan.Rows()},
-                       {u"Tiles"_s, tiles},
-                       {u"Links"_s, links},
-                       {u"FeedbackBlocks"_s, blocks}};
+    out.EndArray();
+    out.EndObject();
 }
 
 QJsonObject LocoToJson(const CLocoData &loco)

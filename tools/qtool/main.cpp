@@ -2,6 +2,7 @@
 // (.lok) files. Errors go to stderr with exit status 2; an output file is
 // written completely or not at all.
 
+#include "JsonStream.h"
 #include "PlanJson.h"
 #include "loco/CLocoData.h"
 #include "loco/CLocoFile.h"
@@ -104,21 +105,32 @@ void Copy(const QString &in, const QString &out)
                 [&buffer](QIODevice &file, QString *) { return file.write(buffer.data()) == buffer.size(); });
 }
 
+// Standard output, or why it failed.
+bool WriteOut(const char *data, size_t size, QString *why)
+{
+    errno = 0;
+    if (std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0)
+        return true;
+    *why = errno ? qt_error_string(errno) : u"write failed"_s;
+    return false;
+}
+
 void Dump(const QString &in)
 {
-    QJsonObject json;
+    QString why;
     if (KindOf(in) == FileKind::Plan) {
         CTrackPlan plan;
         ReadPlan(in, plan);
-        json = PlanToJson(plan);
+        CJsonStream out([&why](const char *text, qint64 size) { return WriteOut(text, size_t(size), &why); });
+        WritePlanJson(plan, out);
+        if (out.Finish())
+            return;
     } else {
-        json = LocoToJson(ReadLoco(in));
+        const QByteArray text = QJsonDocument(LocoToJson(ReadLoco(in))).toJson(QJsonDocument::Indented);
+        if (WriteOut(text.constData(), size_t(text.size()), &why))
+            return;
     }
-    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Indented);
-    errno = 0;
-    if (std::fwrite(text.constData(), 1, size_t(text.size()), stdout) != size_t(text.size()) ||
-        std::fflush(stdout) != 0)
-        throw Failure{u"standard output: %1"_s.arg(errno ? qt_error_string(errno) : u"write failed"_s)};
+    throw Failure{u"standard output: %1"_s.arg(why)};
 }
 
 int Run(const QStringList &args)
