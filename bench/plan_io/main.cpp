@@ -1,14 +1,25 @@
-// Track plan file benchmark: a 1000 x 1000 plan with 10 % accessories,
-// 1,000 links and 1,000 feedback blocks.
+// Track plan file benchmark on generated plans: 10 % accessories (6 %
+// turnouts, 2 % three-way turnouts, 2 % signals, numbered 1..256), 40 %
+// plain tiles, 50 % empty cells, 1,000 links and 1,000 feedback blocks of
+// 8 tiles.
 //
-//   bench_plan_io               generate, then time save, load and the
-//                               tool's export, and measure the resident
-//                               memory of a process holding the plan
-//   bench_plan_io make FILE     write the plan to FILE
-//   bench_plan_io load FILE     load FILE and print the time and memory
+//   bench_plan_io [-n RUNS] [SIDE ...]
+//       For each side (default 1000 and 2000): load, save and XML export
+//       beside a plain read, a flat decode and a write of the same bytes
+//       through the same atomic save, each run RUNS times (default 5) and
+//       given as min/median/max; the resident memory of a process that
+//       holds the plan and of the program with the plan open. Then the
+//       goals and whether they are met.
+//   bench_plan_io reports [SIDE]
+//       Time per accessory report and per feedback report on a SIDE x SIDE
+//       plan (default 1000).
+//   bench_plan_io make SIDE FILE      write the plan to FILE
+//   bench_plan_io hold FILE           load FILE; print the resident memory
 
+#include "srcp/ISrcpSink.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
+#include "trackplan/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,12 +30,17 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSide = 1000;
 constexpr int kLinks = 1000;
 constexpr int kBlocks = 1000;
 constexpr int kTilesPerBlock = 8;
@@ -35,28 +51,32 @@ QTextStream &Out()
     return out;
 }
 
-void Build(CTrackPlan &plan)
+void Build(CTrackPlan &plan, int side)
 {
+    static constexpr int kPlainKinds[] = {KindStraight, KindCurve, KindEnd, KindCrossing};
     QRandomGenerator random(20261215);
-    plan.NewPlan(kSide, kSide);
+    plan.NewPlan(side, side);
     std::vector<CTrackElement *> turnouts;
-    for (int r = 0; r < kSide; ++r) {
-        for (int c = 0; c < kSide; ++c) {
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
             const quint32 roll = random.bounded(100);
             int kind = KindEmpty;
             if (roll < 10)
                 kind = roll < 6 ? KindTurnout : roll < 8 ? Kind3WayTurnout : KindSignal;
             else if (roll < 50)
-                kind = int(random.bounded(1, 8));
+                kind = kPlainKinds[random.bounded(4)];
             if (kind == KindEmpty)
                 continue;
             auto element = CreateTrackElement(kind);
             element->SetDirection(int(random.bounded(8)));
             for (int f = 1; f < element->FieldCount(); ++f)
                 element->SetFieldValue(f, int(random.bounded(1, 257)));
-            if (element->IsAccessory()) {
-                element->SetFieldValue(1, 0);                               // Switch
-                element->SetFieldValue(kind == Kind3WayTurnout ? 6 : 4, 2); // Default: nothing
+            if (kind == Kind3WayTurnout) {
+                element->SetFieldValue(1, 0); // Switch
+                element->SetFieldValue(6, 3); // Default: nothing
+            } else if (element->IsAccessory()) {
+                element->SetFieldValue(1, 0); // Switch
+                element->SetFieldValue(4, 2); // Default: nothing
             }
             CTrackElement *placed = plan.Place(c, r, std::move(element));
             if (kind == KindTurnout)
@@ -70,88 +90,318 @@ void Build(CTrackPlan &plan)
     for (int b = 1; b <= kBlocks; ++b) {
         QList<CTrackElement *> tiles;
         for (int t = 0; t < kTilesPerBlock; ++t)
-            tiles.append(plan.ElementAt(int(random.bounded(kSide)), int(random.bounded(kSide))));
+            tiles.append(plan.ElementAt(int(random.bounded(side)), int(random.bounded(side))));
         plan.FeedbackBlocks().Add(uint16_t(b), u"Block %1 Süd"_s.arg(b), tiles);
     }
 }
 
-// Resident set size and its peak, in MB, from the kernel's accounting.
-QString Memory()
+// Resident set size and its peak in MB, from the kernel's accounting of a
+// process ("self" or a process id).
+std::pair<double, double> Memory(const QString &process = u"self"_s)
 {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return u"memory unknown"_s;
-    QString rss, peak;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto value = [&] {
-            return QString::number(line.simplified().split(' ').value(1).toLongLong() / 1024);
-        };
-        if (line.startsWith("VmRSS:"))
-            rss = value();
-        if (line.startsWith("VmHWM:"))
-            peak = value();
+    QFile status(u"/proc/%1/status"_s.arg(process));
+    double rss = -1;
+    double peak = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const double mb = line.simplified().split(' ').value(1).toDouble() / 1024;
+            if (line.startsWith("VmRSS:"))
+                rss = mb;
+            if (line.startsWith("VmHWM:"))
+                peak = mb;
+        }
     }
-    return u"resident %1 MB, peak %2 MB"_s.arg(rss, peak);
+    return {rss, peak};
 }
 
-bool Save(const CTrackPlan &plan, const QString &path)
+double Ms(const QElapsedTimer &timer)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QString error;
-    if (!CTrackPlanFile::Save(plan, path, &error)) {
-        Out() << "save failed: " << error << Qt::endl;
-        return false;
-    }
-    Out() << "save: " << timer.elapsed() << " ms, " << QFileInfo(path).size() << " bytes" << Qt::endl;
-    return true;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-bool Load(const QString &path)
+QByteArray ReadAll(const QString &path)
 {
-    QElapsedTimer timer;
-    timer.start();
-    CTrackPlan plan;
-    QString error;
-    if (!CTrackPlanFile::Load(path, plan, &error)) {
-        Out() << "load failed: " << error << Qt::endl;
-        return false;
-    }
-    Out() << "load: " << timer.elapsed() << " ms; " << Memory() << Qt::endl;
-    return true;
+    QFile file(path);
+    return OpenRegularFile(file) ? file.readAll() : QByteArray();
 }
 
-bool RunTimed(const QString &label, const QString &program, const QStringList &args)
+// The file's content decoded into flat arrays, without any model: the
+// least a reader must do with the bytes. Version 2 files only.
+struct FlatPlan
 {
-    QElapsedTimer timer;
-    timer.start();
+    std::vector<uint32_t> cells; // kind | direction << 16
+    std::vector<uint16_t> accessoryWords;
+    std::vector<uint16_t> links;
+    std::vector<uint16_t> blockWords;
+    std::vector<QByteArray> blockNames;
+};
+
+bool FlatDecode(const QByteArray &bytes, FlatPlan &plan)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *end = p + bytes.size();
+    const auto word = [&]() -> uint16_t {
+        if (end - p < 2) {
+            p = end + 1;
+            return 0;
+        }
+        const uint16_t w = uint16_t(p[0] | p[1] << 8);
+        p += 2;
+        return w;
+    };
+    const auto string = [&]() -> QByteArray {
+        const int length = p < end ? *p++ : 0;
+        if (end - p < length) {
+            p = end + 1;
+            return {};
+        }
+        QByteArray s(reinterpret_cast<const char *>(p), length);
+        p += length;
+        return s;
+    };
+    string();
+    const int columns = word();
+    const int rows = word();
+    plan.cells.reserve(size_t(columns) * size_t(rows));
+    for (int i = 0; i < columns * rows && p <= end; ++i) {
+        const uint16_t kind = word();
+        plan.cells.push_back(kind | uint32_t(word()) << 16);
+        const int more = kind == Kind3WayTurnout ? 10 : kind == KindTurnout || kind == KindSignal ? 7 : 0;
+        for (int f = 0; f < more; ++f)
+            plan.accessoryWords.push_back(word());
+    }
+    for (int i = word() * 4; i > 0; --i)
+        plan.links.push_back(word());
+    for (int b = word(); b > 0 && p <= end; --b) {
+        plan.blockWords.push_back(word());
+        plan.blockNames.push_back(string());
+        const int tiles = word();
+        plan.blockWords.push_back(uint16_t(tiles));
+        for (int t = 0; t < tiles * 2; ++t)
+            plan.blockWords.push_back(word());
+    }
+    return p == end;
+}
+
+struct Stats
+{
+    double min, median, max;
+};
+
+Stats StatsOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+QString Row(const QString &what, const std::vector<double> &values, const char *unit = "ms")
+{
+    const Stats s = StatsOf(values);
+    return u"| %1 | %2 | %3 | %4 | %5 |"_s.arg(what)
+        .arg(s.min, 0, 'f', 1)
+        .arg(s.median, 0, 'f', 1)
+        .arg(s.max, 0, 'f', 1)
+        .arg(QString::fromLatin1(unit));
+}
+
+// Runs this program's "hold" mode and reads the memory it prints.
+std::pair<double, double> HeldMemory(const QString &gpl)
+{
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, args);
-    const bool ok = process.waitForFinished(120000) && process.exitCode() == 0;
-    Out() << label << ": " << timer.elapsed() << " ms" << (ok ? "" : " (failed)") << Qt::endl;
-    return ok;
+    process.start(QCoreApplication::applicationFilePath(), {u"hold"_s, gpl});
+    process.waitForFinished(300000);
+    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    return {words.value(0).toDouble(), words.value(1).toDouble()};
 }
 
-int All()
+// The program itself, offscreen, with the plan opened from its command
+// line: its resident memory once it has been idle for a second.
+std::pair<double, double> ProgramMemory(const QString &gpl, const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
-    const QString gpl = dir.filePath(u"plan.gpl"_s);
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(u"quendrix"_s);
+    const QString config = dir.filePath(u"config"_s);
+    QDir().mkpath(config + u"/Quendrix"_s);
+    QFile settings(config + u"/Quendrix/Quendrix.conf"_s);
+    if (!settings.open(QIODevice::WriteOnly))
+        return {-1, -1};
+    // A port nothing listens on: the connection is refused at once.
+    settings.write("[Settings]\nServerName=127.0.0.1\nPortNumber=9\nServerInfoPort=true\n");
+    settings.close();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, config);
+    process.setProcessEnvironment(env);
+    process.start(program, {gpl});
+    if (!process.waitForStarted())
+        return {-1, -1};
+    const QString pid = QString::number(process.processId());
+    const auto cpuTicks = [&pid] {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1ll;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime + stime
+    };
+    QElapsedTimer timer;
+    timer.start();
+    long long last = -1;
+    qint64 idleSince = 0;
+    std::pair<double, double> memory{-1, -1};
+    while (timer.elapsed() < 120000 && process.state() == QProcess::Running) {
+        QThread::msleep(100);
+        const long long ticks = cpuTicks();
+        if (ticks != last) {
+            last = ticks;
+            idleSince = timer.elapsed();
+        } else if (timer.elapsed() - idleSince >= 1000) {
+            memory = Memory(pid);
+            break;
+        }
+    }
+    process.kill();
+    process.waitForFinished();
+    return memory;
+}
+
+struct SideResult
+{
+    int side = 0;
+    std::vector<double> read, decode, load, save, xml, write, loadRatio;
+    std::pair<double, double> held{-1, -1}, program{-1, -1};
+    qint64 gplBytes = 0, xmlBytes = 0;
+};
+
+SideResult RunSide(int side, int runs, const QTemporaryDir &dir)
+{
+    SideResult result;
+    result.side = side;
+    const QString gpl = dir.filePath(u"plan%1.gpl"_s.arg(side));
+    const QString saved = dir.filePath(u"saved%1.gpl"_s.arg(side));
+    const QString xml = dir.filePath(u"plan%1.xml"_s.arg(side));
+    const QString copy = dir.filePath(u"copy%1.gpl"_s.arg(side));
     {
+        CTrackPlan plan;
+        Build(plan, side);
+        if (!CTrackPlanFile::Save(plan, gpl))
+            return result;
+    }
+    const QByteArray bytes = ReadAll(gpl);
+    result.gplBytes = bytes.size();
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const QByteArray read = ReadAll(gpl);
+        result.read.push_back(Ms(timer));
+        {
+            FlatPlan flat;
+            timer.start();
+            if (!FlatDecode(read, flat))
+                Out() << "flat decode failed" << Qt::endl;
+            result.decode.push_back(Ms(timer));
+        }
         CTrackPlan plan;
-        Build(plan);
-        Out() << "build: " << timer.elapsed() << " ms; " << Memory() << Qt::endl;
-        if (!Save(plan, gpl))
-            return 1;
+        timer.start();
+        if (!CTrackPlanFile::Load(gpl, plan))
+            Out() << "load failed" << Qt::endl;
+        result.load.push_back(Ms(timer));
+        result.loadRatio.push_back(result.load.back() / (result.read.back() + result.decode.back()));
+        timer.start();
+        CTrackPlanFile::Save(plan, saved);
+        result.save.push_back(Ms(timer));
+        timer.start();
+        CTrackPlanFile::Save(plan, xml);
+        result.xml.push_back(Ms(timer));
+        timer.start();
+        SaveFile(
+            copy, [&bytes](QIODevice &device, QString *) { return device.write(bytes) == bytes.size(); },
+            nullptr);
+        result.write.push_back(Ms(timer));
     }
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(u"quendrix-tool"_s);
-    bool ok = RunTimed(u"load in a fresh process"_s, self, {u"load"_s, gpl});
-    ok = RunTimed(u"quendrix-tool export"_s, tool, {u"export"_s, gpl, dir.filePath(u"plan.xml"_s)}) && ok;
-    Out() << "xml: " << QFileInfo(dir.filePath(u"plan.xml"_s)).size() << " bytes" << Qt::endl;
-    return ok ? 0 : 1;
+    if (ReadAll(saved) != bytes)
+        Out() << "the saved file differs from the one read" << Qt::endl;
+    result.xmlBytes = QFileInfo(xml).size();
+    result.held = HeldMemory(gpl);
+    result.program = ProgramMemory(gpl, dir);
+    return result;
+}
+
+void Goal(const QString &text, bool met)
+{
+    Out() << "- " << text << ": " << (met ? "met" : "NOT met") << Qt::endl;
+}
+
+int All(int runs, QList<int> sides)
+{
+    QTemporaryDir dir;
+    std::map<int, SideResult> results;
+    for (const int side : sides) {
+        const SideResult r = RunSide(side, runs, dir);
+        results[side] = r;
+        Out() << "\n"
+              << side << " x " << side << ": .gpl " << r.gplBytes << " bytes, .xml " << r.xmlBytes
+              << " bytes; " << runs << " runs\n\n";
+        Out() << "| step | min | median | max | |\n|---|---|---|---|---|\n";
+        Out() << Row(u"plain read"_s, r.read) << "\n" << Row(u"flat decode"_s, r.decode) << "\n";
+        Out() << Row(u"load"_s, r.load) << "\n" << Row(u"load / (read + decode)"_s, r.loadRatio, "x") << "\n";
+        Out() << Row(u"save"_s, r.save) << "\n" << Row(u"write of the same bytes"_s, r.write) << "\n";
+        Out() << Row(u"XML export"_s, r.xml) << "\n";
+        Out() << "\nresident with the plan loaded: " << r.held.first << " MB (peak " << r.held.second
+              << " MB); the program with the plan open: " << r.program.first << " MB (peak "
+              << r.program.second << " MB)" << Qt::endl;
+    }
+    Out() << "\nGoals (medians):" << Qt::endl;
+    if (results.contains(2000)) {
+        const SideResult &r = results[2000];
+        Goal(u"2000 x 2000 load <= 400 ms (%1 ms)"_s.arg(StatsOf(r.load).median, 0, 'f', 1),
+             StatsOf(r.load).median <= 400);
+        Goal(u"2000 x 2000 save <= 300 ms (%1 ms)"_s.arg(StatsOf(r.save).median, 0, 'f', 1),
+             StatsOf(r.save).median <= 300);
+        Goal(u"2000 x 2000 in the program <= 120 MB resident (%1 MB)"_s.arg(r.program.first, 0, 'f', 1),
+             r.program.first > 0 && r.program.first <= 120);
+    }
+    if (results.contains(1000)) {
+        const SideResult &r = results[1000];
+        Goal(u"1000 x 1000 load within 2x a plain read plus flat decode (%1x)"_s.arg(
+                 StatsOf(r.loadRatio).median, 0, 'f', 2),
+             StatsOf(r.loadRatio).median <= 2);
+    }
+    return 0;
+}
+
+// Counts the lines instead of sending them.
+class CountingSink : public ISrcpSink
+{
+public:
+    long long lines = 0;
+    void SendLine(const QString &) override { ++lines; }
+};
+
+int Reports(int side)
+{
+    CTrackPlan plan;
+    Build(plan, side);
+    CountingSink sink;
+    plan.SetSink(&sink);
+    QRandomGenerator random(7);
+    const auto time = [&](const char *what, const std::function<void(int)> &report) {
+        constexpr int kReports = 2000;
+        std::vector<double> perReport;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < kReports; ++i)
+                report(int(random.bounded(1, 257)));
+            perReport.push_back(double(timer.nsecsElapsed()) / 1e3 / kReports);
+        }
+        Out() << Row(QString::fromLatin1(what), perReport, "µs per report") << Qt::endl;
+    };
+    Out() << side << " x " << side << " plan, addresses and contacts 1..256\n\n"
+          << "| report | min | median | max | |\n|---|---|---|---|---|" << Qt::endl;
+    time("accessory (INFO GA)", [&](int address) { plan.OnSwitchInfo(address, int(random.bounded(2)), 1); });
+    time("feedback (INFO FB)", [&](int contact) { plan.OnFeedback(contact, random.bounded(2) == 1); });
+    return 0;
 }
 
 } // namespace
@@ -159,16 +409,36 @@ int All()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return All();
-    if (args.size() == 2 && args[0] == u"make") {
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == u"make") {
         CTrackPlan plan;
-        Build(plan);
-        return Save(plan, args[1]) ? 0 : 1;
+        Build(plan, args[1].toInt());
+        return CTrackPlanFile::Save(plan, args[2]) ? 0 : 1;
     }
-    if (args.size() == 2 && args[0] == u"load")
-        return Load(args[1]) ? 0 : 1;
-    QTextStream(stderr) << "usage: bench_plan_io [make FILE | load FILE]\n";
-    return 2;
+    if (args.size() == 2 && args[0] == u"hold") {
+        CTrackPlan plan;
+        if (!CTrackPlanFile::Load(args[1], plan))
+            return 1;
+        const auto [rss, peak] = Memory();
+        Out() << rss << ' ' << peak << Qt::endl;
+        return 0;
+    }
+    if (!args.isEmpty() && args[0] == u"reports")
+        return Reports(args.size() > 1 ? args[1].toInt() : 1000);
+    int runs = 5;
+    if (args.size() >= 2 && args[0] == u"-n") {
+        runs = std::max(1, args[1].toInt());
+        args = args.mid(2);
+    }
+    QList<int> sides;
+    for (const QString &arg : args) {
+        if (!CTrackPlan::IsValidSize(arg.toInt(), arg.toInt())) {
+            QTextStream(stderr)
+                << "usage: bench_plan_io [-n RUNS] [SIDE ...] | reports [SIDE] | make SIDE FILE"
+                   " | hold FILE\n";
+            return 2;
+        }
+        sides.append(arg.toInt());
+    }
+    return All(runs, sides.isEmpty() ? QList<int>{1000, 2000} : sides);
 }
