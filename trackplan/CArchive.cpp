@@ -4,21 +4,13 @@
 
 #include <QIODevice>
 #include <algorithm>
-#include <utility>
 
 CArchiveReader::CArchiveReader(QIODevice *device)
     : m_device(device)
 {}
 
-CArchiveReader::CArchiveReader(const QByteArray &bytes)
-    : m_device(nullptr)
-    , m_ahead(bytes)
-{}
-
 bool CArchiveReader::Refill()
 {
-    if (!m_device)
-        return false;
     m_ahead = m_device->read(kSlice);
     m_aheadPos = 0;
     return !m_ahead.isEmpty();
@@ -42,8 +34,6 @@ bool CArchiveReader::ReadRaw(char *data, qint64 n)
 
 qint64 CArchiveReader::Remaining() const
 {
-    if (!m_device)
-        return m_ahead.size() - m_aheadPos;
     if (m_device->isSequential())
         return -1;
     return m_device->size() - m_device->pos() + (m_ahead.size() - m_aheadPos);
@@ -108,30 +98,14 @@ CArchiveWriter::CArchiveWriter(QIODevice *device)
     : m_device(device)
 {}
 
-void CArchiveWriter::Reserve(qsizetype bytes)
-{
-    if (m_device || bytes <= m_memory.size())
-        return;
-    const qsizetype written = Written();
-    m_memory.resize(bytes);
-    m_cursor = m_memory.data() + written;
-    m_end = m_memory.data() + m_memory.size();
-}
-
-QByteArray CArchiveWriter::TakeBytes()
-{
-    m_memory.truncate(Written());
-    m_cursor = m_end = nullptr;
-    return std::exchange(m_memory, {});
-}
+CArchiveWriter::CArchiveWriter(CSliceWriter &slices)
+    : m_slices(&slices)
+{}
 
 void CArchiveWriter::WriteRaw(const char *data, qint64 n)
 {
-    if (!m_device) {
-        if (m_end - m_cursor < n)
-            Reserve(std::max<qsizetype>(2 * m_memory.size(), Written() + n));
-        std::copy_n(data, n, m_cursor);
-        m_cursor += n;
+    if (m_slices) {
+        m_slices->Append(data, n);
         return;
     }
     // A short write is no failure yet: the rest is written again, so that a

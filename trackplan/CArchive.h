@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trackplan/CSliceWriter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -14,14 +16,12 @@ class QIODevice;
 // that many bytes: a string longer than what the device still holds fails.
 // After the first failure every further read fails too and returns 0 or an
 // empty value; check ok() once at the end or where a count must be trusted.
-// The reader reads ahead in slices: the device's position afterwards is not
-// where the last value ended. A reader on bytes in memory decodes them in
-// place.
+// The reader reads ahead in slices and decodes them in place: the device's
+// position afterwards is not where the last value ended.
 class CArchiveReader
 {
 public:
     explicit CArchiveReader(QIODevice *device);
-    explicit CArchiveReader(const QByteArray &bytes);
 
     uint8_t ReadU8();
     uint16_t ReadU16()
@@ -60,26 +60,23 @@ private:
 };
 
 // Writes the same encoding. A short write is continued; after the first
-// refusal nothing more is written and ok() is false. A writer without a
-// device gathers the bytes in memory (it never fails) and hands them over
-// with TakeBytes.
+// refusal nothing more is written and ok() is false. A writer on a slice
+// writer (see CSliceWriter) gathers the bytes there, which hands them on a
+// slice at a time; its ok() is the slice writer's.
 class CArchiveWriter
 {
 public:
     explicit CArchiveWriter(QIODevice *device);
-    CArchiveWriter() = default;
+    explicit CArchiveWriter(CSliceWriter &slices);
 
     void WriteU8(uint8_t v);
     void WriteU16(uint16_t v)
     {
-        if (m_end - m_cursor >= 2) {
-            m_cursor[0] = static_cast<char>(v & 0xFF);
-            m_cursor[1] = static_cast<char>(v >> 8);
-            m_cursor += 2;
-            return;
-        }
         const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-        WriteRaw(b, 2);
+        if (m_slices)
+            m_slices->Append(b, 2);
+        else
+            WriteRaw(b, 2);
     }
     void WriteU32(uint32_t v);
     void WriteI16(int16_t v) { WriteU16(static_cast<uint16_t>(v)); }
@@ -87,22 +84,12 @@ public:
     void WriteString(const QString &text);
     void WriteBytes(const QByteArray &bytes);
 
-    bool ok() const { return m_ok; }
-
-    // Without a device: room for that many bytes in all, made at once.
-    void Reserve(qsizetype bytes);
-    // Without a device: the bytes written so far; the writer starts empty.
-    QByteArray TakeBytes();
+    bool ok() const { return m_slices ? m_slices->ok() : m_ok; }
 
 private:
     void WriteRaw(const char *data, qint64 n);
-    qsizetype Written() const { return m_cursor ? m_cursor - m_memory.constData() : 0; }
 
     QIODevice *m_device = nullptr;
-    // Without a device: m_memory holds the bytes up to m_cursor, then room
-    // up to m_end.
-    QByteArray m_memory;
-    char *m_cursor = nullptr;
-    char *m_end = nullptr;
+    CSliceWriter *m_slices = nullptr;
     bool m_ok = true;
 };

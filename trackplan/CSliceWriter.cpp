@@ -1,5 +1,6 @@
 #include "trackplan/CSliceWriter.h"
 
+#include <QIODevice>
 #include <charconv>
 
 CSliceWriter::CSliceWriter(Output out)
@@ -8,6 +9,20 @@ CSliceWriter::CSliceWriter(Output out)
 {}
 
 CSliceWriter::~CSliceWriter() = default;
+
+CSliceWriter::Output CSliceWriter::ToDevice(QIODevice &device)
+{
+    return [&device](const char *data, qint64 size) {
+        while (size > 0) {
+            const qint64 written = device.write(data, size);
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= written;
+        }
+        return true;
+    };
+}
 
 CSliceWriter &CSliceWriter::AppendLarge(const char *data, qsizetype size)
 {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
+
 // Output made piece by piece and handed on a slice (64 KiB) at a time, so
 // that output of any size passes through a buffer of one slice. Once the
 // output refuses a slice nothing more is handed to it and ok() is false.
@@ -16,6 +18,8 @@ public:
     using Output = std::function<bool(const char *data, qint64 size)>;
 
     explicit CSliceWriter(Output out);
+    // An output that writes to the device, a short write continued.
+    static Output ToDevice(QIODevice &device);
     ~CSliceWriter();
     CSliceWriter(const CSliceWriter &) = delete;
     CSliceWriter &operator=(const CSliceWriter &) = delete;

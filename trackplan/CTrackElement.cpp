@@ -8,27 +8,11 @@
 
 namespace {
 
-// Per kind 0..7: how many directions it has and its connection mask in each.
-struct KindEdges
-{
-    int Count;
-    std::array<int, 8> Mask;
+// Per kind 0..7: the connection mask in each of its directions.
+constexpr std::array<int, 8> kEdges[] = {
+    {},           {12, 3},        {6, 5, 9, 10},   {13, 11, 14, 7, 14, 7, 13, 11}, {15, 15, 15, 15},
+    {8, 2, 4, 1}, {12, 12, 3, 3}, {11, 14, 7, 13},
 };
-constexpr KindEdges kEdges[] = {
-    {0, {}},
-    {2, {12, 3}},
-    {4, {6, 5, 9, 10}},
-    {8, {13, 11, 14, 7, 14, 7, 13, 11}},
-    {4, {15, 15, 15, 15}},
-    {4, {8, 2, 4, 1}},
-    {4, {12, 12, 3, 3}},
-    {4, {11, 14, 7, 13}},
-};
-
-const KindEdges &EdgesOf(int kind)
-{
-    return kEdges[kind >= KindStraight && kind <= KindCrossing ? size_t(kind) : 0];
-}
 
 void SendSetGA(ISrcpSink *sink, int decoderType, int address, int port)
 {
@@ -139,15 +123,10 @@ template <typename T> void StartupPosition(T &e, int positions, ISrcpSink *sink)
 
 } // namespace
 
-int TrackDirectionCount(int kind)
-{
-    return EdgesOf(kind).Count;
-}
-
 int TrackConnections(int kind, int direction)
 {
-    const KindEdges &edges = EdgesOf(kind);
-    return direction >= 0 && direction < edges.Count ? edges.Mask[size_t(direction)] : 0;
+    const bool inRange = direction >= 0 && direction < TrackDirectionCount(kind);
+    return inRange ? kEdges[size_t(kind)][size_t(direction)] : 0;
 }
 
 bool CTrackElement::IsAccessory() const

@@ -43,7 +43,11 @@ enum TrackState : int
 // Number of orientations and connection mask (TrackEdge bits) of a kind in a
 // direction, the same as DirectionCount() and GetConnections() of an element
 // of that kind; kinds outside 1..7 are the empty tile.
-int TrackDirectionCount(int kind);
+constexpr int TrackDirectionCount(int kind)
+{
+    constexpr int counts[] = {0, 2, 4, 8, 4, 4, 4, 4};
+    return kind >= 0 && kind < 8 ? counts[kind] : 0;
+}
 int TrackConnections(int kind, int direction);
 // The name of field 0 of every kind, the only field of the plain kinds.
 inline constexpr char kDirectionField[] = "Direction";

@@ -2,24 +2,6 @@
 
 #include <utility>
 
-namespace {
-
-bool IsPlainKind(int kind)
-{
-    return kind == KindEmpty || kind == KindStraight || kind == KindCurve || kind == KindEnd ||
-           kind == KindCrossing;
-}
-
-int ReducedDirection(int kind, int direction)
-{
-    const int count = TrackDirectionCount(kind);
-    if (direction >= 0 && direction < count)
-        return direction;
-    return count > 0 ? ((direction % count) + count) % count : 0;
-}
-
-} // namespace
-
 CTrackGrid::~CTrackGrid()
 {
     FreeAll();
@@ -51,13 +33,6 @@ void CTrackGrid::FreeAll()
     m_cells.clear();
 }
 
-CTrackGrid::Slot CTrackGrid::PlainSlot(int kind, int direction)
-{
-    if (!IsPlainKind(kind))
-        kind = KindEmpty;
-    return Slot(1) | Slot(kind) << 1 | Slot(ReducedDirection(kind, direction)) << 4;
-}
-
 CTrackGrid::Slot CTrackGrid::ObjectSlot(std::unique_ptr<CTrackElement> element)
 {
     static_assert(alignof(CTrackElement) > 1, "the low bit of an object's address marks plain tiles");
@@ -77,12 +52,13 @@ void CTrackGrid::Reset(int columns, int rows)
     m_cells.assign(size_t(columns) * size_t(rows), kEmpty);
 }
 
-void CTrackGrid::Begin(int columns, int rows)
+void CTrackGrid::Begin(int columns, int rows, bool reserve)
 {
     FreeAll();
     m_columns = columns;
     m_rows = rows;
-    m_cells.reserve(size_t(columns) * size_t(rows));
+    if (reserve)
+        m_cells.reserve(size_t(columns) * size_t(rows));
 }
 
 CTrackElement *CTrackGrid::AppendObject(std::unique_ptr<CTrackElement> element)

@@ -66,10 +66,10 @@ public:
     std::unique_ptr<CTrackElement> Put(int column, int row, std::unique_ptr<CTrackElement> element);
 
     // Filling a grid cell by cell: Begin makes it columns x rows with no
-    // cells yet; then every cell is appended, row by row, each row column
-    // by column. Until the last cell is in, only the destructor and Begin
-    // may be used.
-    void Begin(int columns, int rows);
+    // cells yet (with room for all of them when `reserve`); then every cell
+    // is appended, row by row, each row column by column. Until the last
+    // cell is in, only the destructor and Begin may be used.
+    void Begin(int columns, int rows, bool reserve);
     void AppendPlain(int kind, int direction) { m_cells.push_back(PlainSlot(kind, direction)); }
     CTrackElement *AppendObject(std::unique_ptr<CTrackElement> element);
 
@@ -99,7 +99,17 @@ private:
 
     static bool IsObject(Slot slot) { return (slot & 1) == 0; }
     static CTrackElement *ObjectOf(Slot slot) { return reinterpret_cast<CTrackElement *>(slot); }
-    static Slot PlainSlot(int kind, int direction);
+    // A kind outside 1..7 (or an accessory kind) is stored as empty.
+    static Slot PlainSlot(int kind, int direction)
+    {
+        if (kind < KindStraight || kind > KindCrossing || kind == KindTurnout || kind == Kind3WayTurnout ||
+            kind == KindSignal)
+            return kEmpty;
+        const int count = TrackDirectionCount(kind);
+        const int reduced =
+            unsigned(direction) < unsigned(count) ? direction : ((direction % count) + count) % count;
+        return Slot(1) | Slot(kind) << 1 | Slot(reduced) << 4;
+    }
     static Slot ObjectSlot(std::unique_ptr<CTrackElement> element);
     static std::unique_ptr<CTrackElement> TakeObject(Slot slot);
     size_t IndexOf(int column, int row) const { return size_t(row) * size_t(m_columns) + size_t(column); }

@@ -67,7 +67,8 @@ bool IsAccessoryKind(int kind)
 bool ReadCells(CArchiveReader &archive, int version, int columns, int rows, CTrackGrid &grid,
                std::vector<CTrackElement *> &accessories, ISrcpSink *sink)
 {
-    grid.Begin(columns, rows);
+    // Room for the cells only when the device has shown it holds them.
+    grid.Begin(columns, rows, archive.Remaining() >= 0);
     for (qint64 cell = qint64(columns) * rows; cell > 0; --cell) {
         const int kind = archive.ReadU16();
         if (!IsAccessoryKind(kind)) {
@@ -85,28 +86,20 @@ bool ReadCells(CArchiveReader &archive, int version, int columns, int rows, CTra
     return archive.ok();
 }
 
-// Bytes of the file beyond those of its cells (a generous guess).
-qsizetype TailSize(const CTrackPlan &plan, const std::vector<CFeedbackBlock *> &blocks)
-{
-    qsizetype size = 4 + qsizetype(plan.GetLinkCount()) * 8;
-    for (const CFeedbackBlock *block : blocks)
-        size += 11 + block->Name().size() + block->Tiles().size() * 4;
-    return size;
-}
-
 } // namespace
 
 bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
 {
-    // What the device holds is read at once, so nothing is sized from a
-    // count in the file before the bytes behind it were seen.
-    CArchiveReader archive(device.readAll());
+    // Decoded in place from the reader's slices, never sized from a count
+    // in the file before the bytes behind it were seen.
+    CArchiveReader archive(&device);
     const int version = VersionOf(archive.ReadString());
     const int columns = archive.ReadU16();
     const int rows = archive.ReadU16();
     if (!archive.ok())
         return Fail(error, ResString(IdsFileTruncated));
-    if (qint64(columns) * rows * kMinCellBytes + kCountBytes > archive.Remaining())
+    const qint64 left = archive.Remaining();
+    if (left >= 0 && qint64(columns) * rows * kMinCellBytes + kCountBytes > left)
         return Fail(error, ResString(IdsFileTooShort).arg(columns).arg(rows));
 
     CTrackGrid grid;
@@ -162,10 +155,9 @@ bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *e
     if (!fits)
         return Fail(error, ResString(IdsFileTooMany));
 
-    // The whole file is made in memory and handed to the device at once.
-    CArchiveWriter archive;
-    const qsizetype cells = qsizetype(plan.Columns()) * plan.Rows();
-    archive.Reserve(16 + cells * 4 + qsizetype(plan.Accessories().size()) * 20 + TailSize(plan, blocks));
+    // Encoded into a buffer that goes to the device a slice at a time.
+    CSliceWriter slices(CSliceWriter::ToDevice(device));
+    CArchiveWriter archive(slices);
     archive.WriteString(Signature());
     archive.WriteU16(uint16_t(plan.Columns()));
     archive.WriteU16(uint16_t(plan.Rows()));
@@ -193,14 +185,8 @@ bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *e
             WritePosition(archive, tile);
     }
 
-    const QByteArray bytes = archive.TakeBytes();
-    // A short write is continued, as CArchiveWriter does.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return Fail(error, WriteFailureText(device));
-        done += written;
-    }
+    if (!slices.Finish())
+        return Fail(error, WriteFailureText(device));
     return true;
 }
 

@@ -14,7 +14,7 @@ class XmlOut : public CSliceWriter
 {
 public:
     explicit XmlOut(QIODevice &device)
-        : CSliceWriter([&device](const char *data, qint64 size) { return WriteAll(device, data, size); })
+        : CSliceWriter(ToDevice(device))
     {}
 
     XmlOut &Text(const char *text)
@@ -39,20 +39,6 @@ public:
             .Text("\" y=\"")
             .Number(element->GetRow())
             .Text("\"/>\r\n");
-    }
-
-private:
-    // A short write is continued, as CArchiveWriter does.
-    static bool WriteAll(QIODevice &device, const char *data, qint64 size)
-    {
-        while (size > 0) {
-            const qint64 written = device.write(data, size);
-            if (written <= 0)
-                return false;
-            data += written;
-            size -= written;
-        }
-        return true;
     }
 };
 
