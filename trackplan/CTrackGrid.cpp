@@ -122,7 +122,7 @@ void CTrackGrid::InsertRows(int index, int count)
 
 void CTrackGrid::InsertColumns(int index, int count)
 {
-    std::vector<Slot> cells;
+    Cells cells;
     cells.reserve(size_t(m_columns + count) * size_t(m_rows));
     for (int r = 0; r < m_rows; ++r) {
         const auto row = m_cells.begin() + ptrdiff_t(IndexOf(0, r));
@@ -153,7 +153,7 @@ std::vector<std::unique_ptr<CTrackElement>> CTrackGrid::RemoveRows(int index, in
 std::vector<std::unique_ptr<CTrackElement>> CTrackGrid::RemoveColumns(int index, int count)
 {
     std::vector<std::unique_ptr<CTrackElement>> removed;
-    std::vector<Slot> cells;
+    Cells cells;
     cells.reserve(size_t(m_columns - count) * size_t(m_rows));
     for (int r = 0; r < m_rows; ++r) {
         const auto row = m_cells.begin() + ptrdiff_t(IndexOf(0, r));

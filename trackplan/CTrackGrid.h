@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trackplan/CTrackElement.h"
+#include "trackplan/LargeArrayAllocator.h"
 
 #include <cstdint>
 #include <memory>
@@ -118,5 +119,6 @@ private:
 
     int m_columns = 0;
     int m_rows = 0;
-    mutable std::vector<Slot> m_cells;
+    using Cells = std::vector<Slot, CLargeArrayAllocator<Slot>>;
+    mutable Cells m_cells;
 };

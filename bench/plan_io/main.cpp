@@ -5,16 +5,19 @@
 //
 //   bench_plan_io [-n RUNS] [SIDE ...]
 //       For each side (default 1000 and 2000): load, save and XML export
-//       beside a plain read, a flat decode and a write of the same bytes
-//       through the same atomic save, each run RUNS times (default 5) and
-//       given as min/median/max; the resident memory of a process that
-//       holds the plan and of the program with the plan open. Then the
-//       goals and whether they are met.
+//       beside a plain read, a flat decode (the bytes into flat arrays, no
+//       model) and a write of the same bytes through the same atomic save.
+//       Each step runs RUNS times (default 5), each time in a fresh process
+//       so that none finds memory left warm by another, and is given as
+//       min/median/max. Then the resident memory of a process holding the
+//       plan and of the program itself with the plan open, and the goals
+//       and whether they are met.
 //   bench_plan_io reports [SIDE]
 //       Time per accessory report and per feedback report on a SIDE x SIDE
 //       plan (default 1000).
 //   bench_plan_io make SIDE FILE      write the plan to FILE
-//   bench_plan_io hold FILE           load FILE; print the resident memory
+//   bench_plan_io step read|load|save|write FILE [OUT]
+//       One step, as the full run starts it; prints its figures.
 
 #include "srcp/ISrcpSink.h"
 #include "trackplan/CTrackPlan.h"
@@ -204,14 +207,58 @@ QString Row(const QString &what, const std::vector<double> &values, const char *
         .arg(QString::fromLatin1(unit));
 }
 
-// Runs this program's "hold" mode and reads the memory it prints.
-std::pair<double, double> HeldMemory(const QString &gpl)
+// Runs one step in a fresh process of this program, so that every step
+// starts from the same state (no memory left warm by the step before), and
+// returns the numbers it prints.
+QList<double> Step(const QStringList &args)
 {
     QProcess process;
-    process.start(QCoreApplication::applicationFilePath(), {u"hold"_s, gpl});
+    process.start(QCoreApplication::applicationFilePath(), QStringList{u"step"_s} + args);
     process.waitForFinished(300000);
-    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
-    return {words.value(0).toDouble(), words.value(1).toDouble()};
+    QList<double> numbers;
+    for (const QByteArray &word : process.readAllStandardOutput().simplified().split(' '))
+        numbers.append(word.toDouble());
+    return numbers;
+}
+
+// The step itself: the time of the step in ms (read: also of the decode),
+// for load also the resident memory and its peak in MB.
+int RunStep(const QString &what, const QString &gpl, const QString &out)
+{
+    QElapsedTimer timer;
+    if (what == u"read") {
+        timer.start();
+        const QByteArray bytes = ReadAll(gpl);
+        const double read = Ms(timer);
+        FlatPlan flat;
+        timer.start();
+        const bool decoded = FlatDecode(bytes, flat);
+        Out() << read << ' ' << Ms(timer) << Qt::endl;
+        return decoded ? 0 : 1;
+    }
+    if (what == u"write") {
+        const QByteArray bytes = ReadAll(gpl);
+        timer.start();
+        const bool written = SaveFile(
+            out, [&bytes](QIODevice &device, QString *) { return device.write(bytes) == bytes.size(); },
+            nullptr);
+        Out() << Ms(timer) << Qt::endl;
+        return written ? 0 : 1;
+    }
+    CTrackPlan plan;
+    timer.start();
+    if (!CTrackPlanFile::Load(gpl, plan))
+        return 1;
+    const double load = Ms(timer);
+    if (what == u"load") {
+        const auto [rss, peak] = Memory();
+        Out() << load << ' ' << rss << ' ' << peak << Qt::endl;
+        return 0;
+    }
+    timer.start();
+    const bool saved = CTrackPlanFile::Save(plan, out); // .gpl or .xml by the name
+    Out() << Ms(timer) << Qt::endl;
+    return saved ? 0 : 1;
 }
 
 // The program itself, offscreen, with the plan opened from its command
@@ -290,39 +337,20 @@ SideResult RunSide(int side, int runs, const QTemporaryDir &dir)
     const QByteArray bytes = ReadAll(gpl);
     result.gplBytes = bytes.size();
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const QByteArray read = ReadAll(gpl);
-        result.read.push_back(Ms(timer));
-        {
-            FlatPlan flat;
-            timer.start();
-            if (!FlatDecode(read, flat))
-                Out() << "flat decode failed" << Qt::endl;
-            result.decode.push_back(Ms(timer));
-        }
-        CTrackPlan plan;
-        timer.start();
-        if (!CTrackPlanFile::Load(gpl, plan))
-            Out() << "load failed" << Qt::endl;
-        result.load.push_back(Ms(timer));
-        result.loadRatio.push_back(result.load.back() / (result.read.back() + result.decode.back()));
-        timer.start();
-        CTrackPlanFile::Save(plan, saved);
-        result.save.push_back(Ms(timer));
-        timer.start();
-        CTrackPlanFile::Save(plan, xml);
-        result.xml.push_back(Ms(timer));
-        timer.start();
-        SaveFile(
-            copy, [&bytes](QIODevice &device, QString *) { return device.write(bytes) == bytes.size(); },
-            nullptr);
-        result.write.push_back(Ms(timer));
+        const QList<double> read = Step({u"read"_s, gpl});
+        const QList<double> load = Step({u"load"_s, gpl});
+        result.read.push_back(read.value(0));
+        result.decode.push_back(read.value(1));
+        result.load.push_back(load.value(0));
+        result.loadRatio.push_back(load.value(0) / (read.value(0) + read.value(1)));
+        result.held = {load.value(1), load.value(2)};
+        result.save.push_back(Step({u"save"_s, gpl, saved}).value(0));
+        result.xml.push_back(Step({u"save"_s, gpl, xml}).value(0));
+        result.write.push_back(Step({u"write"_s, gpl, copy}).value(0));
     }
     if (ReadAll(saved) != bytes)
         Out() << "the saved file differs from the one read" << Qt::endl;
     result.xmlBytes = QFileInfo(xml).size();
-    result.held = HeldMemory(gpl);
     result.program = ProgramMemory(gpl, dir);
     return result;
 }
@@ -415,14 +443,8 @@ int main(int argc, char *argv[])
         Build(plan, args[1].toInt());
         return CTrackPlanFile::Save(plan, args[2]) ? 0 : 1;
     }
-    if (args.size() == 2 && args[0] == u"hold") {
-        CTrackPlan plan;
-        if (!CTrackPlanFile::Load(args[1], plan))
-            return 1;
-        const auto [rss, peak] = Memory();
-        Out() << rss << ' ' << peak << Qt::endl;
-        return 0;
-    }
+    if (args.size() >= 3 && args[0] == u"step")
+        return RunStep(args[1], args[2], args.value(3));
     if (!args.isEmpty() && args[0] == u"reports")
         return Reports(args.size() > 1 ? args[1].toInt() : 1000);
     int runs = 5;
@@ -435,7 +457,7 @@ int main(int argc, char *argv[])
         if (!CTrackPlan::IsValidSize(arg.toInt(), arg.toInt())) {
             QTextStream(stderr)
                 << "usage: bench_plan_io [-n RUNS] [SIDE ...] | reports [SIDE] | make SIDE FILE"
-                   " | hold FILE\n";
+                   " | step read|load|save|write FILE [OUT]\n";
             return 2;
         }
         sides.append(arg.toInt());
