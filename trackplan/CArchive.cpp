@@ -11,7 +11,9 @@ CArchiveReader::CArchiveReader(QIODevice *device)
 
 bool CArchiveReader::Refill()
 {
-    m_ahead = m_device->read(kSlice);
+    // Into the same buffer every time.
+    m_ahead.resize(kSlice);
+    m_ahead.resize(std::max<qint64>(m_device->read(m_ahead.data(), kSlice), 0));
     m_aheadPos = 0;
     return !m_ahead.isEmpty();
 }

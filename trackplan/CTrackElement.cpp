@@ -74,25 +74,39 @@ template <typename T, size_t N> int FieldValueIn(const FieldDef<T> (&table)[N], 
     return f->Key ? int(e.*(f->Key)) : e.*(f->Member);
 }
 
-// `load`: the element is in no plan yet (CAccessoryKey::Load).
 template <typename T, size_t N>
-void SetFieldValueIn(const FieldDef<T> (&table)[N], T &e, int index, int value, bool load)
+void SetFieldValueIn(const FieldDef<T> (&table)[N], T &e, int index, int value)
 {
     const auto *f = FieldAt(table, index);
     if (!f)
         e.CTrackElement::SetFieldValue(index, value);
-    else if (!f->Key)
-        e.*(f->Member) = value;
-    else if (load)
-        (e.*(f->Key)).Load(value);
-    else
+    else if (f->Key)
         e.*(f->Key) = value;
+    else
+        e.*(f->Member) = value;
 }
 
-template <typename T, size_t N> bool IsNumberFBIn(const FieldDef<T> (&table)[N], int index)
+// Reads Direction, then the fields of the table: in a record of version 1
+// or below only the first `version1Fields` (Direction included).
+template <typename T, size_t N>
+void ReadRecordIn(const FieldDef<T> (&table)[N], T &e, CArchiveReader &archive, int version,
+                  size_t version1Fields)
 {
-    const auto *f = FieldAt(table, index);
-    return f && f->Key == &T::NumberFB;
+    e.CTrackElement::ReadRecord(archive, version);
+    const size_t present = version <= 1 ? version1Fields - 1 : N;
+    for (size_t i = 0; i < N; ++i) {
+        const FieldDef<T> &f = table[i];
+        const bool contact = f.Key == &T::NumberFB;
+        int value = contact ? -1 : 2; // absent: no contact, protocol chosen by the server
+        if (i < present) {
+            const uint16_t word = archive.ReadU16();
+            value = contact && word == 0xFFFF ? -1 : int(word);
+        }
+        if (f.Key)
+            (e.*(f.Key)).Load(value);
+        else
+            e.*(f.Member) = value;
+    }
 }
 
 template <typename T> bool AccessoryFeedback(T &e, int contact, bool active, ISrcpSink *sink)
@@ -223,20 +237,9 @@ QList<CTrackElement::Field> CTrackElement::Fields() const
     return fields;
 }
 
-void CTrackElement::ReadRecord(CArchiveReader &archive, int version)
+void CTrackElement::ReadRecord(CArchiveReader &archive, int)
 {
-    const int count = FieldCount();
-    const int present = version <= 1 ? Version1FieldCount() : count;
-    for (int i = 0; i < count; ++i) {
-        if (i < present) {
-            const uint16_t word = archive.ReadU16();
-            LoadFieldValue(i, IsSignedField(i) && word == 0xFFFF ? -1 : int(word));
-        } else {
-            // Old records lack NumberFB and the decoder types: no contact,
-            // protocol chosen by the server.
-            LoadFieldValue(i, IsSignedField(i) ? -1 : 2);
-        }
-    }
+    SetDirection(archive.ReadU16());
 }
 
 void CTrackElement::WriteRecord(CArchiveWriter &archive) const
@@ -305,22 +308,12 @@ int CTrackTwoWayAccessory::FieldValue(int index) const
 
 void CTrackTwoWayAccessory::SetFieldValue(int index, int value)
 {
-    SetFieldValueIn(kTwoWayFields, *this, index, value, false);
+    SetFieldValueIn(kTwoWayFields, *this, index, value);
 }
 
-void CTrackTwoWayAccessory::LoadFieldValue(int index, int value)
+void CTrackTwoWayAccessory::ReadRecord(CArchiveReader &archive, int version)
 {
-    SetFieldValueIn(kTwoWayFields, *this, index, value, true);
-}
-
-int CTrackTwoWayAccessory::Version1FieldCount() const
-{
-    return kTwoWayVersion1Fields;
-}
-
-bool CTrackTwoWayAccessory::IsSignedField(int index) const
-{
-    return IsNumberFBIn(kTwoWayFields, index);
+    ReadRecordIn(kTwoWayFields, *this, archive, version, kTwoWayVersion1Fields);
 }
 
 // --- three-way turnout -------------------------------------------------------
@@ -406,22 +399,12 @@ int CTrack3WayTurnout::FieldValue(int index) const
 
 void CTrack3WayTurnout::SetFieldValue(int index, int value)
 {
-    SetFieldValueIn(k3WayFields, *this, index, value, false);
+    SetFieldValueIn(k3WayFields, *this, index, value);
 }
 
-void CTrack3WayTurnout::LoadFieldValue(int index, int value)
+void CTrack3WayTurnout::ReadRecord(CArchiveReader &archive, int version)
 {
-    SetFieldValueIn(k3WayFields, *this, index, value, true);
-}
-
-int CTrack3WayTurnout::Version1FieldCount() const
-{
-    return k3WayVersion1Fields;
-}
-
-bool CTrack3WayTurnout::IsSignedField(int index) const
-{
-    return IsNumberFBIn(k3WayFields, index);
+    ReadRecordIn(k3WayFields, *this, archive, version, k3WayVersion1Fields);
 }
 
 std::unique_ptr<CTrackElement> CreateTrackElement(int kind)

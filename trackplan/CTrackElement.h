@@ -172,20 +172,13 @@ public:
     };
     QList<Field> Fields() const;
 
-    // The element record of the .gpl file (without the kind word). Reading a
-    // record of version 1 or below stops after Manual and leaves NumberFB -1
-    // and the decoder types 2. Reading does not apply the start-up position
-    // and is for an element that is in no plan yet.
-    void ReadRecord(CArchiveReader &archive, int version);
+    // The element record of the .gpl file (without the kind word): its
+    // fields as words, NumberFB 0xFFFF meaning -1. Reading a record of
+    // version 1 or below stops after Manual and leaves NumberFB -1 and the
+    // decoder types 2. Reading does not apply the start-up position and is
+    // for an element that is in no plan yet (see CAccessoryKey::Load).
+    virtual void ReadRecord(CArchiveReader &archive, int version);
     void WriteRecord(CArchiveWriter &archive) const;
-
-protected:
-    // SetFieldValue for an element in no plan (see CAccessoryKey::Load).
-    virtual void LoadFieldValue(int index, int value) { SetFieldValue(index, value); }
-    // Fields present in a record of version 1 or below.
-    virtual int Version1FieldCount() const { return FieldCount(); }
-    // Fields stored as a signed 16-bit word where 0xFFFF means -1 (NumberFB).
-    virtual bool IsSignedField(int) const { return false; }
 
 private:
     int m_row = 0;
@@ -242,11 +235,7 @@ public:
     const char *FieldName(int index) const override;
     int FieldValue(int index) const override;
     void SetFieldValue(int index, int value) override;
-
-protected:
-    void LoadFieldValue(int index, int value) override;
-    int Version1FieldCount() const override;
-    bool IsSignedField(int index) const override;
+    void ReadRecord(CArchiveReader &archive, int version) override;
 };
 
 // Turnout: position 1 straight, 0 diverging.
@@ -297,11 +286,7 @@ public:
     const char *FieldName(int index) const override;
     int FieldValue(int index) const override;
     void SetFieldValue(int index, int value) override;
-
-protected:
-    void LoadFieldValue(int index, int value) override;
-    int Version1FieldCount() const override;
-    bool IsSignedField(int index) const override;
+    void ReadRecord(CArchiveReader &archive, int version) override;
 };
 
 // A new element of the kind with its defaults; kinds outside 1..7 give an
