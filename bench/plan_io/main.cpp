@@ -204,7 +204,7 @@ QString Row(const QString &what, const std::vector<double> &values, const char *
         .arg(s.min, 0, 'f', 1)
         .arg(s.median, 0, 'f', 1)
         .arg(s.max, 0, 'f', 1)
-        .arg(QString::fromLatin1(unit));
+        .arg(QString::fromUtf8(unit));
 }
 
 // Runs one step in a fresh process of this program, so that every step
@@ -425,7 +425,21 @@ int Reports(int side)
         }
         Out() << Row(QString::fromLatin1(what), perReport, "µs per report") << Qt::endl;
     };
-    Out() << side << " x " << side << " plan, addresses and contacts 1..256\n\n"
+    // What a report must reach: the accessories answering to one address
+    // or advanced by one contact, on average.
+    double answering = 0;
+    double advanced = 0;
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            const CTrackElement *e = plan.ElementAt(c, r);
+            if (e->IsAccessory()) {
+                answering += e->GetKind() == Kind3WayTurnout ? 2 : 1;
+                advanced += 1;
+            }
+        }
+    }
+    Out() << side << " x " << side << " plan, addresses and contacts 1..256: " << answering / 256
+          << " accessories answer an address, " << advanced / 256 << " are advanced by a contact\n\n"
           << "| report | min | median | max | |\n|---|---|---|---|---|" << Qt::endl;
     time("accessory (INFO GA)", [&](int address) { plan.OnSwitchInfo(address, int(random.bounded(2)), 1); });
     time("feedback (INFO FB)", [&](int contact) { plan.OnFeedback(contact, random.bounded(2) == 1); });
