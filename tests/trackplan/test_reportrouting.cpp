@@ -12,24 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A plan with a recording observer and sink.
-struct Recorded
+// The shared plan fixture, and what it saw since it was last asked.
+struct Recorded : PlanFixture
 {
-    CTrackPlan plan;
-    RecordingObserver observer;
-    RecordingSink sink;
-
     Recorded()
-    {
-        plan.AddObserver(&observer);
-        plan.SetSink(&sink);
-    }
-    ~Recorded() { plan.RemoveObserver(&observer); }
+        : PlanFixture(1, 1)
+    {}
     QStringList Take()
     {
         QStringList seen = observer.Without(u"element"_s) + sink.lines;
-        observer.calls.clear();
-        sink.lines.clear();
+        Reset();
         return seen;
     }
 };
