@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trackplan/CElementPool.h"
+
 #include <QList>
 #include <QPoint>
 #include <atomic>
@@ -107,6 +109,11 @@ public:
     virtual ~CTrackElement() = default;
     CTrackElement(const CTrackElement &) = delete;
     CTrackElement &operator=(const CTrackElement &) = delete;
+
+    // Elements of every kind come from the element pool (the size given is
+    // the kind's own, the destructor being virtual).
+    static void *operator new(size_t size) { return CElementPool::Allocate(size); }
+    static void operator delete(void *memory, size_t size) noexcept { CElementPool::Free(memory, size); }
 
     virtual int GetKind() const { return KindEmpty; }
     bool IsAccessory() const;
