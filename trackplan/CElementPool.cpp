@@ -6,11 +6,20 @@
 #include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define QUENDRIX_POOL_OFF 1
+#define QUENDRIX_POOL_POISON 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define QUENDRIX_POOL_OFF 1
+#define QUENDRIX_POOL_POISON 1
 #endif
+#endif
+
+#ifdef QUENDRIX_POOL_POISON
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POOL_POISON(address, size) ((void)(address), (void)(size))
+#define POOL_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
 namespace {
@@ -65,6 +74,8 @@ Slab *MapSlab(size_t cell, bool huge)
     if (huge)
         madvise(reinterpret_cast<void *>(start), kSlabBytes, MADV_HUGEPAGE);
 #endif
+    // What is not handed out is out of bounds for the address sanitizer.
+    POOL_POISON(reinterpret_cast<char *>(start) + kFirstCell, kSlabBytes - kFirstCell);
     return new (reinterpret_cast<void *>(start)) Slab{nullptr, nullptr, nullptr, 0, kFirstCell, cell, false};
 }
 
@@ -95,7 +106,6 @@ bool IsFull(const Slab *slab)
 
 void *CElementPool::Allocate(size_t size)
 {
-#ifndef QUENDRIX_POOL_OFF
     if (size > 0 && size <= kLargest) {
         const size_t index = (size - 1) / kGrain;
         SizeClass &sizeClass = g_classes[index];
@@ -110,9 +120,11 @@ void *CElementPool::Allocate(size_t size)
         void *cell;
         if (slab->Free) {
             cell = slab->Free;
+            POOL_UNPOISON(cell, slab->Cell);
             slab->Free = slab->Free->Next;
         } else {
             cell = reinterpret_cast<char *>(slab) + slab->Fresh;
+            POOL_UNPOISON(cell, slab->Cell);
             slab->Fresh += slab->Cell;
         }
         ++slab->Used;
@@ -120,7 +132,6 @@ void *CElementPool::Allocate(size_t size)
             Unlink(sizeClass, slab);
         return cell;
     }
-#endif
     return ::operator new(size);
 }
 
@@ -128,22 +139,22 @@ void CElementPool::Free(void *memory, size_t size) noexcept
 {
     if (!memory)
         return;
-#ifndef QUENDRIX_POOL_OFF
     if (size > 0 && size <= kLargest) {
         SizeClass &sizeClass = g_classes[(size - 1) / kGrain];
         auto *slab = reinterpret_cast<Slab *>(reinterpret_cast<uintptr_t>(memory) & ~(kSlabBytes - 1));
         const std::lock_guard lock(g_lock);
         slab->Free = new (memory) FreeCell{slab->Free};
+        POOL_POISON(memory, slab->Cell);
         --slab->Used;
         if (!slab->Listed)
             Link(sizeClass, slab);
         if (slab->Used == 0 && sizeClass.Slabs > 1) {
             Unlink(sizeClass, slab);
             --sizeClass.Slabs;
+            POOL_UNPOISON(slab, kSlabBytes);
             munmap(slab, kSlabBytes);
         }
         return;
     }
-#endif
     ::operator delete(memory);
 }

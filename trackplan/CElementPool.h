@@ -10,9 +10,10 @@
 // pages: a few faults for a whole plan. A slab whose objects are all freed
 // goes back to the system, except the last one of its class.
 //
-// Safe from any thread. Sizes above 256 bytes, and every size in a build
-// with the address sanitizer (so that it still sees each object), come from
-// the ordinary heap.
+// Safe from any thread. Sizes above 256 bytes come from the ordinary heap.
+// Under the address sanitizer, cells not handed out are poisoned, so that a
+// use after free is caught until the cell is handed out again; leaks of
+// pooled objects are not reported.
 class CElementPool
 {
 public:

@@ -9,9 +9,10 @@
 //       model) and a write of the same bytes through the same atomic save.
 //       Each step runs RUNS times (default 5), each time in a fresh process
 //       so that none finds memory left warm by another, and is given as
-//       min/median/max. Then the resident memory of a process holding the
-//       plan and of the program itself with the plan open, and the goals
-//       and whether they are met.
+//       min/median/max, wall time and (for read, load and save) the
+//       processor time the step used. Then the resident memory of a
+//       process holding the plan and of the program itself with the plan
+//       open, and the goals (on wall time) and whether they are met.
 //   bench_plan_io reports [SIDE]
 //       Time per accessory report and per feedback report on a SIDE x SIDE
 //       plan (default 1000).
@@ -36,6 +37,7 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -120,6 +122,15 @@ std::pair<double, double> Memory(const QString &process = u"self"_s)
 double Ms(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The processor time this process has used, in ms: beside the wall time it
+// shows what a step costs when other work shares the machine.
+double CpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 QByteArray ReadAll(const QString &path)
@@ -222,10 +233,12 @@ QList<double> Step(const QStringList &args)
 }
 
 // The step itself: the time of the step in ms (read: also of the decode),
-// for load also the resident memory and its peak in MB.
+// for load also the resident memory and its peak in MB, last the processor
+// time of the whole step in ms.
 int RunStep(const QString &what, const QString &gpl, const QString &out)
 {
     QElapsedTimer timer;
+    double cpu = CpuMs();
     if (what == u"read") {
         timer.start();
         const QByteArray bytes = ReadAll(gpl);
@@ -233,7 +246,8 @@ int RunStep(const QString &what, const QString &gpl, const QString &out)
         FlatPlan flat;
         timer.start();
         const bool decoded = FlatDecode(bytes, flat);
-        Out() << read << ' ' << Ms(timer) << Qt::endl;
+        const double decode = Ms(timer);
+        Out() << read << ' ' << decode << ' ' << CpuMs() - cpu << Qt::endl;
         return decoded ? 0 : 1;
     }
     if (what == u"write") {
@@ -251,13 +265,16 @@ int RunStep(const QString &what, const QString &gpl, const QString &out)
         return 1;
     const double load = Ms(timer);
     if (what == u"load") {
+        const double loadCpu = CpuMs() - cpu;
         const auto [rss, peak] = Memory();
-        Out() << load << ' ' << rss << ' ' << peak << Qt::endl;
+        Out() << load << ' ' << rss << ' ' << peak << ' ' << loadCpu << Qt::endl;
         return 0;
     }
+    cpu = CpuMs();
     timer.start();
     const bool saved = CTrackPlanFile::Save(plan, out); // .gpl or .xml by the name
-    Out() << Ms(timer) << Qt::endl;
+    const double save = Ms(timer);
+    Out() << save << ' ' << CpuMs() - cpu << Qt::endl;
     return saved ? 0 : 1;
 }
 
@@ -316,6 +333,7 @@ struct SideResult
 {
     int side = 0;
     std::vector<double> read, decode, load, save, xml, write, loadRatio;
+    std::vector<double> readCpu, loadCpu, saveCpu;
     std::pair<double, double> held{-1, -1}, program{-1, -1};
     qint64 gplBytes = 0, xmlBytes = 0;
 };
@@ -344,7 +362,11 @@ SideResult RunSide(int side, int runs, const QTemporaryDir &dir)
         result.load.push_back(load.value(0));
         result.loadRatio.push_back(load.value(0) / (read.value(0) + read.value(1)));
         result.held = {load.value(1), load.value(2)};
-        result.save.push_back(Step({u"save"_s, gpl, saved}).value(0));
+        result.readCpu.push_back(read.value(2));
+        result.loadCpu.push_back(load.value(3));
+        const QList<double> save = Step({u"save"_s, gpl, saved});
+        result.save.push_back(save.value(0));
+        result.saveCpu.push_back(save.value(1));
         result.xml.push_back(Step({u"save"_s, gpl, xml}).value(0));
         result.write.push_back(Step({u"write"_s, gpl, copy}).value(0));
     }
@@ -375,6 +397,9 @@ int All(int runs, QList<int> sides)
         Out() << Row(u"load"_s, r.load) << "\n" << Row(u"load / (read + decode)"_s, r.loadRatio, "x") << "\n";
         Out() << Row(u"save"_s, r.save) << "\n" << Row(u"write of the same bytes"_s, r.write) << "\n";
         Out() << Row(u"XML export"_s, r.xml) << "\n";
+        Out() << Row(u"processor time: plain read + flat decode"_s, r.readCpu) << "\n";
+        Out() << Row(u"processor time: load"_s, r.loadCpu) << "\n";
+        Out() << Row(u"processor time: save"_s, r.saveCpu) << "\n";
         Out() << "\nresident with the plan loaded: " << r.held.first << " MB (peak " << r.held.second
               << " MB); the program with the plan open: " << r.program.first << " MB (peak "
               << r.program.second << " MB)" << Qt::endl;

@@ -1,7 +1,10 @@
 #include "TrackPlanTestSupport.h"
 #include "trackplan/CTrackElement.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +37,7 @@ private slots:
     void startupPosition();
     void fieldsInRecordOrder_data();
     void fieldsInRecordOrder();
+    void manyElementsKeepTheirFields();
 };
 
 void TestTrackElement::factory_data()
@@ -477,6 +481,46 @@ void TestTrackElement::fieldsInRecordOrder()
     }
     QCOMPARE(gotNames, names);
     QCOMPARE(gotValues, values);
+}
+
+// Enough elements of every kind to fill several slabs of the element pool,
+// freed in a scattered order and made again: each keeps its own fields.
+void TestTrackElement::manyElementsKeepTheirFields()
+{
+    struct Made
+    {
+        std::unique_ptr<CTrackElement> Element;
+        int Tag;
+    };
+    const auto make = [](int tag) {
+        auto element = CreateTrackElement(1 + tag % 7);
+        for (int i = 1; i < element->FieldCount(); ++i)
+            element->SetFieldValue(i, tag + i);
+        element->SetPosition(tag, -tag);
+        return Made{std::move(element), tag};
+    };
+    const auto intact = [](const Made &m) {
+        for (int i = 1; i < m.Element->FieldCount(); ++i) {
+            if (m.Element->FieldValue(i) != m.Tag + i)
+                return false;
+        }
+        return m.Element->GetKind() == 1 + m.Tag % 7 && m.Element->GetPosition() == QPoint(m.Tag, -m.Tag);
+    };
+    constexpr int kCount = 150000;
+    std::vector<Made> made;
+    for (int tag = 0; tag < kCount; ++tag)
+        made.push_back(make(tag));
+    QRandomGenerator random(11);
+    std::shuffle(made.begin(), made.end(), random);
+    made.resize(made.size() / 3);
+    for (int tag = kCount; tag < 2 * kCount; ++tag)
+        made.push_back(make(tag));
+    QVERIFY(std::all_of(made.begin(), made.end(), intact));
+    std::vector<const CTrackElement *> addresses;
+    for (const Made &m : made)
+        addresses.push_back(m.Element.get());
+    std::sort(addresses.begin(), addresses.end());
+    QVERIFY(std::adjacent_find(addresses.begin(), addresses.end()) == addresses.end());
 }
 
 QTEST_GUILESS_MAIN(TestTrackElement)
