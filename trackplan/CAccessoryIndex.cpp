@@ -47,20 +47,6 @@ void CAccessoryIndex::Rebuild(const std::vector<CTrackElement *> &accessories)
     m_generation = CAccessoryKey::Generation();
     m_byAddress.clear();
     m_byContact.clear();
-    // Each list made at its final size at once.
-    std::unordered_map<int, size_t> addresses;
-    std::unordered_map<int, size_t> contacts;
-    for (const CTrackElement *element : accessories) {
-        const Keys keys = KeysOf(*element);
-        for (int i = 0; i < keys.AddressCount; ++i)
-            ++addresses[keys.Addresses[i]];
-        if (keys.Contact != -1)
-            ++contacts[keys.Contact];
-    }
-    for (const auto &[key, count] : addresses)
-        m_byAddress[key].reserve(count);
-    for (const auto &[key, count] : contacts)
-        m_byContact[key].reserve(count);
     for (CTrackElement *element : accessories) {
         const Keys keys = KeysOf(*element);
         for (int i = 0; i < keys.AddressCount; ++i)
