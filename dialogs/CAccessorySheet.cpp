@@ -5,7 +5,6 @@
 #include "dialogs/CDlgWeicheSheet.h"
 #include "resources/Strings.h"
 #include "srcp/ISrcpSink.h"
-#include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlan.h"
 
 #include <QTabWidget>
@@ -54,8 +53,8 @@ void CAccessorySheet::SendPosition(int position) const
     }
     for (int i = 0; i < m_decoderCount; ++i) {
         const AccessoryDecoder &d = Decoders[i];
-        m_sink->SendLine(Srcp::FormatSetGA(Srcp::AccessoryProtocol(d.DecoderType), d.Number,
-                                           DecoderPort(position, i) ^ (d.XChange ? 1 : 0)));
+        m_sink->Send(
+            Srcp::SwitchAccessory{d.DecoderType, d.Number, DecoderPort(position, i) ^ (d.XChange ? 1 : 0)});
     }
 }
 

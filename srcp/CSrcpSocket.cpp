@@ -1,7 +1,8 @@
 #include "srcp/CSrcpSocket.h"
 
-#include "srcp/CSrcpConnection.h"
 #include "resources/Windows1252.h"
+#include "srcp/CSrcpConnection.h"
+#include "srcp/WaitCursor.h"
 
 #include <QCursor>
 #include <QEventLoop>
@@ -23,28 +24,6 @@
 namespace {
 
 constexpr qint64 kReadChunk = 4096;
-
-// Shows the wait cursor for as long as it lives, where there is a GUI.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_bShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_bShown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_bShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_bShown;
-};
 
 // One non-blocking connect of a socket of our own to one address. Owns the
 // descriptor until Take hands it over; closes it otherwise.
@@ -446,7 +425,7 @@ void CSrcpSocket::TakeBytes(const char *data, qsizetype size, quint64 generation
                 line = FromWindows1252(m_pending);
             }
             m_pending.clear();
-            m_connection->QueueLine(line);
+            m_connection->QueueLine(*this, line);
             if (generation != m_generation)
                 return;
         } else {

@@ -163,9 +163,10 @@ QString FormatGetPower()
     return u"GET POWER"_s;
 }
 
-QString FormatGetFB(int number)
+QString FormatGetFB(int number, const QString &busName)
 {
-    return u"GET FB PS "_s + QString::number(number);
+    const bool oneWord = !busName.isEmpty() && std::none_of(busName.begin(), busName.end(), IsSpace);
+    return u"GET FB "_s + (oneWord ? busName : u"PS"_s) + u' ' + QString::number(number);
 }
 
 QString CleanLine(const QString &line)

@@ -70,8 +70,9 @@ QString FormatGetGL(const QString &protocol, int address);
 QString FormatSetPower(bool on);
 // "GET POWER"
 QString FormatGetPower();
-// "GET FB PS %d"
-QString FormatGetFB(int number);
+// "GET FB PS %d", or with the bus name given ("GET FB IB %d"); a bus name
+// that is no single word is sent as "PS".
+QString FormatGetFB(int number, const QString &busName = QStringLiteral("PS"));
 
 // The dispatcher's clean-up: trailing white space removed, tabs to blanks,
 // runs of blanks reduced to one.

@@ -1,7 +1,6 @@
 #include "trackplan/CTrackElement.h"
 
 #include "srcp/ISrcpSink.h"
-#include "srcp/SrcpMessages.h"
 #include "trackplan/CArchive.h"
 
 #include <array>
@@ -17,7 +16,7 @@ constexpr std::array<int, 8> kEdges[] = {
 void SendSetGA(ISrcpSink *sink, int decoderType, int address, int port)
 {
     if (sink)
-        sink->SendLine(Srcp::FormatSetGA(Srcp::AccessoryProtocol(decoderType), address, port));
+        sink->Send(Srcp::SwitchAccessory{decoderType, address, port});
 }
 
 // Stored fields after Direction, in file and XML order: a plain setting or

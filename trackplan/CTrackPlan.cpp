@@ -3,7 +3,6 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "srcp/ISrcpSink.h"
-#include "srcp/SrcpMessages.h"
 #include "trackplan/ITrackPlanObserver.h"
 
 #include <QVarLengthArray>
@@ -597,7 +596,7 @@ void CTrackPlan::PollFeedbackBlocks() const
     if (!m_sink)
         return;
     for (const CFeedbackBlock *block : m_blocks.Blocks())
-        m_sink->SendLine(Srcp::FormatGetFB(block->Number()));
+        m_sink->Send(Srcp::QueryFeedback{block->Number()});
 }
 
 // --- links --------------------------------------------------------------------------------

@@ -50,4 +50,5 @@ public:
 
 private:
     void SendLine(const QString &line) override { sink->SendLine(line); }
+    void Send(const SrcpCommand &command) override { sink->Send(command); }
 };
