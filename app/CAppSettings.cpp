@@ -11,6 +11,10 @@ namespace {
 const QString kServerName = u"Settings/ServerName"_s;
 const QString kPortNumber = u"Settings/PortNumber"_s;
 const QString kServerInfoPort = u"Settings/ServerInfoPort"_s;
+const QString kSrcpVersion = u"Settings/SrcpVersion"_s;
+const QString kSrcpBus = u"Settings/SrcpBus"_s;
+const QString kSrcpFeedbackBus = u"Settings/SrcpFeedbackBus"_s;
+const QString kSrcpFeedbackBusName = u"Settings/SrcpFeedbackBusName"_s;
 const QString kTrackAutoClose = u"Settings/TrackAutoClose"_s;
 const QString kTrackDriveClick = u"Settings/TrackDriveClick"_s;
 const QString kTrackAutoSave = u"Settings/TrackAutoSave"_s;
@@ -51,7 +55,48 @@ int ReadPort(const QSettings &settings)
     return int(*number);
 }
 
+int ReadBus(const QSettings &settings, const QString &key, int defaultValue)
+{
+    const auto number = ReadInteger(settings, key);
+    if (!number || *number < 1 || *number > CAppSettings::kBusMax)
+        return defaultValue;
+    return int(*number);
+}
+
 } // namespace
+
+QString CAppSettings::VersionText(SrcpVersion version)
+{
+    switch (version) {
+    case SrcpVersion::Srcp073:
+        return u"0.7.3"_s;
+    case SrcpVersion::Srcp08:
+        return u"0.8"_s;
+    case SrcpVersion::Automatic:
+        break;
+    }
+    return u"automatisch"_s;
+}
+
+std::optional<CAppSettings::SrcpVersion> CAppSettings::VersionFromText(const QString &text)
+{
+    for (SrcpVersion version : {SrcpVersion::Automatic, SrcpVersion::Srcp073, SrcpVersion::Srcp08}) {
+        if (text == VersionText(version))
+            return version;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CAppSettings::SaneBusName(const QString &text)
+{
+    if (text.isEmpty() || text.size() > kMaxBusName)
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c.unicode() <= u' ' || c.unicode() >= 0x7f)
+            return std::nullopt;
+    }
+    return text;
+}
 
 QString CAppSettings::SaneServerName(const QString &text)
 {
@@ -83,6 +128,12 @@ CAppSettings CAppSettings::Read(const QSettings &settings)
         values.serverName = SaneServerName(name.toString());
     values.portNumber = ReadPort(settings);
     values.noInfoPort = ReadFlag(settings, kServerInfoPort, values.noInfoPort);
+    values.srcpVersion =
+        VersionFromText(settings.value(kSrcpVersion).toString()).value_or(SrcpVersion::Automatic);
+    values.srcpBus = ReadBus(settings, kSrcpBus, kDefaultBus);
+    values.srcpFeedbackBus = ReadBus(settings, kSrcpFeedbackBus, values.srcpBus);
+    const QString busName = settings.value(kSrcpFeedbackBusName).toString().left(kMaxBusName + 1);
+    values.srcpFeedbackBusName = SaneBusName(busName).value_or(values.srcpFeedbackBusName);
     values.trackAutoClose = ReadFlag(settings, kTrackAutoClose, values.trackAutoClose);
     values.trackDriveClick = ReadFlag(settings, kTrackDriveClick, values.trackDriveClick);
     values.trackAutoSave = ReadFlag(settings, kTrackAutoSave, values.trackAutoSave);
@@ -104,6 +155,10 @@ void CAppSettings::WriteServer(QSettings &settings) const
     settings.setValue(kPortNumber, portNumber);
     settings.setValue(kServerName, serverName);
     settings.setValue(kServerInfoPort, noInfoPort ? 1 : 0);
+    settings.setValue(kSrcpVersion, VersionText(srcpVersion));
+    settings.setValue(kSrcpBus, srcpBus);
+    settings.setValue(kSrcpFeedbackBus, srcpFeedbackBus);
+    settings.setValue(kSrcpFeedbackBusName, srcpFeedbackBusName);
 }
 
 void CAppSettings::WriteTrackOptions(QSettings &settings) const

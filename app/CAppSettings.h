@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QSettings;
 
@@ -13,8 +14,10 @@ class QSettings;
 // limits are held to 10..1000; a port number outside 1..65535 is refused and
 // reads as the default 12345 (so the port shown is the port connected to);
 // the server name loses characters that cannot be shown on one line and is
-// cut to the length of a host name (253). Reading is linear in the size of
-// what is stored.
+// cut to the length of a host name (253); an unknown SrcpVersion reads as
+// automatic, a bus outside 1..kBusMax as the default, and a feedback bus
+// name that is no single word of at most kMaxBusName printable characters
+// as "PS". Reading is linear in the size of what is stored.
 //
 // Read and Write take the settings at their root (no group begun). The
 // options sheet writes one page's values at a time; Write writes them all.
@@ -28,10 +31,29 @@ public:
     static constexpr int kLogLimitMin = 10;
     static constexpr int kLogLimitMax = 1000;
     static constexpr int kMaxServerName = 253;
+    static constexpr int kDefaultBus = 1;
+    static constexpr int kBusMax = 255;
+    static constexpr int kMaxBusName = 32;
+
+    // SrcpVersion: which protocol the server is spoken to in.
+    enum class SrcpVersion
+    {
+        Automatic, // "automatisch": chosen from the server's welcome line
+        Srcp073,   // "0.7.3"
+        Srcp08,    // "0.8"
+    };
+    // The stored (and shown) text of a version, and back; nullopt for a text
+    // that names none.
+    static QString VersionText(SrcpVersion version);
+    static std::optional<SrcpVersion> VersionFromText(const QString &text);
+    // The feedback bus name as used: one word of printable characters
+    // without blanks, at most kMaxBusName long; otherwise nullopt.
+    static std::optional<QString> SaneBusName(const QString &text);
 
     static CAppSettings Read(const QSettings &settings);
     void Write(QSettings &settings) const;
-    // PortNumber, ServerName, ServerInfoPort, in this order.
+    // PortNumber, ServerName, ServerInfoPort, in this order, then
+    // SrcpVersion, SrcpBus, SrcpFeedbackBus, SrcpFeedbackBusName.
     void WriteServer(QSettings &settings) const;
     // TrackAutoClose, TrackDriveClick, TrackAutoSave.
     void WriteTrackOptions(QSettings &settings) const;
@@ -48,8 +70,12 @@ public:
     // field when it is not, and the first start asks for it.
     bool serverNameStored = false;
     int portNumber = kDefaultPort;
-    bool noInfoPort = false;     // ServerInfoPort
-    bool trackAutoClose = true;  // TrackAutoClose
+    bool noInfoPort = false; // ServerInfoPort
+    SrcpVersion srcpVersion = SrcpVersion::Automatic;
+    int srcpBus = kDefaultBus;                          // SRCP 0.8: accessories, locomotives, power
+    int srcpFeedbackBus = kDefaultBus;                  // SRCP 0.8: contacts; when not stored, SrcpBus
+    QString srcpFeedbackBusName = QStringLiteral("PS"); // SRCP 0.7.3: bus of GET FB
+    bool trackAutoClose = true;                         // TrackAutoClose
     bool trackDriveClick = true; // TrackDriveClick: true double click, false single click
     bool trackAutoSave = true;   // TrackAutoSave
     int logSystemRecords = kDefaultLogLimit;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,6 +88,10 @@ CControlApp::CControlApp()
     });
     connect(&m_connection, &CSrcpConnection::LineDropped, this, &CControlApp::OnLineDropped);
     connect(&m_connection, &CSrcpConnection::PortLost, this, &CControlApp::OnPortLost);
+    connect(&m_connection, &CSrcpConnection::CommandRefused, this,
+            [this](const QString &command, const QString &answer) {
+                emit SystemMessage(ResString(IdsCommandRefused).arg(command, answer), 2);
+            });
 }
 
 CControlApp::~CControlApp()
@@ -185,23 +190,74 @@ bool CControlApp::ReportPortResult(int stringId, int result)
     return false;
 }
 
+bool CControlApp::ReportSession(const CSrcpConnection::SessionResult &result)
+{
+    if (result.ok)
+        return true;
+    emit SystemMessage(result.answer.isEmpty() ? ResString(IdsSessionSilent).arg(result.step)
+                                               : ResString(IdsSessionRefused).arg(result.step, result.answer),
+                       2);
+    return false;
+}
+
+bool CControlApp::OpenSrcp08Sessions(const QString &server, quint32 port, const CAppSettings &stored)
+{
+    using Port = CSrcpConnection::Port;
+    using Mode = Srcp08::SessionMode;
+    const bool opened =
+        ReportSession(m_connection.OpenSession(Port::Command, Mode::Command, kSessionWait)) &&
+        ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port)) &&
+        ReportSession(m_connection.OpenSession(Port::Info, Mode::Info, kSessionWait));
+    if (!opened) {
+        m_connection.CloseAll();
+        return false;
+    }
+    m_connection.UseSrcp08(stored.srcpBus, stored.srcpFeedbackBus);
+    return true;
+}
+
 void CControlApp::ConnectToServer()
 {
     using Port = CSrcpConnection::Port;
+    using Version = CAppSettings::SrcpVersion;
     emit SystemMessage(ResString(IdsConnecting), 0);
-    const bool noInfoPort = CAppSettings::Read(*OpenSettings()).noInfoPort;
+    const CAppSettings stored = CAppSettings::Read(*OpenSettings());
     const QString &server = m_settings.serverName;
     const quint32 port = quint32(m_settings.portNumber);
+    m_connection.UseSrcp073(stored.srcpFeedbackBusName);
 
-    const bool connected =
-        ReportPortResult(IdsCommandPortFailed, m_connection.OpenPort(Port::Command, server, port)) &&
-        ReportPortResult(IdsFeedbackPortFailed, m_connection.OpenPort(Port::Feedback, server, port + 1)) &&
-        (noInfoPort ||
-         ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port + 2)));
+    bool connected =
+        ReportPortResult(IdsCommandPortFailed, m_connection.OpenPort(Port::Command, server, port));
+    bool srcp08 = stored.srcpVersion == Version::Srcp08;
+    if (connected && stored.srcpVersion == Version::Automatic) {
+        const std::optional<QString> welcome = m_connection.WaitForFirstLine(Port::Command, kWelcomeWait);
+        srcp08 = welcome && Srcp08::IsSrcp08Welcome(*welcome);
+    }
+    if (connected && srcp08) {
+        connected = OpenSrcp08Sessions(server, port, stored);
+    } else if (connected) {
+        connected =
+            ReportPortResult(IdsFeedbackPortFailed,
+                             m_connection.OpenPort(Port::Feedback, server, port + 1)) &&
+            (stored.noInfoPort ||
+             ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port + 2)));
+    }
 
     const QString portNumber = QString::number(m_settings.portNumber);
     if (connected) {
-        emit SystemMessage(ResString(IdsConnected).arg(server, portNumber), 0);
+        const QString version = CAppSettings::VersionText(srcp08 ? Version::Srcp08 : Version::Srcp073);
+        emit SystemMessage(ResString(IdsConnected).arg(server, portNumber) + u' ' +
+                               ResString(IdsConnectedProtocol).arg(version),
+                           0);
+        // Sending may wait in an event loop; a document closed meanwhile is
+        // passed over.
+        std::vector<QPointer<CDocument>> documents;
+        for (CDocument *document : m_docManager.Documents())
+            documents.emplace_back(document);
+        for (const QPointer<CDocument> &document : documents) {
+            if (document)
+                document->OnServerConnected();
+        }
         return;
     }
     emit SystemMessage(ResString(IdsConnectFailed), 2);
@@ -234,6 +290,14 @@ void CControlApp::SendLine(const QString &line)
         m_sink->SendLine(line);
     else
         m_connection.SendLine(line);
+}
+
+void CControlApp::Send(const SrcpCommand &command)
+{
+    if (m_sink)
+        m_sink->Send(command);
+    else
+        m_connection.Send(command);
 }
 
 QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QString &text,

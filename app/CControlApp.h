@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 class CMainFrame;
@@ -29,6 +30,11 @@ class CControlApp : public QObject, public CCmdTarget, public IAppContext, priva
     Q_OBJECT
 
 public:
+    // How long a connect in automatic mode waits for the server's welcome
+    // line, and how long each SRCP 0.8 session waits for its handshake.
+    static constexpr std::chrono::milliseconds kWelcomeWait{2000};
+    static constexpr std::chrono::milliseconds kSessionWait{2000};
+
     CControlApp();
     ~CControlApp() override;
 
@@ -52,11 +58,19 @@ public:
     // Re-reads the cached settings (CAppSettings::Read) and announces them
     // (SettingsChanged).
     void LoadSettings();
-    // Opens the command, feedback and (unless ServerInfoPort is set) info
-    // port one after the other, stopping at the first failure, and reports
-    // the outcome as system log rows (SystemMessage). Later, a port that the
-    // server closes or that fails gets one red row, and each line dropped for
-    // its length one yellow row.
+    // Opens the command port and chooses the protocol (SrcpVersion; in
+    // automatic mode SRCP 0.8 when the first line within kWelcomeWait
+    // announces it, else 0.7.3). SRCP 0.7.3: the feedback and (unless
+    // ServerInfoPort is set) info port follow one after the other, stopping
+    // at the first failure. SRCP 0.8: a COMMAND session on the command
+    // socket and an INFO session on the info socket, both on PortNumber; a
+    // refused or unanswered handshake fails the connection, and the sockets
+    // are closed. The outcome is reported as system log rows
+    // (SystemMessage), the success row naming the protocol; after a success
+    // every open document asks for the state it shows. Later, a port that
+    // the server closes or that fails gets one red row, each line dropped for
+    // its length one yellow row, and each command an SRCP 0.8 server refuses
+    // one red row.
     void ConnectToServer();
     // Reconnect (IdReconnect): closes the three sockets, then ConnectToServer.
     void Reconnect();
@@ -127,6 +141,11 @@ private:
     void OnPrintSetup();
     void NewDocumentOfKind(int kind);
     void SendLine(const QString &line) override;
+    void Send(const SrcpCommand &command) override;
+    // The SRCP 0.8 sessions on the command port; false after the rows of
+    // what failed.
+    bool OpenSrcp08Sessions(const QString &server, quint32 port, const CAppSettings &stored);
+    bool ReportSession(const CSrcpConnection::SessionResult &result);
     // Logs the failure of one port; returns false so callers can stop.
     bool ReportPortResult(int stringId, int result);
     void ReportUnreadableSettings();

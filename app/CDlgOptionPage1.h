@@ -5,10 +5,12 @@
 
 class CSpinButton;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
-// "Server-Einstellungen": server name, command port and whether the server
-// lacks an info port.
+// "Server-Einstellungen": server name, command port, whether the server
+// lacks an info port, the protocol version, the SRCP 0.8 buses and the
+// SRCP 0.7.3 feedback bus name.
 class CDlgOptionPage1 : public CPropertyPage
 {
     Q_OBJECT
@@ -29,4 +31,8 @@ private:
     QLineEdit *m_portEdit = nullptr;
     CSpinButton *m_portSpin = nullptr;
     QCheckBox *m_noInfoPortCheck = nullptr;
+    QComboBox *m_versionCombo = nullptr;
+    QLineEdit *m_busEdit = nullptr;
+    QLineEdit *m_feedbackBusEdit = nullptr;
+    QComboBox *m_busNameCombo = nullptr;
 };

@@ -54,6 +54,10 @@ public:
     // A report from the server, handed to every open document once, in the
     // order the reports arrived. The default ignores it.
     virtual void OnSrcpReport(const SrcpReport &report);
+    // A connection to the server has just been made (the first or a new
+    // one): ask it again for the state the document shows. The default asks
+    // nothing.
+    virtual void OnServerConnected() {}
 
     // Life cycle, run by the template. Return false to abandon the document.
     // A new document: the default does nothing more and succeeds.

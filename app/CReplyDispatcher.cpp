@@ -42,7 +42,7 @@ void CReplyDispatcher::DispatchReplies()
     bool documentsTaken = false;
     QString line;
     while (m_connection.DequeueLine(line)) {
-        if (const std::optional<SrcpReport> report = Srcp::ParseReport(Srcp::CleanLine(line))) {
+        if (const std::optional<SrcpReport> report = m_connection.ParseReport(line)) {
             if (!documentsTaken) {
                 for (CDocument *document : m_documents.Documents())
                     documents.emplace_back(document);

@@ -42,6 +42,13 @@ void CLocoDoc::OnSrcpReport(const SrcpReport &report)
         static_cast<CLocoView *>(view)->OnSrcpReport(report);
 }
 
+void CLocoDoc::OnServerConnected()
+{
+    const QList<CView *> views = Views();
+    for (CView *view : views)
+        static_cast<CLocoView *>(view)->AskForState();
+}
+
 bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)
 {
     const int n = ui.id - IdLocoFunction0;

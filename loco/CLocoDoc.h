@@ -32,6 +32,8 @@ public:
     // Every window of the locomotive takes the report into its own driving
     // state.
     void OnSrcpReport(const SrcpReport &report) override;
+    // Every window asks for power and the locomotive, as when it was shown.
+    void OnServerConnected() override;
 
 protected:
     LoadResult LoadFromFile(const QString &path) override;

@@ -124,7 +124,7 @@ void CLocoView::OnInitialUpdate()
     static_cast<QPushButton *>(Control(IdStart))->setIcon(LocoButtonImage(IdiLocoStart));
     static_cast<QPushButton *>(Control(IdStop))->setIcon(LocoButtonImage(IdiLocoStop));
     static_cast<QPushButton *>(Control(IdEmergencyStop))->setIcon(LocoButtonImage(IdiLocoEmergencyStop));
-    Send(Srcp::FormatGetPower());
+    Send(Srcp::QueryPower{});
     RefreshFromDocument();
 }
 
@@ -160,7 +160,7 @@ void CLocoView::RefreshFromDocument()
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
 
-    Send(Srcp::FormatGetGL(data.m_strProtocol, data.m_nAddress));
+    Send(Srcp::QueryLoco{Decoder()});
     m_strInfo = ResString(IdsLocoInfo).arg(QString::number(data.m_nAddress), data.m_strProtocol);
 
     m_bPictureLoaded = LoadPicture(data.m_strPicture, m_picture, m_palette);
@@ -174,19 +174,29 @@ void CLocoView::RefreshFromDocument()
     m_info->setText(m_strInfo);
 }
 
-void CLocoView::Send(const QString &line)
+void CLocoView::AskForState()
 {
-    m_document->Context().CommandSink().SendLine(line);
+    Send(Srcp::QueryPower{});
+    Send(Srcp::QueryLoco{Decoder()});
+}
+
+void CLocoView::Send(const SrcpCommand &command)
+{
+    m_document->Context().CommandSink().Send(command);
+}
+
+Srcp::LocoDecoder CLocoView::Decoder() const
+{
+    const CLocoData &data = m_document->Data();
+    return {data.m_strProtocol, data.m_nAddress, data.m_nShownSteps, data.Scale(), data.m_nFunctions};
 }
 
 void CLocoView::SendLocoCommand(int direction, int speed)
 {
-    const CLocoData &data = m_document->Data();
-    std::array<int, 8> functions{};
-    for (size_t k = 0; k < functions.size(); ++k)
-        functions[k] = m_bFunction[k + 1] ? 1 : 0;
-    Send(Srcp::FormatSetGL(data.m_strProtocol, data.m_nAddress, direction, speed, data.m_nShownSteps,
-                           m_bFunction[0] ? 1 : 0, data.m_nFunctions, functions));
+    Srcp::DriveLoco command{Decoder(), direction, speed, m_bFunction[0] ? 1 : 0, {}};
+    for (size_t k = 0; k < command.functions.size(); ++k)
+        command.functions[k] = m_bFunction[k + 1] ? 1 : 0;
+    Send(command);
     PutThumb(m_nSliderPos);
 }
 
@@ -230,7 +240,7 @@ void CLocoView::ToggleFunction(int n)
 
 void CLocoView::OnPower()
 {
-    Send(Srcp::FormatSetPower(!m_bPowerOn));
+    Send(Srcp::SwitchPower{!m_bPowerOn});
 }
 
 void CLocoView::OnSettings()

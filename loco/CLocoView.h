@@ -2,6 +2,7 @@
 
 #include "app/CView.h"
 #include "loco/CLocoData.h"
+#include "srcp/SrcpCommand.h"
 
 #include <QHash>
 #include <QImage>
@@ -62,6 +63,8 @@ public:
     // Takes over the document's settings: title, function buttons, slider
     // range, info line and picture; asks for the locomotive's state.
     void RefreshFromDocument();
+    // Asks the server for the power state and the locomotive's state.
+    void AskForState();
 
     QWidget *Control(int id) const { return m_controls.value(id); }
     CSpeedSlider *Slider() const { return m_slider; }
@@ -82,7 +85,8 @@ protected:
 private:
     void BuildForm();
     QPushButton *AddButton(int id, const QString &text, const QRect &dlu);
-    void Send(const QString &line);
+    void Send(const SrcpCommand &command);
+    Srcp::LocoDecoder Decoder() const;
     void SendLocoCommand(int direction, int speed);
     void PutThumb(int pos);
     void OnSliderScroll();

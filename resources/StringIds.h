@@ -47,6 +47,10 @@ enum StringId : int
     IdsFeedbackPort = 38011,
     IdsInfoPort = 38012,
     IdsUnknownSystemError = 38020, // %1 error number
+    IdsConnectedProtocol = 38021,  // %1 protocol version
+    IdsSessionRefused = 38022,     // %1 line sent, %2 answer
+    IdsSessionSilent = 38023,      // %1 line sent
+    IdsCommandRefused = 38024,     // %1 line sent, %2 answer
 
     // Options sheet
     IdsOptionsCaption = 124,
@@ -54,6 +58,12 @@ enum StringId : int
     IdsOptionsServerName = DialogTextId(IddOptionsServer, 9001),
     IdsOptionsPortNumber = DialogTextId(IddOptionsServer, 9002),
     IdsOptionsNoInfoPort = DialogTextId(IddOptionsServer, 1098),
+    IdsOptionsSrcpVersion = DialogTextId(IddOptionsServer, 9003),
+    IdsOptionsSrcpBus = DialogTextId(IddOptionsServer, 9004),
+    IdsOptionsSrcpFeedbackBus = DialogTextId(IddOptionsServer, 9005),
+    IdsOptionsSrcpFeedbackBusName = DialogTextId(IddOptionsServer, 9006),
+    IdsOptionsBadBusName = DialogTextId(IddOptionsServer, 9007), // %1 longest
+    IdsOptionsSrcpAutomatic = DialogTextId(IddOptionsServer, 9008),
     IdsOptionsTrackPlanCaption = DialogTextId(IddOptionsTrackPlan, 0),
     IdsOptionsAutoClose = DialogTextId(IddOptionsTrackPlan, 1055),
     IdsOptionsDriveClickGroup = DialogTextId(IddOptionsTrackPlan, 9001),

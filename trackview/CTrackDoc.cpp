@@ -131,6 +131,11 @@ bool CTrackDoc::OnUpdateCommand(CCmdUI &ui)
     return true;
 }
 
+void CTrackDoc::OnServerConnected()
+{
+    m_plan.PollFeedbackBlocks();
+}
+
 void CTrackDoc::OnSrcpReport(const SrcpReport &report)
 {
     switch (report.kind) {

@@ -34,6 +34,8 @@ public:
     bool OnUpdateCommand(CCmdUI &ui) override;
     // Accessory and feedback reports go to the plan.
     void OnSrcpReport(const SrcpReport &report) override;
+    // Asks for the plan's feedback contacts, as opening it does.
+    void OnServerConnected() override;
 
     // ITrackPlanObserver
     void CellChanged(int column, int row) override;

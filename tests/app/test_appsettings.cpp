@@ -113,6 +113,40 @@ private slots:
                  limits);
     }
 
+    void readProtocol_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("version"); // CAppSettings::SrcpVersion
+        QTest::addColumn<int>("bus");
+        QTest::addColumn<int>("feedbackBus");
+        QTest::addColumn<QString>("busName");
+        QTest::newRow("none") << QByteArray() << 0 << 1 << 1 << u"PS"_s;
+        QTest::newRow("all set") << QByteArray("[Settings]\nSrcpVersion=0.8\nSrcpBus=2\nSrcpFeedbackBus=3\n"
+                                               "SrcpFeedbackBusName=IB\n")
+                                 << 2 << 2 << 3 << u"IB"_s;
+        QTest::newRow("0.7.3") << QByteArray("[Settings]\nSrcpVersion=0.7.3\n") << 1 << 1 << 1 << u"PS"_s;
+        QTest::newRow("feedback bus follows the bus")
+            << QByteArray("[Settings]\nSrcpBus=4\n") << 0 << 4 << 4 << u"PS"_s;
+        QTest::newRow("unusable values read as defaults")
+            << QByteArray("[Settings]\nSrcpVersion=0.9\nSrcpBus=0\nSrcpFeedbackBus=256\n"
+                          "SrcpFeedbackBusName=\"S 88\"\n")
+            << 0 << 1 << 1 << u"PS"_s;
+        QTest::newRow("overlong bus name")
+            << "[Settings]\nSrcpFeedbackBusName=" + QByteArray(100000, 'B') + "\n"
+            << 0 << 1 << 1 << u"PS"_s;
+    }
+    void readProtocol()
+    {
+        QFETCH(QByteArray, ini);
+        if (!ini.isEmpty())
+            QVERIFY(WriteIni(ini));
+        const CAppSettings values = CAppSettings::Read(QSettings(IniPath(), QSettings::IniFormat));
+        QTEST(int(values.srcpVersion), "version");
+        QTEST(values.srcpBus, "bus");
+        QTEST(values.srcpFeedbackBus, "feedbackBus");
+        QTEST(values.srcpFeedbackBusName, "busName");
+    }
+
     void defaultsAreWhatAnEmptyFileGives()
     {
         QCOMPARE(CAppSettings::Read(QSettings(IniPath(), QSettings::IniFormat)), CAppSettings());
@@ -130,6 +164,10 @@ private slots:
         values.logSystemRecords = 10;
         values.logFeedbackRecords = 1000;
         values.logControlRecords = 250;
+        values.srcpVersion = CAppSettings::SrcpVersion::Srcp073;
+        values.srcpBus = 2;
+        values.srcpFeedbackBus = 5;
+        values.srcpFeedbackBusName = u"M6051"_s;
         {
             QSettings settings(IniPath(), QSettings::IniFormat);
             values.Write(settings);
@@ -141,7 +179,10 @@ private slots:
     {
         QTest::addColumn<int>("part");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("server") << 0 << QStringList{u"PortNumber"_s, u"ServerInfoPort"_s, u"ServerName"_s};
+        QTest::newRow("server") << 0 << QStringList{u"PortNumber"_s,      u"ServerInfoPort"_s,
+                                                    u"ServerName"_s,      u"SrcpBus"_s,
+                                                    u"SrcpFeedbackBus"_s, u"SrcpFeedbackBusName"_s,
+                                                    u"SrcpVersion"_s};
         QTest::newRow("track options")
             << 1 << QStringList{u"TrackAutoClose"_s, u"TrackAutoSave"_s, u"TrackDriveClick"_s};
         QTest::newRow("log limits") << 2

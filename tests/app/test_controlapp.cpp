@@ -45,7 +45,8 @@ const QString kNoConnection = u"Es konnte keine Verbindung zum SRCP-Server aufge
 
 QString Connected(const QString &server, int port)
 {
-    return u"Die Verbindung zum Server %1 und Port %2 wurde aufgebaut."_s.arg(server).arg(port);
+    return u"Die Verbindung zum Server %1 und Port %2 wurde aufgebaut. Protokoll: SRCP 0.7.3."_s.arg(server)
+        .arg(port);
 }
 
 QString Hint(const QString &server, int port)

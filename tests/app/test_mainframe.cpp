@@ -323,7 +323,8 @@ private slots:
         QVERIFY(frame->CommandAction(IdViewLog)->isChecked());
         // The start-up attempt is in the system list, once its turn is over.
         QTRY_COMPARE(NewestRow(log, CLogBar::System),
-                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(ports.Base()));
+                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP 0.7.3."_s.arg(
+                         ports.Base()));
 
         frame->CommandAction(IdViewLog)->trigger();
         QVERIFY(!log->isVisible());

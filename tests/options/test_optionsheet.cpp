@@ -1,10 +1,11 @@
 #include "app/CDlgOptionSheet.h"
 #include "app/CSpinButton.h"
-#include "tests/support/MessageBoxes.h"
 #include "resources/Strings.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,9 @@ private slots:
     void badNumbersRefused();
     void spinsWrap_data();
     void spinsWrap();
+    void protocolFields();
+    void badBusNameRefused_data();
+    void badBusNameRefused();
 
 private:
     void Open();
@@ -194,7 +198,8 @@ void TestOptionSheet::okWithoutVisitingWritesOnlyServerPage()
     QVERIFY(!m_sheet->findChild<QCheckBox *>(u"TrackAutoClose"_s));
     QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
     QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
-    QCOMPARE(StoredKeys(), QStringList({u"PortNumber"_s, u"ServerInfoPort"_s, u"ServerName"_s}));
+    QCOMPARE(StoredKeys(), QStringList({u"PortNumber"_s, u"ServerInfoPort"_s, u"ServerName"_s, u"SrcpBus"_s,
+                                        u"SrcpFeedbackBus"_s, u"SrcpFeedbackBusName"_s, u"SrcpVersion"_s}));
 
     // The values are in the INI file of this test's own configuration directory.
     const QString path = Stored().fileName();
@@ -264,6 +269,10 @@ void TestOptionSheet::badNumbersRefused_data()
     QTest::newRow("port 65536") << 0 << u"PortNumber"_s << u"65536"_s << port << false;
     QTest::newRow("port text, leaving the page") << 0 << u"PortNumber"_s << u"12a"_s << noNumber << true;
     QTest::newRow("port empty") << 0 << u"PortNumber"_s << QString() << noNumber << false;
+    const QString bus = u"Geben Sie bitte eine ganze Zahl zwischen 1 und 255 ein."_s;
+    QTest::newRow("bus 0") << 0 << u"SrcpBus"_s << u"0"_s << bus << false;
+    QTest::newRow("feedback bus 256") << 0 << u"SrcpFeedbackBus"_s << u"256"_s << bus << false;
+    QTest::newRow("feedback bus text") << 0 << u"SrcpFeedbackBus"_s << u"zwei"_s << noNumber << false;
     QTest::newRow("system 9") << 2 << u"LogSystemRecords"_s << u"9"_s << limit << false;
     QTest::newRow("feedback 1001, leaving the page")
         << 2 << u"LogFeedbackRecords"_s << u"1001"_s << limit << true;
@@ -322,6 +331,67 @@ void TestOptionSheet::spinsWrap()
     auto *spin = Find<CSpinButton>(field == u"PortNumber"_s ? u"PortSpin"_s : field + u"Spin"_s);
     QTest::mouseClick(up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
     QCOMPARE(Text(field), expected);
+}
+
+// The protocol settings: shown as stored (the feedback bus as the device bus
+// when it is not stored), chosen from their lists or typed, stored on OK.
+void TestOptionSheet::protocolFields()
+{
+    {
+        QSettings settings = Stored();
+        settings.beginGroup(u"Settings"_s);
+        settings.setValue(u"SrcpBus"_s, 3);
+    }
+    Open();
+    auto *version = Find<QComboBox>(u"SrcpVersion"_s);
+    QCOMPARE(version->currentText(), u"automatisch"_s);
+    QCOMPARE(version->count(), 3);
+    QCOMPARE(version->itemText(1), u"0.7.3"_s);
+    QCOMPARE(version->itemText(2), u"0.8"_s);
+    QCOMPARE(Text(u"SrcpBus"_s), u"3"_s);
+    QCOMPARE(Text(u"SrcpFeedbackBus"_s), u"3"_s);
+    auto *busName = Find<QComboBox>(u"SrcpFeedbackBusName"_s);
+    QCOMPARE(busName->currentText(), u"PS"_s);
+    QStringList offered;
+    for (int i = 0; i < busName->count(); ++i)
+        offered.append(busName->itemText(i));
+    QCOMPARE(offered, (QStringList{u"PS"_s, u"S88"_s, u"M6051"_s, u"IB"_s, u"I8255"_s}));
+
+    version->setCurrentIndex(2);
+    Find<QLineEdit>(u"SrcpFeedbackBus"_s)->setText(u"2"_s);
+    busName->setEditText(u" X42 "_s); // any word, blanks around it aside
+    QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList());
+    QSettings settings = Stored();
+    settings.beginGroup(u"Settings"_s);
+    QCOMPARE(settings.value(u"SrcpVersion"_s).toString(), u"0.8"_s);
+    QCOMPARE(settings.value(u"SrcpBus"_s).toInt(), 3);
+    QCOMPARE(settings.value(u"SrcpFeedbackBus"_s).toInt(), 2);
+    QCOMPARE(settings.value(u"SrcpFeedbackBusName"_s).toString(), u"X42"_s);
+}
+
+void TestOptionSheet::badBusNameRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("two words") << u"S 88"_s;
+    QTest::newRow("not ASCII") << u"Rück"_s;
+}
+
+// A bus name that is no single word would change the query's fields: it is
+// refused with a message, and the field keeps the focus.
+void TestOptionSheet::badBusNameRefused()
+{
+    QFETCH(QString, name);
+    Open();
+    auto *busName = Find<QComboBox>(u"SrcpFeedbackBusName"_s);
+    busName->setEditText(name);
+    QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{u"Geben Sie bitte als Busnamen ein Wort aus höchstens 32 Zeichen ohne "
+                                     u"Leerzeichen ein."_s});
+    QVERIFY(m_sheet->isVisible());
+    QCOMPARE(QApplication::focusWidget(), busName->lineEdit());
+    QCOMPARE(StoredKeys(), QStringList());
 }
 
 QTEST_MAIN(TestOptionSheet)

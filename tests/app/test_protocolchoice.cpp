@@ -1,0 +1,227 @@
+// Which protocol a connect chooses, and how it ends with servers that greet,
+// answer or refuse in every way, on loopback ports of this process.
+
+#include "AppFixture.h"
+
+#include "srcp/CSrcpConnection.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kWelcome08 = u"srcpd V2.1.3; SRCP 0.8.4; SRCPOTHER 0.8.3"_s;
+
+// A server on the command port of ports that greets every connection with
+// welcome (nothing when it is null) and answers each line it receives with
+// what answer gives for it (nothing for an empty text); session counts the
+// connections from 0.
+class ScriptedServer : public QObject
+{
+public:
+    std::function<QByteArray(int session, const QByteArray &line)> answer = [](int, const QByteArray &) {
+        return QByteArray();
+    };
+    QList<QByteArray> received; // "<session>:<line>"
+
+    ScriptedServer(QTcpServer &server, const QString &welcome)
+    {
+        connect(&server, &QTcpServer::newConnection, this, [this, &server, welcome] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                const int session = m_sessions++;
+                if (!welcome.isNull())
+                    socket->write(welcome.toLatin1() + '\n');
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] {
+                    m_pending[session] += socket->readAll();
+                    QByteArray &pending = m_pending[session];
+                    for (qsizetype lf = pending.indexOf('\n'); lf >= 0; lf = pending.indexOf('\n')) {
+                        const QByteArray line = pending.left(lf);
+                        pending.remove(0, lf + 1);
+                        received.append(QByteArray::number(session) + ':' + line);
+                        socket->write(answer(session, line));
+                    }
+                });
+            }
+        });
+    }
+
+private:
+    int m_sessions = 0;
+    QHash<int, QByteArray> m_pending;
+};
+
+// The answers srcpd gives to a handshake.
+QByteArray Srcpd08Answer(int session, const QByteArray &line)
+{
+    if (line.startsWith("SET PROTOCOL"))
+        return "1700000000.001 201 OK PROTOCOL SRCP\n";
+    if (line.startsWith("SET CONNECTIONMODE"))
+        return "1700000000.002 202 OK CONNECTIONMODE\n";
+    if (line == "GO")
+        return "1700000000.003 200 OK GO " + QByteArray::number(session + 7) + '\n';
+    return {};
+}
+
+QStringList Texts(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &args : spy)
+        texts.append(args.at(0).toString() + u" ["_s + args.at(1).toString() + u']');
+    return texts;
+}
+
+QString Connected(int port, const QString &version)
+{
+    return u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP %2. [0]"_s
+        .arg(port)
+        .arg(version);
+}
+
+QString Failed(int port)
+{
+    return u"Vielleicht ist die Server-Adresse oder die Portnummer falsch, oder der Server wurde noch nicht "
+           u"gestartet (Server = 127.0.0.1, Port = %1). [2]"_s.arg(port);
+}
+
+void WriteVersion(const QString &version)
+{
+    CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, version);
+}
+
+} // namespace
+
+class TestProtocolChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { CControlApp::OpenSettings()->clear(); }
+
+    // Anything but a welcome naming SRCP 0.8 continues as SRCP 0.7.3 does:
+    // the feedback and info ports follow, nothing is sent.
+    void otherWelcomesContinueAs073_data()
+    {
+        QTest::addColumn<QString>("welcome"); // null: the server says nothing
+        QTest::addColumn<QString>("version");
+        QTest::newRow("srcpd 1.1") << u"srcpd V1.1; SRCP 0.7.3"_s << u"automatisch"_s;
+        QTest::newRow("empty line") << u""_s << u"automatisch"_s;
+        QTest::newRow("garbled") << u"\u00ff\u0001 ;; SRCP"_s << u"automatisch"_s;
+        QTest::newRow("only SRCPOTHER 0.8") << u"x V1; SRCPOTHER 0.8.3"_s << u"automatisch"_s;
+        QTest::newRow("overlong") << u"x; SRCP 0.8.4; "_s + QString(5000, u'x') << u"automatisch"_s;
+        QTest::newRow("silence") << QString() << u"automatisch"_s;
+        QTest::newRow("0.8 welcome, 0.7.3 set") << kWelcome08 << u"0.7.3"_s;
+    }
+    void otherWelcomesContinueAs073()
+    {
+        QFETCH(QString, welcome);
+        QFETCH(QString, version);
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        ScriptedServer server(ports.servers[0], welcome);
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        WriteVersion(version);
+        FixtureApp app;
+        app.LoadSettings();
+        QSignalSpy rows(&app, &CControlApp::SystemMessage);
+        QElapsedTimer clock;
+        clock.start();
+        app.ConnectToServer();
+        const qint64 took = clock.elapsed();
+        QCOMPARE(Texts(rows).value(1), Connected(ports.Base(), u"0.7.3"_s));
+        QVERIFY(QTest::qWaitFor([&] { return ports.Accept(1) && ports.Accept(2); }));
+        QCOMPARE(app.Connection().CurrentProtocol(), CSrcpConnection::Protocol::Srcp073);
+        // Only silence in automatic mode is waited out, and no longer than the limit.
+        const bool waited = welcome.isNull() && version == u"automatisch";
+        QVERIFY2(waited ? took >= CControlApp::kWelcomeWait.count() - 50
+                        : took < CControlApp::kWelcomeWait.count(),
+                 qPrintable(QString::number(took)));
+        QVERIFY(took < CControlApp::kWelcomeWait.count() + 1000);
+        QTest::qWait(50);
+        QCOMPARE(server.received, QList<QByteArray>());
+    }
+
+    // A welcome naming SRCP 0.8 opens a COMMAND and an INFO session on the
+    // one port; the handshake leaves in one write per session.
+    void welcome08OpensTwoSessions()
+    {
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        ScriptedServer server(ports.servers[0], kWelcome08);
+        server.answer = Srcpd08Answer;
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        QSignalSpy rows(&app, &CControlApp::SystemMessage);
+        app.ConnectToServer();
+        QCOMPARE(Texts(rows).value(1), Connected(ports.Base(), u"0.8"_s));
+        QCOMPARE(server.received,
+                 (QList<QByteArray>{"0:SET PROTOCOL SRCP 0.8", "0:SET CONNECTIONMODE SRCP COMMAND", "0:GO",
+                                    "1:SET PROTOCOL SRCP 0.8", "1:SET CONNECTIONMODE SRCP INFO", "1:GO"}));
+        QVERIFY(!ports.Accept(1) && !ports.Accept(2));
+        QCOMPARE(app.Connection().CurrentProtocol(), CSrcpConnection::Protocol::Srcp08);
+        QVERIFY(app.Connection().CommandSocket().IsOpen());
+        QVERIFY(app.Connection().InfoSocket().IsOpen());
+        QVERIFY(!app.Connection().FeedbackSocket().IsOpen());
+
+        // Commands now leave in SRCP 0.8 on the COMMAND session.
+        app.CommandSink().Send(Srcp::SwitchPower{true});
+        QTRY_COMPARE(server.received.value(6), QByteArray("0:SET 1 POWER ON"));
+    }
+
+    // A refused, disordered, unanswered or unstamped handshake fails the
+    // connection with a row that quotes what the server said; the sockets
+    // are closed.
+    void failedHandshakes_data()
+    {
+        QTest::addColumn<QByteArray>("answers"); // per step of the COMMAND session, then INFO; "-" none
+        QTest::addColumn<QString>("row");
+        const QByteArray t = "1700000000.001 ";
+        QTest::newRow("protocol refused") << t + "400 ERROR unsupported protocol"
+                                          << u"Der Server hat die Anmeldung \"SET PROTOCOL SRCP 0.8\" "
+                                             u"abgelehnt: 400 ERROR unsupported protocol [2]"_s;
+        QTest::newRow("out of order") << t + "202 OK CONNECTIONMODE"
+                                      << u"Der Server hat die Anmeldung \"SET PROTOCOL SRCP 0.8\" "
+                                         u"abgelehnt: 202 OK CONNECTIONMODE [2]"_s;
+        QTest::newRow("GO of the INFO session refused")
+            << t + "201 OK|" + t + "202 OK|" + t + "200 OK GO 1|" + t + "201 OK|" + t + "202 OK|" + t +
+                   "401 ERROR unsupported connection mode"
+            << u"Der Server hat die Anmeldung \"GO\" abgelehnt: 401 ERROR unsupported connection mode [2]"_s;
+        QTest::newRow("silence") << QByteArray("-")
+                                 << u"Der Server hat auf die Anmeldung \"SET PROTOCOL SRCP 0.8\" nicht "
+                                    u"geantwortet. [2]"_s;
+        QTest::newRow("no time stamps")
+            << QByteArray("201 OK PROTOCOL SRCP|202 OK CONNECTIONMODE|200 OK GO 1")
+            << u"Der Server hat auf die Anmeldung \"SET PROTOCOL SRCP 0.8\" nicht geantwortet. [2]"_s;
+    }
+    void failedHandshakes()
+    {
+        QFETCH(QByteArray, answers);
+        QFETCH(QString, row);
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, false, false));
+        ScriptedServer server(ports.servers[0], kWelcome08);
+        QList<QByteArray> script = answers.split('|');
+        server.answer = [&script](int, const QByteArray &) {
+            const QByteArray next = script.isEmpty() ? QByteArray("-") : script.takeFirst();
+            return next == "-" ? QByteArray() : next + '\n';
+        };
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        FixtureApp app;
+        app.LoadSettings();
+        QSignalSpy rows(&app, &CControlApp::SystemMessage);
+        QElapsedTimer clock;
+        clock.start();
+        app.ConnectToServer();
+        QVERIFY(clock.elapsed() < CControlApp::kSessionWait.count() * 2 + 1000);
+        QCOMPARE(Texts(rows).mid(1),
+                 (QStringList{row, u"Es konnte keine Verbindung zum SRCP-Server aufgebaut werden! [2]"_s,
+                              Failed(ports.Base())}));
+        QVERIFY(!app.Connection().CommandSocket().IsOpen());
+        QVERIFY(!app.Connection().InfoSocket().IsOpen());
+    }
+};
+
+QTEST_MAIN(TestProtocolChoice)
+#include "test_protocolchoice.moc"
