@@ -2,6 +2,7 @@
 // application, main frame, log window and dispatcher of the product.
 
 #include "../app/AppFixture.h"
+#include "ProgramWindows.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Simulator.h"
 
@@ -33,94 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList Rows(CLogBar *bar, CLogBar::Category category)
-{
-    const CLogModel *model = bar->Model(category);
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row)
-        rows.append(model->data(model->index(row, model->StampColumn() + 1), Qt::DisplayRole).toString());
-    return rows;
-}
-
-// What a user does in a track plan window of the running program.
-struct PlanWindow
-{
-    CMainFrame *frame;
-    CTrackView *view;
-
-    CTrackPlan &Plan() const { return view->Plan(); }
-    template <typename T = CTrackElement> T *At(int column, int row) const
-    {
-        return static_cast<T *>(Plan().ElementAt(column, row));
-    }
-    // A command chosen from the menu or toolbar, which must be enabled (as
-    // soon as the events of what was done before have been handled).
-    bool Choose(int id) const
-    {
-        QAction *action = frame->CommandAction(id);
-        if (!QTest::qWaitFor([action] { return action->isEnabled(); }, 1000))
-            return false;
-        action->trigger();
-        return true;
-    }
-    QPoint Centre(int column, int row) const
-    {
-        return QPoint(column, row) * CTrackPlan::TileWidth +
-               QPoint(CTrackPlan::TileWidth / 2 - view->horizontalScrollBar()->value(),
-                      CTrackPlan::TileWidth / 2 - view->verticalScrollBar()->value());
-    }
-    void Click(int column, int row, Qt::KeyboardModifiers modifiers = {}) const
-    {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, Centre(column, row));
-    }
-    void DoubleClick(int column, int row) const
-    {
-        Click(column, row);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, Centre(column, row));
-    }
-    // Opens the settings sheet of the accessory in the digital editor and
-    // confirms it with the numbers typed into the fields (manual unticked).
-    void Configure(int column, int row, const QList<std::pair<int, QString>> &numbers) const
-    {
-        AnswerWhenShown<CPropertySheet>([numbers](CPropertySheet *sheet) {
-            QWidget *page = sheet->GetPage(0);
-            if (auto *manual = page->findChild<QCheckBox *>(u"1033"_s); manual && manual->isChecked())
-                manual->click();
-            for (const auto &[id, text] : numbers) {
-                auto *edit = page->findChild<QLineEdit *>(QString::number(id));
-                edit->selectAll();
-                QTest::keyClicks(edit, text);
-            }
-            QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
-        });
-        DoubleClick(column, row);
-    }
-    // Switch by number: the key W in the plan's window, the number typed,
-    // Enter. False when the dialog did not come up.
-    bool PressW(int number) const
-    {
-        bool shown = false;
-        AnswerWhenShown<CDlgSwitchTurnout>([number, &shown](CDlgSwitchTurnout *dialog) {
-            shown = true;
-            dialog->NumberEdit()->selectAll();
-            QTest::keyClicks(dialog->NumberEdit(), QString::number(number));
-            QTest::keyClick(dialog->NumberEdit(), Qt::Key_Return);
-        });
-        // The window system gives the focus back once a dialog has closed.
-        frame->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame))
-            return false;
-        view->setFocus();
-        QTest::keyClick(view, Qt::Key_W);
-        return shown;
-    }
-};
-
-PlanWindow ActivePlanWindow(CQuendrixApp &app)
-{
-    return {app.MainFrame(), dynamic_cast<CTrackView *>(app.DocManager().ActiveView())};
-}
 
 // Answers the program's file dialog with a path.
 void AnswerFileDialog(const QString &path)
@@ -157,7 +70,7 @@ private slots:
         QVERIFY(app.InitInstance({examples + u"demo.gpl"_s, examples + u"demo.lok"_s}));
         CLogBar *log = app.LogBar();
         QTRY_COMPARE(Rows(log, CLogBar::System).value(0),
-                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut."_s.arg(
+                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP 0.7.3."_s.arg(
                          simulator.CommandPort()));
         QCOMPARE(app.DocManager().Documents().size(), size_t(2));
         QCOMPARE(app.MainFrame()->MenuId(), 179);
@@ -335,14 +248,7 @@ private slots:
         QVERIFY(w.PressW(4));
         QTRY_COMPARE(threeWay->Switch, 1);
         // The scenario's train occupies one block after the other.
-        const auto occupied = [&w] {
-            QList<int> numbers;
-            for (const CFeedbackBlock *block : w.Plan().FeedbackBlocks().Blocks()) {
-                if (block->Tiles().first()->GetState() & StateOccupied)
-                    numbers.append(block->Number());
-            }
-            return numbers;
-        };
+        const auto occupied = [&w] { return OccupiedBlocks(w.Plan()); };
         QTRY_VERIFY(!occupied().isEmpty());
         const QList<int> first = occupied();
         QTRY_VERIFY_WITH_TIMEOUT(!occupied().isEmpty() && occupied() != first, 5000);
