@@ -2,6 +2,8 @@
 
 #include "srcp/Srcp08Messages.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kNoData = 416;
@@ -31,9 +33,19 @@ void CSrcpCommandSession::Put(const QString &line, std::optional<Srcp::LocoDecod
     m_waiting.push_back({line, std::move(locoQuery)});
 }
 
-void CSrcpCommandSession::SendLine(const QString &line)
+void CSrcpCommandSession::SendLine(const QString &text)
 {
-    Put(line);
+    // The server answers neither an empty line nor an unknown command word;
+    // awaiting an answer for one would pair every later answer wrongly.
+    static const QStringList kAnswered{u"GET"_s,   u"SET"_s,    u"INIT"_s,  u"TERM"_s,
+                                       u"CHECK"_s, u"VERIFY"_s, u"RESET"_s, u"WAIT"_s};
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString word = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toUpper();
+        if (kAnswered.contains(word))
+            Put(line);
+        else
+            m_send(line);
+    }
 }
 
 void CSrcpCommandSession::AskLoco(const Srcp::LocoDecoder &loco)

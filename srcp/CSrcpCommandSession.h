@@ -44,8 +44,10 @@ public:
     void Start(int bus, int feedbackBus);
 
     void Send(const SrcpCommand &command);
-    // A line as it is; its answer is awaited like any other.
-    void SendLine(const QString &line);
+    // Lines as they are, each on its own; the answer of each whose command
+    // word the server answers (GET, SET, INIT, TERM, CHECK, VERIFY, RESET,
+    // WAIT) is awaited like any other.
+    void SendLine(const QString &text);
 
     // One line received on the session, as received.
     void OnLine(const QString &line);

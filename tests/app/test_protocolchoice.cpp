@@ -85,6 +85,29 @@ QString Failed(int port)
            u"gestartet (Server = 127.0.0.1, Port = %1). [2]"_s.arg(port);
 }
 
+// One connect of the program to a ScriptedServer on loopback ports.
+struct Attempt
+{
+    explicit Attempt(const QString &welcome)
+        : server(ports.servers[0], welcome)
+    {}
+    // Listens on the command port, and on the other two when all is set,
+    // and makes them the program's server.
+    bool Listen(bool all)
+    {
+        if (!ports.Listen(true, all, all))
+            return false;
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        app.LoadSettings();
+        return true;
+    }
+
+    LoopbackPorts ports;
+    ScriptedServer server;
+    FixtureApp app;
+    QSignalSpy rows{&app, &CControlApp::SystemMessage};
+};
+
 void WriteVersion(const QString &version)
 {
     CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, version);
@@ -117,21 +140,16 @@ private slots:
     {
         QFETCH(QString, welcome);
         QFETCH(QString, version);
-        LoopbackPorts ports;
-        QVERIFY(ports.Listen(true, true, true));
-        ScriptedServer server(ports.servers[0], welcome);
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        Attempt a(welcome);
+        QVERIFY(a.Listen(true));
         WriteVersion(version);
-        FixtureApp app;
-        app.LoadSettings();
-        QSignalSpy rows(&app, &CControlApp::SystemMessage);
         QElapsedTimer clock;
         clock.start();
-        app.ConnectToServer();
+        a.app.ConnectToServer();
         const qint64 took = clock.elapsed();
-        QCOMPARE(Texts(rows).value(1), Connected(ports.Base(), u"0.7.3"_s));
-        QVERIFY(QTest::qWaitFor([&] { return ports.Accept(1) && ports.Accept(2); }));
-        QCOMPARE(app.Connection().CurrentProtocol(), CSrcpConnection::Protocol::Srcp073);
+        QCOMPARE(Texts(a.rows).value(1), Connected(a.ports.Base(), u"0.7.3"_s));
+        QVERIFY(QTest::qWaitFor([&] { return a.ports.Accept(1) && a.ports.Accept(2); }));
+        QCOMPARE(a.app.Connection().CurrentProtocol(), CSrcpConnection::Protocol::Srcp073);
         // Only silence in automatic mode is waited out, and no longer than the limit.
         const bool waited = welcome.isNull() && version == u"automatisch";
         QVERIFY2(waited ? took >= CControlApp::kWelcomeWait.count() - 50
@@ -139,35 +157,30 @@ private slots:
                  qPrintable(QString::number(took)));
         QVERIFY(took < CControlApp::kWelcomeWait.count() + 1000);
         QTest::qWait(50);
-        QCOMPARE(server.received, QList<QByteArray>());
+        QCOMPARE(a.server.received, QList<QByteArray>());
     }
 
     // A welcome naming SRCP 0.8 opens a COMMAND and an INFO session on the
     // one port; the handshake leaves in one write per session.
     void welcome08OpensTwoSessions()
     {
-        LoopbackPorts ports;
-        QVERIFY(ports.Listen(true, true, true));
-        ScriptedServer server(ports.servers[0], kWelcome08);
-        server.answer = Srcpd08Answer;
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
-        FixtureApp app;
-        app.LoadSettings();
-        QSignalSpy rows(&app, &CControlApp::SystemMessage);
-        app.ConnectToServer();
-        QCOMPARE(Texts(rows).value(1), Connected(ports.Base(), u"0.8"_s));
-        QCOMPARE(server.received,
+        Attempt a(kWelcome08);
+        a.server.answer = Srcpd08Answer;
+        QVERIFY(a.Listen(true));
+        a.app.ConnectToServer();
+        QCOMPARE(Texts(a.rows).value(1), Connected(a.ports.Base(), u"0.8"_s));
+        QCOMPARE(a.server.received,
                  (QList<QByteArray>{"0:SET PROTOCOL SRCP 0.8", "0:SET CONNECTIONMODE SRCP COMMAND", "0:GO",
                                     "1:SET PROTOCOL SRCP 0.8", "1:SET CONNECTIONMODE SRCP INFO", "1:GO"}));
-        QVERIFY(!ports.Accept(1) && !ports.Accept(2));
-        QCOMPARE(app.Connection().CurrentProtocol(), CSrcpConnection::Protocol::Srcp08);
-        QVERIFY(app.Connection().CommandSocket().IsOpen());
-        QVERIFY(app.Connection().InfoSocket().IsOpen());
-        QVERIFY(!app.Connection().FeedbackSocket().IsOpen());
+        QVERIFY(!a.ports.Accept(1) && !a.ports.Accept(2));
+        QCOMPARE(a.app.Connection().CurrentProtocol(), CSrcpConnection::Protocol::Srcp08);
+        QVERIFY(a.app.Connection().CommandSocket().IsOpen());
+        QVERIFY(a.app.Connection().InfoSocket().IsOpen());
+        QVERIFY(!a.app.Connection().FeedbackSocket().IsOpen());
 
         // Commands now leave in SRCP 0.8 on the COMMAND session.
-        app.CommandSink().Send(Srcp::SwitchPower{true});
-        QTRY_COMPARE(server.received.value(6), QByteArray("0:SET 1 POWER ON"));
+        a.app.CommandSink().Send(Srcp::SwitchPower{true});
+        QTRY_COMPARE(a.server.received.value(6), QByteArray("0:SET 1 POWER ON"));
     }
 
     // A refused, disordered, unanswered or unstamped handshake fails the
@@ -199,27 +212,22 @@ private slots:
     {
         QFETCH(QByteArray, answers);
         QFETCH(QString, row);
-        LoopbackPorts ports;
-        QVERIFY(ports.Listen(true, false, false));
-        ScriptedServer server(ports.servers[0], kWelcome08);
+        Attempt a(kWelcome08);
         QList<QByteArray> script = answers.split('|');
-        server.answer = [&script](int, const QByteArray &) {
+        a.server.answer = [&script](int, const QByteArray &) {
             const QByteArray next = script.isEmpty() ? QByteArray("-") : script.takeFirst();
             return next == "-" ? QByteArray() : next + '\n';
         };
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
-        FixtureApp app;
-        app.LoadSettings();
-        QSignalSpy rows(&app, &CControlApp::SystemMessage);
+        QVERIFY(a.Listen(false));
         QElapsedTimer clock;
         clock.start();
-        app.ConnectToServer();
+        a.app.ConnectToServer();
         QVERIFY(clock.elapsed() < CControlApp::kSessionWait.count() * 2 + 1000);
-        QCOMPARE(Texts(rows).mid(1),
+        QCOMPARE(Texts(a.rows).mid(1),
                  (QStringList{row, u"Es konnte keine Verbindung zum SRCP-Server aufgebaut werden! [2]"_s,
-                              Failed(ports.Base())}));
-        QVERIFY(!app.Connection().CommandSocket().IsOpen());
-        QVERIFY(!app.Connection().InfoSocket().IsOpen());
+                              Failed(a.ports.Base())}));
+        QVERIFY(!a.app.Connection().CommandSocket().IsOpen());
+        QVERIFY(!a.app.Connection().InfoSocket().IsOpen());
     }
 };
 

@@ -12,6 +12,8 @@
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "loco/CLocoData.h"
+#include "loco/CLocoFile.h"
 #include "loco/CLocoView.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackview/CTrackView.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 inline QStringList Rows(CLogBar *bar, CLogBar::Category category)
 {
@@ -120,6 +123,38 @@ inline CLocoView *ThrottleWindow(CQuendrixApp &app)
         }
     }
     return nullptr;
+}
+
+// The text of the throttle's power button: "Strom an" while the power is
+// off, "Strom aus" while it is on.
+inline QString PowerText(CLocoView *throttle)
+{
+    return static_cast<QPushButton *>(throttle->Control(CLocoView::IdPower))->text();
+}
+
+// The window of the open track plan; its view is null when none is open.
+inline PlanWindow OpenPlanWindow(CQuendrixApp &app)
+{
+    PlanWindow w{app.MainFrame(), nullptr};
+    for (CDocument *document : app.DocManager().Documents()) {
+        if (auto *view = dynamic_cast<CTrackView *>(document->Views().value(0)))
+            w.view = view;
+    }
+    return w;
+}
+
+// A locomotive file in dir: DCC (N1) address 3, 28 steps, F0..F2. Its path,
+// empty when it could not be written.
+inline QString WriteTestLoco(const QTemporaryDir &dir)
+{
+    CLocoData data;
+    data.m_strName = QStringLiteral("Testlok");
+    data.m_strProtocol = QStringLiteral("N1");
+    data.m_nAddress = 3;
+    data.m_nDecoderSteps = 28;
+    data.m_nFunctions = 3;
+    const QString path = dir.filePath(QStringLiteral("test.lok"));
+    return CLocoFile().Write(path, data) == CLocoFile::Status::Ok ? path : QString();
 }
 
 // The numbers of the plan's blocks drawn occupied.

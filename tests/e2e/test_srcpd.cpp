@@ -4,8 +4,6 @@
 #include "ProgramWindows.h"
 #include "tests/support/Simulator.h"
 
-#include "loco/CLocoData.h"
-#include "loco/CLocoFile.h"
 #include "loco/CSpeedSlider.h"
 
 #include <QPushButton>
@@ -74,11 +72,6 @@ public:
     }
 };
 
-QString PowerText(CLocoView *throttle)
-{
-    return static_cast<QPushButton *>(throttle->Control(CLocoView::IdPower))->text();
-}
-
 } // namespace
 
 class TestSrcpd : public QObject
@@ -123,14 +116,8 @@ private slots:
 
     void drivesTheLayout()
     {
-        CLocoData data;
-        data.m_strName = u"Testlok"_s;
-        data.m_strProtocol = u"N1"_s;
-        data.m_nAddress = 3;
-        data.m_nDecoderSteps = 28;
-        data.m_nFunctions = 3;
-        const QString loco = m_dir.filePath(u"test.lok"_s);
-        QCOMPARE(CLocoFile().Write(loco, data), CLocoFile::Status::Ok);
+        const QString loco = WriteTestLoco(m_dir);
+        QVERIFY(!loco.isEmpty());
         WriteServerSettings(u"127.0.0.1"_s, m_port);
 
         Session info(m_port, "INFO");
@@ -148,11 +135,7 @@ private slots:
 
         CLocoView *throttle = ThrottleWindow(app);
         QVERIFY(throttle);
-        PlanWindow w{app.MainFrame(), nullptr};
-        for (CDocument *document : app.DocManager().Documents()) {
-            if (auto *view = dynamic_cast<CTrackView *>(document->Views().value(0)))
-                w.view = view;
-        }
+        const PlanWindow w = OpenPlanWindow(app);
         QVERIFY(w.view);
 
         QTRY_COMPARE(PowerText(throttle), u"Strom an"_s);

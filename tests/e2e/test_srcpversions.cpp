@@ -6,8 +6,6 @@
 #include "ProgramWindows.h"
 #include "tests/support/Simulator.h"
 
-#include "loco/CLocoData.h"
-#include "loco/CLocoFile.h"
 #include "loco/CSpeedSlider.h"
 #include "resources/CommandIds.h"
 
@@ -17,19 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The locomotive the tests drive: DCC address 3, 28 steps, F0..F2.
-QString WriteLoco(const QTemporaryDir &dir)
-{
-    CLocoData data;
-    data.m_strName = u"Testlok"_s;
-    data.m_strProtocol = u"N1"_s;
-    data.m_nAddress = 3;
-    data.m_nDecoderSteps = 28;
-    data.m_nFunctions = 3;
-    const QString path = dir.filePath(u"test.lok"_s);
-    return CLocoFile().Write(path, data) == CLocoFile::Status::Ok ? path : QString();
-}
 
 struct ProtocolCase
 {
@@ -46,11 +31,6 @@ void WriteProtocolSettings(const ProtocolCase &c, quint16 port)
     settings->setValue(u"Settings/SrcpVersion"_s, c.version);
     settings->setValue(u"Settings/SrcpFeedbackBus"_s, c.feedbackBus);
     settings->setValue(u"Settings/SrcpFeedbackBusName"_s, c.busName);
-}
-
-QString PowerText(CLocoView *throttle)
-{
-    return static_cast<QPushButton *>(throttle->Control(CLocoView::IdPower))->text();
 }
 
 } // namespace
@@ -91,7 +71,7 @@ private slots:
         QFETCH(ProtocolCase, protocol);
         QFETCH(QString, chosen);
         QTemporaryDir dir;
-        const QString loco = WriteLoco(dir);
+        const QString loco = WriteTestLoco(dir);
         QVERIFY(!loco.isEmpty());
         // Contact 2 is occupied before the program connects, contact 4 later.
         const QString scenario = dir.filePath(u"test.scenario"_s);
@@ -121,11 +101,7 @@ private slots:
         QTRY_COMPARE(PowerText(throttle), u"Strom aus"_s);
 
         // The plan was asked for its contacts when it opened.
-        PlanWindow w{app.MainFrame(), nullptr};
-        for (CDocument *document : app.DocManager().Documents()) {
-            if (auto *view = dynamic_cast<CTrackView *>(document->Views().value(0)))
-                w.view = view;
-        }
+        const PlanWindow w = OpenPlanWindow(app);
         QVERIFY(w.view);
         QTRY_VERIFY(OccupiedBlocks(w.Plan()).contains(2));
         auto *west = w.At<CTrackTurnout>(3, 6);

@@ -289,6 +289,19 @@ private slots:
         QCOMPARE(size_t(p.refusals.size()), CSrcpCommandSession::kMaxWaiting);
         QCOMPARE(p.refusals.first(), u"GET 1 FB 10 -> 412 ERROR wrong value"_s);
     }
+
+    // Lines the server does not answer (empty, unknown word) are sent but
+    // not awaited, so later answers stay paired with their commands.
+    void unansweredLinesAreNotAwaited()
+    {
+        SessionProbe p;
+        p.session.SendLine(u"hello\n\nget 1 power"_s);
+        p.session.SendLine(u"SET 1 POWER ON"_s);
+        QCOMPARE(p.Take(), (QStringList{u"hello"_s, u"get 1 power"_s, u"SET 1 POWER ON"_s}));
+        p.Answer(u"100 INFO 1 POWER OFF"_s);
+        p.Answer(u"419 ERROR list too short"_s);
+        QCOMPARE(p.refusals, QStringList{u"SET 1 POWER ON -> 419 ERROR list too short"_s});
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSrcp08)
