@@ -127,11 +127,11 @@ private slots:
         const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
         CQuendrixApp app;
         QVERIFY(app.InitInstance({examples + u"demo.gpl"_s, loco}));
-        const QStringList system = Rows(app.LogBar(), CLogBar::System);
-        QVERIFY2(
-            system.contains(u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: "
-                            u"SRCP 0.8."_s.arg(m_port)),
-            qPrintable(system.join(u'\n')));
+        const QString connected =
+            u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP 0.8."_s.arg(
+                m_port);
+        QTRY_VERIFY2(Rows(app.LogBar(), CLogBar::System).contains(connected),
+                     qPrintable(Rows(app.LogBar(), CLogBar::System).join(u'\n')));
 
         CLocoView *throttle = ThrottleWindow(app);
         QVERIFY(throttle);

@@ -91,8 +91,9 @@ private slots:
         const QString connected = u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. "
                                   u"Protokoll: SRCP %2."_s.arg(simulator.CommandPort())
                                       .arg(chosen);
-        QVERIFY2(Rows(app.LogBar(), CLogBar::System).contains(connected),
-                 qPrintable(Rows(app.LogBar(), CLogBar::System).join(u'\n')));
+        // The log takes the rows of a turn once it is over.
+        QTRY_VERIFY2(Rows(app.LogBar(), CLogBar::System).contains(connected),
+                     qPrintable(Rows(app.LogBar(), CLogBar::System).join(u'\n')));
 
         CLocoView *throttle = ThrottleWindow(app);
         QVERIFY(throttle);

@@ -390,7 +390,8 @@ void TestOptionSheet::badBusNameRefused()
     QCOMPARE(m_messages, QStringList{u"Geben Sie bitte als Busnamen ein Wort aus höchstens 32 Zeichen ohne "
                                      u"Leerzeichen ein."_s});
     QVERIFY(m_sheet->isVisible());
-    QCOMPARE(QApplication::focusWidget(), busName->lineEdit());
+    QCOMPARE(QApplication::focusWidget(), busName);
+    QCOMPARE(busName->lineEdit()->selectedText(), name);
     QCOMPARE(StoredKeys(), QStringList());
 }
 
