@@ -113,9 +113,14 @@ void CDocManager::OnFrameClosed(CChildFrame *frame)
         return;
     }
     emit DocumentClosing(document);
-    // The view widget dies with its frame; the document must outlive it.
-    connect(frame, &QObject::destroyed, this,
-            [document] { document->GetDocTemplate()->RemoveDocument(document); });
+    // The view widget dies with its frame and lets go of the document in its
+    // destructor, so the document goes after the view, not after the frame
+    // (whose destroyed signal comes before its children are deleted).
+    m_closing.insert(document);
+    connect(view->Widget(), &QObject::destroyed, this, [this, document] {
+        m_closing.remove(document);
+        document->GetDocTemplate()->RemoveDocument(document);
+    });
 }
 
 // Window numbers in the titles follow the number of windows.
@@ -129,6 +134,9 @@ void CDocManager::UpdateFrameTitles(CDocument *document)
 
 void CDocManager::CloseDocument(CDocument *document)
 {
+    // Its last window is going already; the document follows it.
+    if (m_closing.contains(document))
+        return;
     emit DocumentClosing(document);
     const QList<CView *> views = document->Views();
     for (CView *view : views) {

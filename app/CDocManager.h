@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -51,7 +52,9 @@ public:
     bool SaveAllModified();
     // Closes every window and document without asking.
     void CloseAllDocuments();
-    // Closes a document's windows and deletes it, without asking.
+    // Closes a document's windows and deletes it, without asking. A document
+    // whose last window is closing already is deleted once that window's
+    // view is gone.
     void CloseDocument(CDocument *document);
 
     std::vector<CDocument *> Documents() const;
@@ -77,4 +80,6 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     IAppContext *m_context = nullptr;
     QMdiArea *m_mdiArea = nullptr;
+    // Documents whose last window closed; deleted when its view goes.
+    QSet<CDocument *> m_closing;
 };
