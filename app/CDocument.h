@@ -83,6 +83,10 @@ signals:
     void TitleChanged(const QString &title);
     void ModifiedChanged(bool modified);
     void PathAdded(const QString &path); // for the recent-file list
+    // The document's content gave it a new name (a locomotive's settings
+    // were confirmed); the title already carries it. A new file name
+    // (SetPathName) does not count.
+    void Renamed();
 
 protected:
     // The document's file format. Write through SaveFile so a failed save

@@ -26,6 +26,7 @@ bool CLocoDoc::EditSettings(QWidget *parent)
     SetModifiedFlag(true);
     UpdateAllViews();
     SetTitle(m_data.m_strName);
+    emit Renamed();
     return true;
 }
 

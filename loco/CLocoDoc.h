@@ -23,8 +23,9 @@ public:
     bool OnNewDocument() override;
 
     // Runs the settings sheet on a copy of the data. On OK the copy is taken
-    // back, the document is marked modified, every view is updated and the
-    // title becomes the name; on Cancel nothing changes. True after OK.
+    // back, the document is marked modified, every view is updated, the
+    // title becomes the name and Renamed is announced; on Cancel nothing
+    // changes. True after OK.
     bool EditSettings(QWidget *parent);
 
     // Enables the function commands IdLocoFunction0 + n exactly for the usable functions.

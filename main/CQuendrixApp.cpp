@@ -4,8 +4,10 @@
 #include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
+#include "loco/CLocoDoc.h"
 #include "loco/LocoDocTemplate.h"
 #include "resources/CommandIds.h"
+#include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
 void CQuendrixApp::RegisterTemplates()
@@ -14,8 +16,21 @@ void CQuendrixApp::RegisterTemplates()
     DocManager().AddDocTemplate(MakeLocoDocTemplate());
 }
 
+COverviewBar::Kinds CQuendrixApp::OverviewKinds()
+{
+    return {[](CDocument *document) -> CTrackPlan * {
+                auto *plan = dynamic_cast<CTrackDoc *>(document);
+                return plan ? &plan->Plan() : nullptr;
+            },
+            [](CDocument *document) { return dynamic_cast<CLocoDoc *>(document) != nullptr; }};
+}
+
 void CQuendrixApp::CreateBars(CMainFrame &frame)
 {
+    m_overviewBar = new COverviewBar(DocManager(), OverviewKinds(), &frame);
+    frame.AddBar(m_overviewBar, Qt::LeftDockWidgetArea, IdViewOverview);
+    frame.resizeDocks({m_overviewBar}, {m_overviewBar->sizeHint().width()}, Qt::Horizontal);
+
     // The limits are read once, as the bar is made; a change applies from
     // the next start.
     m_logBar = new CLogBar(CAppSettings::Read(*OpenSettings()), &frame);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "app/CControlApp.h"
+#include "bars/COverviewBar.h"
 
 class CLogBar;
 
 // The program as it runs: the application shell with the track plan and
-// locomotive document types and the log window.
+// locomotive document types, the overview and the log window.
 class CQuendrixApp : public CControlApp
 {
     Q_OBJECT
@@ -13,6 +14,10 @@ class CQuendrixApp : public CControlApp
 public:
     // The log window, once the main frame exists.
     CLogBar *LogBar() const { return m_logBar; }
+    // The overview window, once the main frame exists.
+    COverviewBar *OverviewBar() const { return m_overviewBar; }
+    // How the overview tells track plans and locomotives apart.
+    static COverviewBar::Kinds OverviewKinds();
 
 protected:
     void RegisterTemplates() override;
@@ -20,4 +25,5 @@ protected:
 
 private:
     CLogBar *m_logBar = nullptr;
+    COverviewBar *m_overviewBar = nullptr;
 };

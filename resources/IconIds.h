@@ -8,6 +8,9 @@ enum IconId : int
     IdiTrackPlan = 102,
     IdiLoco = 179,
 
+    // Strips of 16 by 16 images (ResStripImage).
+    IdbOverviewTabs = 119, // 0 a piece of track, 1 a steam locomotive
+
     // The accessory settings sheets (AccessoryIcon): an accessory in one
     // position, drawn like its tile.
     IdiTurnoutBranch = 172, // position 0

@@ -260,7 +260,44 @@ QIcon MakeDocumentIcon(int id)
     return icon;
 }
 
+QPixmap DrawOverviewTab(int index)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (index == 0) {
+        // Two rails on sleepers.
+        p.setPen(QColor(128, 64, 0));
+        for (int x = 2; x < 16; x += 4)
+            p.drawLine(x, 3, x, 12);
+        p.setPen(kTrack);
+        p.drawLine(0, 5, 15, 5);
+        p.drawLine(0, 10, 15, 10);
+    } else {
+        // Boiler with chimney, cab and two wheels.
+        p.setPen(kInk);
+        p.setBrush(kInk);
+        p.drawRect(1, 6, 9, 4);
+        p.drawRect(3, 3, 2, 3);
+        p.setBrush(kRed);
+        p.drawRect(10, 3, 4, 7);
+        p.setBrush(kInk);
+        p.drawEllipse(2, 10, 4, 4);
+        p.drawEllipse(9, 10, 4, 4);
+    }
+    return pixmap;
+}
+
 } // namespace
+
+QPixmap ResStripImage(int id, int index)
+{
+    if (id != IdbOverviewTabs || index < 0 || index > 1)
+        return {};
+    static const QPixmap images[2] = {DrawOverviewTab(0), DrawOverviewTab(1)};
+    return images[index];
+}
 
 QPixmap ResToolbarButton(int commandId)
 {

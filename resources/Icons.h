@@ -15,3 +15,7 @@ QPixmap ResToolbarButton(int commandId);
 QIcon ResIcon(int id);
 // The same picture drawn at `size` pixels square.
 QImage ResIconImage(int id, int size);
+
+// Image `index` of the strip `id` (IconIds.h), 16 by 16; a null pixmap for
+// an index the strip does not have.
+QPixmap ResStripImage(int id, int index);

@@ -172,6 +172,23 @@ enum StringId : int
     IdsLogTimeColumn = 37005,
     IdsLogTextColumn = 37006,
 
+    // Overview window; entry texts take the tile's column + 1 and row + 1
+    IdsOverviewBarCaption = 129,
+    IdsOverviewTurnouts = 37101,
+    IdsOverviewLinks = 37102,
+    IdsOverviewSignals = 37103,
+    IdsOverviewBlocks = 37104,
+    IdsOverviewRoutes = 37105,
+    IdsOverviewManualTurnout = 37111,   // %1 x, %2 y
+    IdsOverviewTurnout = 37112,         // %1 address, %2 x, %3 y
+    IdsOverviewManual3Way = 37113,      // %1 x, %2 y
+    IdsOverview3Way = 37114,            // %1 first address, %2 second address, %3 x, %4 y
+    IdsOverviewUndefinedSignal = 37115, // %1 x, %2 y
+    IdsOverviewSignal = 37116,          // %1 address, %2 x, %3 y
+    IdsOverviewLink = 37117,            // %1..%3 address, x, y of the first, %4..%6 of the second
+    IdsOverviewBlock = 37118,           // %1 number
+    IdsOverviewNamedBlock = 37119,      // %1 number, %2 name
+
     // Track plan files and the plan
     IdsLinkExists = 112,
     IdsFileCannotOpen = 39001, // %1 path, %2 reason

@@ -163,9 +163,9 @@ private slots:
         emit Popup(bar, u"&Datei"_s)->aboutToShow();
         QCOMPARE(frame->CommandAction(IdFileMruFirst)->text(), u"Letzte Datei"_s);
         const QList<std::pair<int, bool>> states{
-            {IdFileNew, true},       {IdFileOpen, true},      {IdFilePrintSetup, true}, {IdOptions, true},
-            {IdReconnect, true},     {IdAppExit, true},       {IdViewStatusBar, true},  {IdViewLog, true},
-            {IdFileMruFirst, false}, {IdViewOverview, false}, {IdAppAbout, false},      {IdFileSave, false},
+            {IdFileNew, true},       {IdFileOpen, true},     {IdFilePrintSetup, true}, {IdOptions, true},
+            {IdReconnect, true},     {IdAppExit, true},      {IdViewStatusBar, true},  {IdViewLog, true},
+            {IdFileMruFirst, false}, {IdViewOverview, true}, {IdAppAbout, false},      {IdFileSave, false},
             {IdFileClose, false},    {IdWindowNew, false}};
         for (const auto &[id, enabled] : states)
             QVERIFY2(frame->CommandAction(id)->isEnabled() == enabled, qPrintable(QString::number(id)));

@@ -1,0 +1,53 @@
+#include "bars/COverviewBar.h"
+
+#include "app/CDocManager.h"
+#include "app/CDocument.h"
+#include "bars/CLocoTree.h"
+#include "bars/CTrackPlanTree.h"
+#include "resources/IconIds.h"
+#include "resources/Icons.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
+
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+COverviewBar::COverviewBar(CDocManager &documents, Kinds kinds, QWidget *parent)
+    : QDockWidget(ResString(IdsOverviewBarCaption), parent)
+    , m_kinds(std::move(kinds))
+    , m_tabs(new QTabWidget(this))
+    , m_planTree(new CTrackPlanTree(m_tabs))
+    , m_locoTree(new CLocoTree(m_tabs))
+{
+    setObjectName(u"OverviewBar"_s);
+    m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->setIconSize(QSize(16, 16));
+    m_tabs->addTab(m_planTree, QIcon(ResStripImage(IdbOverviewTabs, 0)), ResString(IdsTrackPlanKind));
+    m_tabs->addTab(m_locoTree, QIcon(ResStripImage(IdbOverviewTabs, 1)), ResString(IdsLocoKind));
+    setWidget(m_tabs);
+
+    for (CDocument *document : documents.Documents())
+        Add(document);
+    connect(&documents, &CDocManager::DocumentOpened, this, &COverviewBar::Add);
+    connect(&documents, &CDocManager::DocumentClosing, this, &COverviewBar::Remove);
+}
+
+QSize COverviewBar::sizeHint() const
+{
+    return {200, 200};
+}
+
+void COverviewBar::Add(CDocument *document)
+{
+    if (CTrackPlan *plan = m_kinds.planOf ? m_kinds.planOf(document) : nullptr)
+        m_planTree->AddPlanItem(document, *plan);
+    else if (m_kinds.isLoco && m_kinds.isLoco(document))
+        m_locoTree->AddLocoItem(document);
+}
+
+void COverviewBar::Remove(CDocument *document)
+{
+    m_planTree->RemovePlanItem(document);
+    m_locoTree->RemoveLocoItem(document);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDockWidget>
+#include <functional>
+
+class CDocManager;
+class CDocument;
+class CLocoTree;
+class CTrackPlan;
+class CTrackPlanTree;
+class QTabWidget;
+
+// The overview window: a dock with two tabs at the bottom, "Gleispläne"
+// (CTrackPlanTree) and "Loks/Züge" (CLocoTree), listing what is open.
+//
+// The bar follows the documents itself: when made it lists every open
+// document of both kinds, in the order of the document types and of their
+// documents; then each document the manager opens is added and each it
+// closes is removed (before its windows close). Within a plan the tree
+// follows the plan's own notices.
+class COverviewBar : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    // How the bar tells the program's documents apart (the shell knows no
+    // document types): the plan of a track plan document, null for any other
+    // document; whether a document is a locomotive.
+    struct Kinds
+    {
+        std::function<CTrackPlan *(CDocument *)> planOf;
+        std::function<bool(CDocument *)> isLoco;
+    };
+
+    COverviewBar(CDocManager &documents, Kinds kinds, QWidget *parent = nullptr);
+
+    QTabWidget *Tabs() const { return m_tabs; }
+    CTrackPlanTree *TrackPlanTree() const { return m_planTree; }
+    CLocoTree *LocoTree() const { return m_locoTree; }
+
+    // 200 by 200: the size the bar starts with before a layout is saved.
+    QSize sizeHint() const override;
+
+private:
+    void Add(CDocument *document);
+    void Remove(CDocument *document);
+
+    Kinds m_kinds;
+    QTabWidget *m_tabs;
+    CTrackPlanTree *m_planTree;
+    CLocoTree *m_locoTree;
+};

@@ -1,0 +1,678 @@
+// The overview window in the running program: what it lists for the plans
+// and locomotives that are opened, how editing and the dialogs change single
+// entries, what selecting an entry does, and its show/hide command.
+
+#include "../dialogs/AccessorySheetFixture.h"
+#include "../dialogs/DialogTestSupport.h"
+#include "app/CMainFrame.h"
+#include "bars/CLocoTree.h"
+#include "bars/COverviewBar.h"
+#include "bars/CTrackPlanTree.h"
+#include "dialogs/CDlgFeedbackList.h"
+#include "dialogs/CDlgFeedbackNumber.h"
+#include "dialogs/CDlgFeedbackSheet.h"
+#include "dialogs/CDlgLinks.h"
+#include "dialogs/CDlgNewPlan.h"
+#include "dialogs/CFeedbackNumberFields.h"
+#include "loco/CDlgLocoOptionSheet.h"
+#include "loco/CLocoDoc.h"
+#include "loco/CLocoFile.h"
+#include "main/CQuendrixApp.h"
+#include "resources/CommandIds.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/RecordingSink.h"
+#include "trackplan/CTrackPlanFile.h"
+#include "trackview/CTrackDoc.h"
+#include "trackview/CTrackView.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program with its own document types; its server refuses, its
+// commands go to a recorder, New makes the kind the test asks for.
+class OverviewApp : public CQuendrixApp
+{
+public:
+    int newKind = -1;
+
+protected:
+    bool RunOptionsSheet() override { return false; }
+    int AskNewDocumentKind() override { return newKind; }
+};
+
+struct Accessory
+{
+    QPoint cell;
+    int kind;
+    QMap<QString, int> settings;
+};
+
+QStringList Texts(const QTreeWidgetItem *parent)
+{
+    QStringList texts;
+    for (int i = 0; i < parent->childCount(); ++i)
+        texts.append(parent->child(i)->text(0));
+    return texts;
+}
+
+QList<quintptr> Values(const QTreeWidgetItem *parent)
+{
+    QList<quintptr> values;
+    for (int i = 0; i < parent->childCount(); ++i)
+        values.append(COverviewTree::ItemValue(parent->child(i)));
+    return values;
+}
+
+QStringList TopLevelTexts(const QTreeWidget *tree)
+{
+    return Texts(tree->invisibleRootItem());
+}
+
+QTreeWidgetItem *Entry(QTreeWidgetItem *category, const QString &text)
+{
+    for (int i = 0; i < category->childCount(); ++i) {
+        if (category->child(i)->text(0) == text)
+            return category->child(i);
+    }
+    return nullptr;
+}
+
+QList<QPoint> Selected(const CTrackPlan &plan)
+{
+    QList<QPoint> cells;
+    for (const CTrackElement *element : plan.Selection().Elements())
+        cells.append(element->GetPosition());
+    return cells;
+}
+
+// Counts what the tree's model is told, to show that an edit touches one
+// entry and not the tree.
+struct ModelSpy
+{
+    explicit ModelSpy(const QTreeWidget *tree)
+        : inserted(tree->model(), &QAbstractItemModel::rowsInserted)
+        , removed(tree->model(), &QAbstractItemModel::rowsRemoved)
+        , changed(tree->model(), &QAbstractItemModel::dataChanged)
+        , reset(tree->model(), &QAbstractItemModel::modelReset)
+    {}
+    // Inserted, removed and changed rows and resets since the last call.
+    QList<int> Take()
+    {
+        const QList<int> counts{int(inserted.size()), int(removed.size()), int(changed.size()),
+                                int(reset.size())};
+        inserted.clear();
+        removed.clear();
+        changed.clear();
+        reset.clear();
+        return counts;
+    }
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy changed;
+    QSignalSpy reset;
+};
+
+} // namespace
+
+class TestOverviewBar : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<OverviewApp> app;
+    RecordingSink sink;
+    QTemporaryDir dir;
+    QStringList messages;
+
+    COverviewBar *Bar() const { return app->OverviewBar(); }
+    CTrackPlanTree *Plans() const { return Bar()->TrackPlanTree(); }
+    CLocoTree *Locos() const { return Bar()->LocoTree(); }
+    CMainFrame *Frame() const { return app->MainFrame(); }
+
+    QString WritePlan(const QString &name, QSize size, const QList<Accessory> &accessories,
+                      const QList<std::pair<QPoint, QPoint>> &links = {},
+                      const QList<std::pair<int, QString>> &blocks = {})
+    {
+        CTrackPlan plan;
+        plan.NewPlan(size.width(), size.height());
+        for (const Accessory &a : accessories) {
+            plan.Place(a.cell.x(), a.cell.y(), CreateTrackElement(a.kind));
+            SetSettings(plan.ElementAt(a.cell.x(), a.cell.y()), a.settings);
+        }
+        for (const auto &[first, second] : links)
+            plan.AddLink(plan.ElementAt(first.x(), first.y()), plan.ElementAt(second.x(), second.y()));
+        for (const auto &[number, blockName] : blocks)
+            plan.FeedbackBlocks().Add(uint16_t(number), blockName, {plan.ElementAt(0, 0)});
+        const QString path = dir.filePath(name + u".gpl"_s);
+        return CTrackPlanFile::Save(plan, path) ? path : QString();
+    }
+
+    QString WriteLoco(const QString &name, const QString &locoName)
+    {
+        CLocoData data;
+        data.m_strName = locoName;
+        data.m_strProtocol = u"N3"_s;
+        data.m_nDecoderSteps = 28;
+        data.m_nAddress = 3;
+        const QString path = dir.filePath(name + u".lok"_s);
+        return CLocoFile().Write(path, data) == CLocoFile::Status::Ok ? path : QString();
+    }
+
+    CTrackDoc *OpenPlan(const QString &path)
+    {
+        return dynamic_cast<CTrackDoc *>(app->OpenDocumentFile(path));
+    }
+
+    // A plan with a turnout numbered 7 at column 3, row 1 linked to a
+    // three-way turnout numbered 5 and 6 in the top-left cell.
+    CTrackDoc *OpenLinkedPlan(const QString &name)
+    {
+        return OpenPlan(
+            WritePlan(name, {5, 3},
+                      {{{0, 0}, Kind3WayTurnout, {{u"Manual"_s, 0}, {u"Number1"_s, 5}, {u"Number2"_s, 6}}},
+                       {{3, 1}, KindTurnout, {{u"Manual"_s, 0}, {u"Number"_s, 7}}}},
+                      {{{3, 1}, {0, 0}}}));
+    }
+
+    CTrackView *ViewOf(CDocument *document) const
+    {
+        return dynamic_cast<CTrackView *>(document->Views().value(0));
+    }
+    static QMdiSubWindow *FrameOf(CDocument *document)
+    {
+        return qobject_cast<QMdiSubWindow *>(document->Views().value(0)->Widget()->parentWidget());
+    }
+    static QPoint CellCentre(const CTrackView *view, int column, int row)
+    {
+        return {column * 32 + 16 - view->horizontalScrollBar()->value(),
+                row * 32 + 16 - view->verticalScrollBar()->value()};
+    }
+    static void ClickCell(CTrackView *view, int column, int row)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, column, row));
+    }
+    // Clicks an item of a tree as the user does, its parents opened first.
+    static void ClickItem(QTreeWidget *tree, QTreeWidgetItem *item)
+    {
+        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
+        RecordMessageBoxes(messages);
+    }
+
+    void init()
+    {
+        CControlApp::OpenSettings()->clear();
+        const auto settings = CControlApp::OpenSettings();
+        settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
+        settings->setValue(u"Settings/PortNumber"_s, 1);
+        messages.clear();
+        sink.lines.clear();
+        app = std::make_unique<OverviewApp>();
+        app->SetCommandSink(&sink);
+        QVERIFY(app->InitInstance({}));
+        QVERIFY(Bar());
+    }
+
+    void cleanup()
+    {
+        app->DocManager().CloseAllDocuments();
+        app.reset();
+    }
+
+    void barAndTabs()
+    {
+        QCOMPARE(Bar()->windowTitle(), u"Übersicht"_s);
+        QCOMPARE(Frame()->dockWidgetArea(Bar()), Qt::LeftDockWidgetArea);
+        QCOMPARE(Frame()->Bar(IdViewOverview), Bar());
+        QCOMPARE(Bar()->width(), 200);
+        QTabWidget *tabs = Bar()->Tabs();
+        QCOMPARE(tabs->tabPosition(), QTabWidget::South);
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), u"Gleispläne"_s);
+        QCOMPARE(tabs->tabText(1), u"Loks/Züge"_s);
+        QCOMPARE(tabs->widget(0), Plans());
+        QCOMPARE(tabs->widget(1), Locos());
+        QVERIFY(!tabs->tabIcon(0).isNull() && !tabs->tabIcon(1).isNull());
+        QVERIFY(Plans()->rootIsDecorated() && Plans()->isHeaderHidden());
+    }
+
+    void showAndHideWithItsCommand()
+    {
+        QAction *action = Frame()->CommandAction(IdViewOverview);
+        QTRY_VERIFY(Bar()->isVisible());
+        QVERIFY(action->isEnabled());
+        QVERIFY(action->isCheckable() && action->isChecked());
+        QVERIFY(Frame()->ExecuteCommand(IdViewOverview));
+        QVERIFY(!Bar()->isVisible());
+        QTRY_VERIFY(!action->isChecked());
+        QVERIFY(action->isEnabled());
+        // Hidden, it still follows the documents.
+        CTrackDoc *doc = OpenLinkedPlan(u"hidden"_s);
+        QVERIFY(doc);
+        QCOMPARE(TopLevelTexts(Plans()), QStringList{u"hidden"_s});
+        action->trigger();
+        QVERIFY(Bar()->isVisible());
+        QTRY_VERIFY(action->isChecked());
+    }
+
+    void listsAnOpenedPlan()
+    {
+        const QString path =
+            WritePlan(u"Anlage"_s, {5, 3},
+                      {{{2, 0}, KindTurnout, {}},
+                       {{0, 0}, Kind3WayTurnout, {{u"Manual"_s, 0}, {u"Number1"_s, 5}, {u"Number2"_s, 6}}},
+                       {{4, 0}, KindSignal, {{u"Manual"_s, 0}, {u"Number"_s, 9}}},
+                       {{3, 1}, KindTurnout, {{u"Manual"_s, 0}, {u"Number"_s, 7}}},
+                       {{1, 2}, KindSignal, {}},
+                       {{0, 2}, Kind3WayTurnout, {}},
+                       {{2, 2}, KindStraight, {}}},
+                      {{{3, 1}, {0, 0}}, {{2, 0}, {3, 1}}}, {{12, u"Bahnhof"_s}, {3, QString()}});
+        CTrackDoc *doc = OpenPlan(path);
+        QVERIFY(doc);
+
+        QCOMPARE(Plans()->topLevelItemCount(), 1);
+        QTreeWidgetItem *top = Plans()->topLevelItem(0);
+        QCOMPARE(top->text(0), u"Anlage"_s);
+        QVERIFY(top->font(0).bold());
+        QCOMPARE(COverviewTree::ItemValue(top), quintptr(static_cast<CDocument *>(doc)));
+        QCOMPARE(Texts(top), (QStringList{u"Weichen"_s, u"Verknüpfungen"_s, u"Signale"_s,
+                                          u"Blockabschnitte/Gleisbesetztmelder"_s, u"Fahrstrassen"_s}));
+        QCOMPARE(Values(top),
+                 (QList<quintptr>{CTrackPlanTree::TurnoutsCategory, CTrackPlanTree::LinksCategory,
+                                  CTrackPlanTree::SignalsCategory, CTrackPlanTree::BlocksCategory,
+                                  CTrackPlanTree::RoutesCategory}));
+        for (int i = 0; i < top->childCount(); ++i)
+            QVERIFY(!top->child(i)->isExpanded() && !top->child(i)->font(0).bold());
+
+        QCOMPARE(Texts(top->child(0)), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (3,1)"_s,
+                                                    u"Weiche 7 (4,2)"_s, u"3-Wegweiche man. (1,3)"_s}));
+        QCOMPARE(Texts(top->child(1)), (QStringList{u"Weiche 7 (4,2) und Weiche 5 (1,1)"_s,
+                                                    u"Weiche -1 (3,1) und Weiche 7 (4,2)"_s}));
+        QCOMPARE(Texts(top->child(2)), (QStringList{u"Signal 9 (5,1)"_s, u"Signal undefiniert (2,3)"_s}));
+        QCOMPARE(Texts(top->child(3)),
+                 (QStringList{u"Rückmelder No. 3"_s, u"Rückmelder No. 12 (Bahnhof)"_s}));
+        QCOMPARE(top->child(4)->childCount(), 0);
+        const QList<CTrackPlanTree::Marker> entryMarkers{
+            CTrackPlanTree::TurnoutEntry, CTrackPlanTree::LinkEntry, CTrackPlanTree::SignalEntry,
+            CTrackPlanTree::BlockEntry};
+        for (int i = 0; i < entryMarkers.size(); ++i)
+            QVERIFY(Values(top->child(i)).count(entryMarkers[i]) == top->child(i)->childCount());
+        QCOMPARE(Locos()->topLevelItemCount(), 0);
+    }
+
+    void newPlanShowsEmptyCategories()
+    {
+        app->newKind = 0;
+        AnswerModal<CDlgNewPlan>([](CDlgNewPlan *dialog) {
+            Retype(dialog->NameEdit(), u"Neuer Plan"_s);
+            dialog->OkButton()->click();
+        });
+        QVERIFY(Frame()->ExecuteCommand(IdFileNew));
+        QCOMPARE(TopLevelTexts(Plans()), QStringList{u"Neuer Plan"_s});
+        QTreeWidgetItem *top = Plans()->topLevelItem(0);
+        QVERIFY(top->font(0).bold());
+        QCOMPARE(top->childCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(top->child(i)->childCount(), 0);
+    }
+
+    // Placing, deleting and renumbering in the plan window change one entry
+    // each and leave the others as they are.
+    void editsChangeOneEntry()
+    {
+        CTrackDoc *doc = OpenLinkedPlan(u"edit"_s);
+        QVERIFY(doc);
+        CTrackView *view = ViewOf(doc);
+        QTreeWidgetItem *turnouts = Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory);
+        QTreeWidgetItem *signalEntries = Plans()->Category(doc, CTrackPlanTree::SignalsCategory);
+        QTreeWidgetItem *first = turnouts->child(0);
+        ModelSpy spy(Plans());
+
+        QVERIFY(Frame()->ExecuteCommand(IdModeTrackEditor));
+        QVERIFY(Frame()->ExecuteCommand(IdToolSignal));
+        ClickCell(view, 4, 2);
+        QCOMPARE(Texts(signalEntries), QStringList{u"Signal undefiniert (5,3)"_s});
+        QCOMPARE(spy.Take(), (QList<int>{1, 0, 0, 0}));
+        QVERIFY(Frame()->ExecuteCommand(IdToolTurnout));
+        ClickCell(view, 1, 2);
+        QCOMPARE(Texts(turnouts),
+                 (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche 7 (4,2)"_s, u"Weiche man. (2,3)"_s}));
+        QCOMPARE(spy.Take(), (QList<int>{1, 0, 0, 0}));
+        QVERIFY(Frame()->ExecuteCommand(IdToolStraight));
+        ClickCell(view, 2, 2);
+        QCOMPARE(spy.Take(), (QList<int>{0, 0, 0, 0}));
+
+        // The signal's settings sheet, as the digital editor opens it:
+        // confirmed, the signal is no longer undefined.
+        QVERIFY(Frame()->ExecuteCommand(IdModeDigitalEditor));
+        const bool confirmed = SheetFixture::WhileOpen(
+            [](CAccessorySheet &sheet) {
+                Sheet::Retype(Sheet::Find<QLineEdit>(sheet, 0, 1028), u"12"_s);
+                Sheet::Ok(sheet);
+            },
+            [doc] { return doc->EditAccessory(doc->Plan().ElementAt(4, 2)); });
+        QVERIFY(confirmed);
+        QCOMPARE(Texts(signalEntries), QStringList{u"Signal 12 (5,3)"_s});
+        QCOMPARE(spy.Take(), (QList<int>{0, 0, 1, 0}));
+
+        // Deleting the linked turnout removes its entry and its link's.
+        QVERIFY(Frame()->ExecuteCommand(IdModeTrackEditor));
+        ClickCell(view, 3, 1);
+        QVERIFY(Frame()->ExecuteCommand(IdDelete));
+        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (2,3)"_s}));
+        QCOMPARE(Plans()->Category(doc, CTrackPlanTree::LinksCategory)->childCount(), 0);
+        QCOMPARE(spy.Take(), (QList<int>{0, 2, 0, 0}));
+        QCOMPARE(turnouts->child(0), first);
+        QCOMPARE(Plans()->topLevelItemCount(), 1);
+    }
+
+    // Inserting a row moves the tiles but not the texts; an entry is found
+    // by the position its text names.
+    void textsKeepTheirPositions()
+    {
+        CTrackDoc *doc = OpenLinkedPlan(u"rows"_s);
+        QVERIFY(doc);
+        CTrackPlan &plan = doc->Plan();
+        QTreeWidgetItem *turnouts = Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory);
+        QVERIFY(plan.InsertRow(0, false));
+        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche 7 (4,2)"_s}));
+        // The turnout now at (3,2) has no entry of its own; one placed where
+        // it was makes a second entry naming (4,2), and deleting that one
+        // takes the first entry naming its position.
+        QVERIFY(plan.EraseAt(3, 2));
+        QCOMPARE(Texts(turnouts).size(), 2);
+        QVERIFY(plan.ClickTool(3, 1, KindTurnout));
+        QCOMPARE(Texts(turnouts),
+                 (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche 7 (4,2)"_s, u"Weiche man. (4,2)"_s}));
+        QVERIFY(plan.EraseAt(3, 1));
+        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (4,2)"_s}));
+    }
+
+    void linksFromTheMenuAndTheLinkDialog()
+    {
+        // Two links between the same two cells, as a file may hold them.
+        CTrackDoc *doc = OpenPlan(WritePlan(u"links"_s, {4, 2},
+                                            {{{0, 0}, KindTurnout, {{u"Manual"_s, 0}, {u"Number"_s, 1}}},
+                                             {{2, 1}, KindTurnout, {{u"Manual"_s, 0}, {u"Number"_s, 2}}},
+                                             {{3, 1}, KindTurnout, {}}},
+                                            {{{0, 0}, {2, 1}}, {{0, 0}, {2, 1}}}));
+        QVERIFY(doc);
+        CTrackPlan &plan = doc->Plan();
+        QTreeWidgetItem *links = Plans()->Category(doc, CTrackPlanTree::LinksCategory);
+        const QString same = u"Weiche 1 (1,1) und Weiche 2 (3,2)"_s;
+        QCOMPARE(Texts(links), (QStringList{same, same}));
+
+        QVERIFY(Frame()->ExecuteCommand(IdModeDigitalEditor));
+        plan.ClearSelection();
+        plan.SelectCell(3, 1, true);
+        plan.SelectCell(2, 1, true);
+        QVERIFY(Frame()->ExecuteCommand(IdLinkTurnouts));
+        QCOMPARE(Texts(links), (QStringList{same, same, u"Weiche -1 (4,2) und Weiche 2 (3,2)"_s}));
+        // Refused: the link exists.
+        QVERIFY(Frame()->ExecuteCommand(IdLinkTurnouts));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(links->childCount(), 3);
+
+        // Removing one of the two equal links takes both entries.
+        AnswerModal<CDlgLinks>([](CDlgLinks *dialog) {
+            dialog->List()->setCurrentRow(0);
+            dialog->DeleteButton()->click();
+            dialog->accept();
+        });
+        QVERIFY(Frame()->ExecuteCommand(IdShowLinks));
+        QCOMPARE(plan.GetLinkCount(), 2);
+        QCOMPARE(Texts(links), QStringList{u"Weiche -1 (4,2) und Weiche 2 (3,2)"_s});
+    }
+
+    void blocksFromTheBlockDialogs()
+    {
+        CTrackDoc *doc = OpenLinkedPlan(u"blocks"_s);
+        QVERIFY(doc);
+        CTrackPlan &plan = doc->Plan();
+        QTreeWidgetItem *blocks = Plans()->Category(doc, CTrackPlanTree::BlocksCategory);
+        QVERIFY(Frame()->ExecuteCommand(IdModeDigitalEditor));
+        plan.ClearSelection();
+        plan.SelectCell(3, 1, true);
+        AnswerModal<CDlgFeedbackNumber>([](CDlgFeedbackNumber *dialog) {
+            Retype(dialog->Fields()->NumberEdit(), u"12"_s);
+            Retype(dialog->Fields()->NameEdit(), u"Bahnhof"_s);
+            dialog->accept();
+        });
+        QVERIFY(Frame()->ExecuteCommand(IdCreateFeedbackBlock));
+        QCOMPARE(Texts(blocks), QStringList{u"Rückmelder No. 12 (Bahnhof)"_s});
+
+        // The name cleared in the block sheet, opened from the list.
+        AnswerModal<CDlgFeedbackList>([](CDlgFeedbackList *list) {
+            list->List()->setCurrentRow(0);
+            AnswerModal<CDlgFeedbackSheet>([](CDlgFeedbackSheet *sheet) {
+                Retype(Control<QLineEdit>(sheet, 1053), QString());
+                sheet->OkButton()->click();
+            });
+            list->EditButton()->click();
+            list->accept();
+        });
+        QVERIFY(Frame()->ExecuteCommand(IdShowFeedbackBlocks));
+        QCOMPARE(Texts(blocks), QStringList{u"Rückmelder No. 12"_s});
+
+        AnswerModal<CDlgFeedbackList>([](CDlgFeedbackList *list) {
+            list->List()->setCurrentRow(0);
+            list->DeleteButton()->click();
+            list->accept();
+        });
+        QVERIFY(Frame()->ExecuteCommand(IdShowFeedbackBlocks));
+        QCOMPARE(blocks->childCount(), 0);
+        QCOMPARE(plan.FeedbackBlocks().Count(), 0);
+    }
+
+    void selectingAnEntry_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("entry"); // empty: the category itself
+        QTest::addColumn<QList<QPoint>>("selected");
+        const QString link = u"Weiche 7 (4,2) und Weiche 5 (1,1)"_s;
+        const QList<QPoint> before{{1, 2}};
+        QTest::newRow("turnout") << int(ModeOperation) << int(CTrackPlanTree::TurnoutsCategory)
+                                 << u"Weiche 7 (4,2)"_s << QList<QPoint>{{3, 1}};
+        QTest::newRow("turnout, multiple selection")
+            << int(ModeDigitalEditor) << int(CTrackPlanTree::TurnoutsCategory) << u"Weiche 7 (4,2)"_s
+            << QList<QPoint>{{3, 1}};
+        QTest::newRow("three-way turnout") << int(ModeOperation) << int(CTrackPlanTree::TurnoutsCategory)
+                                           << u"3-Wegweiche 5 & 6 (1,1)"_s << QList<QPoint>{{0, 0}};
+        QTest::newRow("signal") << int(ModeOperation) << int(CTrackPlanTree::SignalsCategory)
+                                << u"Signal undefiniert (2,3)"_s << QList<QPoint>{{1, 2}};
+        QTest::newRow("link, single selection")
+            << int(ModeOperation) << int(CTrackPlanTree::LinksCategory) << link << QList<QPoint>{{3, 1}};
+        QTest::newRow("link, multiple selection")
+            << int(ModeDigitalEditor) << int(CTrackPlanTree::LinksCategory) << link
+            << QList<QPoint>{{3, 1}, {0, 0}};
+        QTest::newRow("block") << int(ModeDigitalEditor) << int(CTrackPlanTree::BlocksCategory)
+                               << u"Rückmelder No. 4"_s << before;
+        QTest::newRow("category") << int(ModeOperation) << int(CTrackPlanTree::SignalsCategory) << QString()
+                                  << before;
+    }
+
+    void selectingAnEntry()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, category);
+        QFETCH(QString, entry);
+        QFETCH(QList<QPoint>, selected);
+        CTrackDoc *doc = OpenPlan(
+            WritePlan(u"A"_s, {5, 3},
+                      {{{0, 0}, Kind3WayTurnout, {{u"Manual"_s, 0}, {u"Number1"_s, 5}, {u"Number2"_s, 6}}},
+                       {{3, 1}, KindTurnout, {{u"Manual"_s, 0}, {u"Number"_s, 7}}},
+                       {{1, 2}, KindSignal, {}}},
+                      {{{3, 1}, {0, 0}}}, {{4, u""_s}}));
+        QVERIFY(doc);
+        doc->Plan().SetEditMode(uint16_t(mode));
+        doc->Plan().ClearSelection();
+        doc->Plan().SelectCell(1, 2, true);
+        CTrackDoc *other = OpenLinkedPlan(u"B"_s);
+        QVERIFY(other);
+        QCOMPARE(Frame()->MdiArea()->activeSubWindow(), FrameOf(other));
+        const QList<QPoint> otherSelection = Selected(other->Plan());
+
+        QTreeWidgetItem *parent = Plans()->Category(doc, CTrackPlanTree::Marker(category));
+        QTreeWidgetItem *item = entry.isEmpty() ? parent : Entry(parent, entry);
+        QVERIFY(item);
+        ClickItem(Plans(), item);
+        QCOMPARE(Plans()->selectedItems(), QList<QTreeWidgetItem *>{item});
+        QCOMPARE(Frame()->MdiArea()->activeSubWindow(), FrameOf(doc));
+        QCOMPARE(Selected(doc->Plan()), selected);
+        QCOMPARE(Selected(other->Plan()), otherSelection);
+    }
+
+    // A position the plan no longer has selects nothing.
+    void selectingAnEntryOutsideThePlan()
+    {
+        CTrackDoc *doc = OpenLinkedPlan(u"cut"_s);
+        QVERIFY(doc);
+        QVERIFY(doc->Plan().ResizeTo(5, 1));
+        QTreeWidgetItem *item =
+            Entry(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory), u"Weiche 7 (4,2)"_s);
+        QVERIFY(item);
+        ClickItem(Plans(), item);
+        QCOMPARE(doc->Plan().Selection().GetCount(), 0);
+    }
+
+    void locomotives()
+    {
+        CLocoDoc *loco = dynamic_cast<CLocoDoc *>(app->OpenDocumentFile(WriteLoco(u"dampf"_s, u"BR 01"_s)));
+        QVERIFY(loco);
+        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"dampf"_s});
+        QTreeWidgetItem *item = Locos()->topLevelItem(0);
+        QVERIFY(item->font(0).bold());
+        QCOMPARE(COverviewTree::ItemValue(item), quintptr(static_cast<CDocument *>(loco)));
+        QCOMPARE(Plans()->topLevelItemCount(), 0);
+
+        // Saved under another name the entry stays; the settings sheet's OK
+        // gives it the locomotive's name.
+        QVERIFY(loco->DoSave(dir.filePath(u"kopie.lok"_s)));
+        QCOMPARE(loco->GetTitle(), u"kopie"_s);
+        QCOMPARE(item->text(0), u"dampf"_s);
+        AnswerModal<CDlgLocoOptionSheet>([](CDlgLocoOptionSheet *sheet) {
+            sheet->OkButton()->click();
+            if (sheet->isVisible())
+                sheet->reject();
+        });
+        QVERIFY(Frame()->ExecuteCommand(IdLocoProperties));
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"BR 01"_s});
+
+        // Selecting it brings its window to the front.
+        CTrackDoc *plan = OpenLinkedPlan(u"plan"_s);
+        QVERIFY(plan);
+        QCOMPARE(Frame()->MdiArea()->activeSubWindow(), FrameOf(plan));
+        Bar()->Tabs()->setCurrentIndex(1);
+        ClickItem(Locos(), Locos()->topLevelItem(0));
+        QCOMPARE(Frame()->MdiArea()->activeSubWindow(), FrameOf(loco));
+    }
+
+    void closingRemovesOnlyThatDocument()
+    {
+        CTrackDoc *first = OpenLinkedPlan(u"eins"_s);
+        CTrackDoc *second = OpenLinkedPlan(u"zwei"_s);
+        CDocument *loco = app->OpenDocumentFile(WriteLoco(u"lok"_s, u"V 200"_s));
+        QVERIFY(first && second && loco);
+        QCOMPARE(TopLevelTexts(Plans()), (QStringList{u"eins"_s, u"zwei"_s}));
+        FrameOf(first)->close();
+        QCOMPARE(TopLevelTexts(Plans()), QStringList{u"zwei"_s});
+        QTRY_COMPARE(app->DocManager().Documents().size(), size_t(2));
+        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"lok"_s});
+        // The closed plan's notices no longer reach the tree.
+        QCOMPARE(Plans()->Category(first, CTrackPlanTree::TurnoutsCategory), nullptr);
+        app->DocManager().CloseDocument(loco);
+        QCOMPARE(Locos()->topLevelItemCount(), 0);
+        QCOMPARE(TopLevelTexts(Plans()), QStringList{u"zwei"_s});
+        QVERIFY(second->Plan().EraseAt(3, 1));
+        QCOMPARE(Texts(Plans()->Category(second, CTrackPlanTree::TurnoutsCategory)),
+                 QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s});
+        // Its window closed and every document closed before the window is
+        // gone, as at the end of the program.
+        FrameOf(second)->close();
+        QCOMPARE(Plans()->topLevelItemCount(), 0);
+        app->DocManager().CloseAllDocuments();
+        QTRY_VERIFY(app->DocManager().Documents().empty());
+    }
+
+    // A bar made while documents are open lists them in the order of the
+    // document types and of their documents.
+    void barMadeLaterListsOpenDocuments()
+    {
+        QVERIFY(OpenLinkedPlan(u"B"_s));
+        QVERIFY(app->OpenDocumentFile(WriteLoco(u"L"_s, u"E 10"_s)));
+        CTrackDoc *a = OpenLinkedPlan(u"A"_s);
+        QVERIFY(a);
+        COverviewBar bar(app->DocManager(), CQuendrixApp::OverviewKinds());
+        QCOMPARE(TopLevelTexts(bar.TrackPlanTree()), (QStringList{u"B"_s, u"A"_s}));
+        // Its window has given the locomotive its name as title by now.
+        QCOMPARE(TopLevelTexts(bar.LocoTree()), QStringList{u"E 10"_s});
+        QCOMPARE(Texts(bar.TrackPlanTree()->Category(a, CTrackPlanTree::TurnoutsCategory)),
+                 Texts(Plans()->Category(a, CTrackPlanTree::TurnoutsCategory)));
+        QVERIFY(a->Plan().EraseAt(3, 1));
+        QCOMPARE(bar.TrackPlanTree()->Category(a, CTrackPlanTree::TurnoutsCategory)->childCount(), 1);
+    }
+
+    // A text the bar cuts off shows in full as a tool tip that stays above
+    // the other windows without taking the focus.
+    void toolTipOfACutEntry()
+    {
+        CTrackDoc *doc = OpenLinkedPlan(u"tip"_s);
+        QVERIFY(doc);
+        Frame()->resizeDocks({Bar()}, {60}, Qt::Horizontal);
+        QTreeWidgetItem *links = Plans()->Category(doc, CTrackPlanTree::LinksCategory);
+        links->parent()->setExpanded(true);
+        links->setExpanded(true);
+        QTreeWidgetItem *link = links->child(0);
+        QWidget *viewport = Plans()->viewport();
+        QTRY_VERIFY(Plans()->visualItemRect(link).isValid());
+        QWidget *active = QApplication::activeWindow();
+
+        const QPoint at = Plans()->visualItemRect(link).center();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), link->text(0));
+        QWidget *tip = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowType() == Qt::ToolTip)
+                tip = w;
+        }
+        QVERIFY(tip);
+        QVERIFY(tip->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(tip->testAttribute(Qt::WA_ShowWithoutActivating));
+        QCOMPARE(QApplication::activeWindow(), active);
+
+        // An entry that fits gets none.
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTreeWidgetItem *top = Plans()->topLevelItem(0);
+        Frame()->resizeDocks({Bar()}, {300}, Qt::Horizontal);
+        QTRY_VERIFY(Plans()->viewport()->width() > 100);
+        const QPoint fits = Plans()->visualItemRect(top).center();
+        QHelpEvent none(QEvent::ToolTip, fits, viewport->mapToGlobal(fits));
+        QApplication::sendEvent(viewport, &none);
+        QVERIFY(!QToolTip::isVisible());
+    }
+};
+
+QTEST_MAIN(TestOverviewBar)
+#include "test_overviewbar.moc"
