@@ -1,8 +1,9 @@
 // The overview window on a large plan: how long opening a 1000 x 1000 plan
 // with 100,000 accessories spends on listing them, and what one edit (place,
-// delete, renumber) costs the overview, beside a 100 x 100 plan with 1,000
-// accessories. An edit must cost the same on both and touch one row of the
-// tree; the benchmark fails when an edit inserts, removes or changes more.
+// renumber, delete) costs, beside a 100 x 100 plan with 1,000 accessories,
+// first with the categories closed (as they start), then open. An edit must
+// touch one row of the tree; the benchmark fails when an edit inserts,
+// removes or changes more, or when listing takes 1 s or more.
 //
 //   bench_overview [runs]    (default 5; runs on the offscreen platform)
 
@@ -65,15 +66,21 @@ QString WritePlan(const QTemporaryDir &dir, int side)
     return CTrackPlanFile::Save(plan, path) ? path : QString();
 }
 
+struct Edits
+{
+    double placeUs = 0;
+    double renumberUs = 0;
+    double deleteUs = 0;
+    bool oneRowEach = true;
+};
+
 struct Run
 {
     double openMs = 0;
     double listMs = 0;
     int entries = 0;
-    double placeUs = 0;
-    double deleteUs = 0;
-    double renumberUs = 0;
-    bool oneRowEach = true;
+    Edits collapsed;
+    Edits expanded;
 };
 
 // Inserted, removed and changed rows and resets of the tree's model.
@@ -107,6 +114,53 @@ int CountEntries(const QTreeWidget *tree)
     return count;
 }
 
+// kEdits turnouts placed on empty cells of the column ending in `digit`,
+// spread over the plan, then renumbered, then deleted.
+Edits Edit(CTrackPlan &plan, CTrackPlanTree *tree, int side, int digit)
+{
+    Edits edits;
+    Spy spy(tree->model());
+    const auto cell = [side, digit](int i) {
+        return QPoint((i * 37) % (side / 10 - 1) * 10 + digit, (i * 7919) % side);
+    };
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kEdits; ++i) {
+        const QPoint at = cell(i);
+        plan.ClickTool(at.x(), at.y(), KindTurnout);
+        edits.oneRowEach = spy.Is(1, 0, 0) && edits.oneRowEach;
+    }
+    edits.placeUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
+
+    const CTrackPlan::PropertiesEditor renumber = [](CTrackPlan &, CTrackElement &e) {
+        for (int i = 0; i < e.FieldCount(); ++i) {
+            const QByteArray name = e.FieldName(i);
+            if (name == "Manual")
+                e.SetFieldValue(i, 0);
+            else if (name == "Number")
+                e.SetFieldValue(i, 1 + (e.GetRow() % 256));
+        }
+        return true;
+    };
+    timer.restart();
+    for (int i = 0; i < kEdits; ++i) {
+        const QPoint at = cell(i);
+        plan.EditElementProperties(plan.ElementAt(at.x(), at.y()), renumber);
+        edits.oneRowEach = spy.Is(0, 0, 1) && edits.oneRowEach;
+    }
+    edits.renumberUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
+
+    timer.restart();
+    for (int i = 0; i < kEdits; ++i) {
+        const QPoint at = cell(i);
+        plan.EraseAt(at.x(), at.y());
+        edits.oneRowEach = spy.Is(0, 1, 0) && edits.oneRowEach;
+    }
+    edits.deleteUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
+    return edits;
+}
+
 Run Measure(const QString &path, int side)
 {
     Run run;
@@ -137,51 +191,12 @@ Run Measure(const QString &path, int side)
         return run;
     CTrackPlanTree *tree = bar.TrackPlanTree();
     run.entries = CountEntries(tree);
-    // The categories open, as a user who looks at them.
+    run.collapsed = Edit(doc->Plan(), tree, side, 5);
+    // The categories open, as a user who looks at them: the view now lays
+    // out every listed row again after a row goes.
     tree->expandAll();
     QApplication::processEvents();
-
-    CTrackPlan &plan = doc->Plan();
-    Spy spy(tree->model());
-    const auto cell = [side](int i) {
-        return QPoint(5 + (i * 37) % (side - 10) / 10 * 10, (i * 7919) % side);
-    };
-
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kEdits; ++i) {
-        const QPoint at = cell(i);
-        plan.ClickTool(at.x(), at.y(), KindTurnout);
-        run.oneRowEach = spy.Is(1, 0, 0) && run.oneRowEach;
-    }
-    run.placeUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
-
-    const CTrackPlan::PropertiesEditor renumber = [](CTrackPlan &, CTrackElement &e) {
-        for (int i = 0; i < e.FieldCount(); ++i) {
-            const QByteArray name = e.FieldName(i);
-            if (name == "Manual")
-                e.SetFieldValue(i, 0);
-            else if (name == "Number")
-                e.SetFieldValue(i, 1 + (e.GetRow() % 256));
-        }
-        return true;
-    };
-    timer.restart();
-    for (int i = 0; i < kEdits; ++i) {
-        const QPoint at = cell(i);
-        plan.EditElementProperties(plan.ElementAt(at.x(), at.y()), renumber);
-        run.oneRowEach = spy.Is(0, 0, 1) && run.oneRowEach;
-    }
-    run.renumberUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
-
-    timer.restart();
-    for (int i = 0; i < kEdits; ++i) {
-        const QPoint at = cell(i);
-        plan.EraseAt(at.x(), at.y());
-        run.oneRowEach = spy.Is(0, 1, 0) && run.oneRowEach;
-    }
-    run.deleteUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
-
+    run.expanded = Edit(doc->Plan(), tree, side, 3);
     manager.CloseAllDocuments();
     return run;
 }
@@ -216,28 +231,36 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot write the %d x %d plan\n", side, side);
             return 2;
         }
-        std::vector<double> open, list, place, erase, renumber;
+        std::vector<double> open, list;
+        std::vector<double> edits[2][3];
         int entries = 0;
         bool oneRow = true;
         for (int r = 0; r < runs; ++r) {
             const Run run = Measure(path, side);
             open.push_back(run.openMs);
             list.push_back(run.listMs);
-            place.push_back(run.placeUs);
-            erase.push_back(run.deleteUs);
-            renumber.push_back(run.renumberUs);
             entries = run.entries;
-            oneRow = oneRow && run.oneRowEach;
+            int e = 0;
+            for (const Edits &pass : {run.collapsed, run.expanded}) {
+                edits[e][0].push_back(pass.placeUs);
+                edits[e][1].push_back(pass.renumberUs);
+                edits[e][2].push_back(pass.deleteUs);
+                oneRow = oneRow && pass.oneRowEach;
+                ++e;
+            }
         }
-        const auto print = [](const char *what, const char *unit, const Spread &s) {
-            std::printf("  %-34s %10.2f %10.2f %10.2f %s\n", what, s.min, s.median, s.max, unit);
+        const auto print = [](const QString &what, const char *unit, const Spread &s) {
+            std::printf("  %-44s %10.2f %10.2f %10.2f %s\n", qPrintable(what), s.min, s.median, s.max, unit);
         };
         std::printf("%d x %d plan, %d overview entries\n", side, side, entries);
-        print("open (read, window, entries)", "ms", Of(open));
-        print("of which the overview's entries", "ms", Of(list));
-        print("place a turnout", "us per edit", Of(place));
-        print("renumber an accessory", "us per edit", Of(renumber));
-        print("delete an accessory", "us per edit", Of(erase));
+        print(u"open (read, window, entries)"_s, "ms", Of(open));
+        print(u"of which the overview's entries"_s, "ms", Of(list));
+        const char *kinds[] = {"place a turnout", "renumber it", "delete it"};
+        for (int e = 0; e < 2; ++e) {
+            for (int k = 0; k < 3; ++k)
+                print(u"%1, categories %2"_s.arg(QLatin1StringView(kinds[k]), e ? u"open"_s : u"closed"_s),
+                      "us per edit", Of(edits[e][k]));
+        }
         if (!oneRow) {
             std::printf("  FAIL: an edit touched more than one row of the tree\n");
             ++failures;

@@ -2,6 +2,7 @@
 // and locomotives that are opened, how editing and the dialogs change single
 // entries, what selecting an entry does, and its show/hide command.
 
+#include "../app/AppFixture.h"
 #include "../dialogs/AccessorySheetFixture.h"
 #include "../dialogs/DialogTestSupport.h"
 #include "app/CMainFrame.h"
@@ -219,9 +220,7 @@ private slots:
     void init()
     {
         CControlApp::OpenSettings()->clear();
-        const auto settings = CControlApp::OpenSettings();
-        settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
-        settings->setValue(u"Settings/PortNumber"_s, 1);
+        WriteServerSettings(u"127.0.0.1"_s, 1); // refused
         messages.clear();
         sink.lines.clear();
         app = std::make_unique<OverviewApp>();
