@@ -1,7 +1,9 @@
 #include "app/CChildFrame.h"
 
+#include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CView.h"
+#include "resources/Icons.h"
 
 #include <QCloseEvent>
 
@@ -17,6 +19,8 @@ void CChildFrame::SetView(CView *view)
     m_view = view;
     setWidget(view->Widget());
     CDocument *document = view->GetDocument();
+    // The document type's icon has the type's resource number.
+    setWindowIcon(ResIcon(document->GetDocTemplate()->ResourceId()));
     connect(document, &CDocument::TitleChanged, this, &CChildFrame::UpdateTitle);
     connect(document, &CDocument::ModifiedChanged, this, &CChildFrame::UpdateTitle);
     UpdateTitle();

@@ -5,9 +5,9 @@
 class CView;
 
 // The frame around every document view: an MDI child that cannot be
-// maximised by its caption button. It shows the document's title (with the
-// window number when a document has several windows) and its modified mark,
-// and lets the view limit the frame's size.
+// maximised by its caption button. It shows its document type's icon, the
+// document's title (with the window number when a document has several
+// windows) and its modified mark, and lets the view limit the frame's size.
 class CChildFrame : public QMdiSubWindow
 {
     Q_OBJECT

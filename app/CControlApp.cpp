@@ -1,5 +1,6 @@
 #include "app/CControlApp.h"
 
+#include "app/CDlgAbout.h"
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
 #include "app/CDocTemplate.h"
@@ -355,6 +356,11 @@ bool CControlApp::OnCommand(int id)
     case IdReconnect:
         Reconnect();
         return true;
+    case IdAppAbout: {
+        CDlgAbout about(m_mainFrame.get());
+        about.exec();
+        return true;
+    }
     case IdAppExit:
         if (m_mainFrame)
             m_mainFrame->close();
@@ -379,6 +385,7 @@ bool CControlApp::OnUpdateCommand(CCmdUI &ui)
     case IdFilePrintSetup:
     case IdOptions:
     case IdReconnect:
+    case IdAppAbout:
     case IdAppExit:
         ui.Enable();
         return true;

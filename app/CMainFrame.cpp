@@ -2,8 +2,10 @@
 
 #include "app/CCommandManager.h"
 #include "app/CControlApp.h"
+#include "app/CDlgWindowManager.h"
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
+#include "app/CFrameCaption.h"
 #include "app/CRecentFileList.h"
 #include "app/CView.h"
 #include "resources/CommandIds.h"
@@ -36,7 +38,12 @@ CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
     setWindowTitle(ResString(IdsAppTitle));
     setWindowIcon(ResIcon(IdiMainFrame));
     m_mdiArea = new QMdiArea(this);
+    // Without scroll bars the area makes room for windows larger than
+    // itself by growing the main window (tiling a throttle did).
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    new CFrameCaption(this, m_mdiArea, ResString(IdsAppTitle));
     m_app.DocManager().SetMdiArea(m_mdiArea);
 
     m_commands = new CCommandManager(this, [this] {
@@ -275,6 +282,12 @@ bool CMainFrame::OnCommand(int id)
     case IdWindowArrange:
         ArrangeIcons();
         return true;
+    case IdWindowManager: {
+        CDlgWindowManager dialog(
+            m_mdiArea, [this](int command) { ExecuteCommand(command); }, this);
+        dialog.exec();
+        return true;
+    }
     default:
         break;
     }
@@ -319,6 +332,7 @@ bool CMainFrame::OnUpdateCommand(CCmdUI &ui)
     case IdWindowCascade:
     case IdWindowTile:
     case IdWindowArrange:
+    case IdWindowManager:
         ui.Enable(!m_mdiArea->subWindowList().isEmpty());
         return true;
     case IdWindowNew:

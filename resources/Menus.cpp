@@ -1,6 +1,7 @@
 #include "resources/Menus.h"
 
 #include "resources/CommandIds.h"
+#include "resources/FrameTextIds.h"
 #include "resources/MenuIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
@@ -74,7 +75,8 @@ MenuItem WindowMenu()
 {
     return Popup(IdsMenuWindow,
                  {Cmd(IdWindowNew, IdsMenuWindowNew), Cmd(IdWindowCascade, IdsMenuWindowCascade),
-                  Cmd(IdWindowTile, IdsMenuWindowTile), Cmd(IdWindowArrange, IdsMenuWindowArrange)});
+                  Cmd(IdWindowTile, IdsMenuWindowTile), Cmd(IdWindowArrange, IdsMenuWindowArrange), Sep(),
+                  Cmd(IdWindowManager, IdsWindowManagerMenu)});
 }
 
 MenuItem HelpMenu()

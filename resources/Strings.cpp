@@ -1,6 +1,7 @@
 #include "resources/Strings.h"
 
 #include "resources/CommandIds.h"
+#include "resources/FrameTextIds.h"
 #include "resources/MenuIds.h"
 #include "resources/StringIds.h"
 
@@ -22,6 +23,7 @@ constexpr Entry kTable[] = {
 #include "resources/strings/bars.inc"
 #include "resources/strings/dialogs.inc"
 #include "resources/strings/filedialog.inc"
+#include "resources/strings/frame.inc"
 #include "resources/strings/loco.inc"
 #include "resources/strings/menus.inc"
 #include "resources/strings/srcp.inc"

@@ -165,7 +165,7 @@ private slots:
         const QList<std::pair<int, bool>> states{
             {IdFileNew, true},       {IdFileOpen, true},     {IdFilePrintSetup, true}, {IdOptions, true},
             {IdReconnect, true},     {IdAppExit, true},      {IdViewStatusBar, true},  {IdViewLog, true},
-            {IdFileMruFirst, false}, {IdViewOverview, true}, {IdAppAbout, false},      {IdFileSave, false},
+            {IdFileMruFirst, false}, {IdViewOverview, true}, {IdAppAbout, true},       {IdFileSave, false},
             {IdFileClose, false},    {IdWindowNew, false}};
         for (const auto &[id, enabled] : states)
             QVERIFY2(frame->CommandAction(id)->isEnabled() == enabled, qPrintable(QString::number(id)));
@@ -198,7 +198,7 @@ private slots:
                              IdFilePrintPreview, IdFilePrintSetup, IdOptions, IdReconnect, IdFileMruFirst,
                              IdAppExit}));
         QCOMPARE(CommandIds(Popup(bar, u"&Fenster"_s)),
-                 (QList<int>{IdWindowNew, IdWindowCascade, IdWindowTile, IdWindowArrange}));
+                 (QList<int>{IdWindowNew, IdWindowCascade, IdWindowTile, IdWindowArrange, IdWindowManager}));
         QCOMPARE(frame->CommandAction(IdDelete)->shortcuts(),
                  QList<QKeySequence>{QKeySequence(Qt::Key_Delete)});
         QVERIFY(frame->CommandAction(IdLocoEmergencyStop)->shortcuts().isEmpty());
@@ -229,14 +229,14 @@ private slots:
         frame->UpdateCommands();
         QVERIFY(frame->CommandAction(IdProperties)->isEnabled());
         QVERIFY(frame->CommandAction(IdFileSave)->isChecked());
-        QVERIFY(!frame->CommandAction(IdAppAbout)->isEnabled());
+        QVERIFY(!frame->CommandAction(IdEditUndo)->isEnabled());
 
         QVERIFY(frame->ExecuteCommand(IdProperties));
         QCOMPARE(document->commands, QList<int>{IdProperties});
         frame->CommandAction(IdFileSave)->trigger();
         QCOMPARE(view->commands, QList<int>{IdFileSave});
         QVERIFY(document->GetPathName().isEmpty());
-        QVERIFY(!frame->ExecuteCommand(IdAppAbout));
+        QVERIFY(!frame->ExecuteCommand(IdEditUndo));
         QVERIFY(!frame->ExecuteCommand(IdToolStraight));
 
         // The frame handles new window, the application New.
