@@ -9,14 +9,17 @@
 #include "app/CRecentFileList.h"
 #include "app/CReplyDispatcher.h"
 #include "app/MessageBox.h"
+#include "filedialog/CDlgFileDialog.h"
 #include "resources/CommandIds.h"
+#include "resources/IconIds.h"
+#include "resources/Icons.h"
 #include "resources/MenuIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -63,6 +66,13 @@ bool IsWellFormed(const QString &path)
            QSettings(copy, QSettings::IniFormat).status() != QSettings::FormatError;
 }
 
+const QString kRecentFolders = u"Recent Folders/"_s;
+
+QString FolderKey(const QString &filterExt)
+{
+    return kRecentFolders + filterExt.mid(1);
+}
+
 QString PortName(CSrcpConnection::Port port)
 {
     switch (port) {
@@ -85,6 +95,7 @@ CControlApp::CControlApp()
     m_docManager.SetContext(this);
     connect(&m_docManager, &CDocManager::RecentFileAdded, this, [this](const QString &path) {
         m_recentFiles->Add(path);
+        RememberFolder(path);
         CommandStatesChanged();
     });
     connect(&m_connection, &CSrcpConnection::LineDropped, this, &CControlApp::OnLineDropped);
@@ -401,7 +412,77 @@ bool CControlApp::OnUpdateCommand(CCmdUI &ui)
 
 void CControlApp::OnFileNew()
 {
-    NewDocumentOfKind(AskNewDocumentKind());
+    NewOrOpen(CDlgFileDialog::PageNew);
+}
+
+void CControlApp::OnFileOpen()
+{
+    NewOrOpen(CDlgFileDialog::PageExisting);
+}
+
+void CControlApp::NewOrOpen(int startPage)
+{
+    QList<CDlgFileDialog::FileType> types;
+    for (CDocTemplate *docTemplate : m_docManager.Templates())
+        types.append({docTemplate->GetDocString(CDocTemplate::filterName),
+                      docTemplate->GetDocString(CDocTemplate::filterExt)});
+    CDlgFileDialog dialog(ResString(IdsAppTitle), true, types, m_mainFrame.get());
+    dialog.SetLargeImageList({ResIcon(IdiTrackPlan), ResIcon(IdiLoco)});
+    dialog.AddDocType(ResString(IdsTrackPlanKind), 0);
+    dialog.AddDocType(ResString(IdsLocoKind), 1);
+    dialog.SetIcons(ResIcon(IdiMainFrame));
+    dialog.SetRecentFiles(m_recentFiles->Files(), [this](const QString &path) {
+        m_recentFiles->Remove(path);
+        CommandStatesChanged();
+    });
+    dialog.SetDirectory(FolderForType(types.isEmpty() ? QString() : types.constFirst().filterExt));
+    connect(&dialog, &CDlgFileDialog::FileTypeChanged, &dialog, [&dialog](const QString &ext) {
+        if (!ext.isEmpty())
+            dialog.SetDirectory(FolderForType(ext));
+    });
+    dialog.SetPage(startPage);
+    if (!RunFileDialog(dialog))
+        return;
+    switch (dialog.GetPage()) {
+    case CDlgFileDialog::PageNew:
+        NewDocumentOfKind(dialog.ChosenKind());
+        break;
+    case CDlgFileDialog::PageExisting:
+        if (!dialog.GetPathName().isEmpty())
+            OpenDocumentFile(dialog.GetPathName());
+        break;
+    case CDlgFileDialog::PageRecent:
+        OpenDocumentFile(dialog.ChosenRecentFile());
+        break;
+    default:
+        break;
+    }
+}
+
+bool CControlApp::RunFileDialog(CDlgFileDialog &dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString CControlApp::FolderForType(const QString &filterExt)
+{
+    const QString folder =
+        filterExt.isEmpty() ? QString() : OpenSettings()->value(FolderKey(filterExt)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void CControlApp::RememberFolder(const QString &path)
+{
+    const QFileInfo file(path);
+    const CDocTemplate *docTemplate =
+        file.suffix().isEmpty() ? nullptr
+                                : m_docManager.TemplateForExtension(QLatin1Char('.') + file.suffix());
+    if (docTemplate)
+        OpenSettings()->setValue(FolderKey(docTemplate->GetDocString(CDocTemplate::filterExt)),
+                                 file.absolutePath());
 }
 
 void CControlApp::NewDocumentOfKind(int kind)
@@ -412,13 +493,6 @@ void CControlApp::NewDocumentOfKind(int kind)
         ResString(kind == 0 ? IdrTrackPlan : IdrLoco).split(QLatin1Char('\n')).value(CDocTemplate::filterExt);
     if (CDocTemplate *docTemplate = m_docManager.TemplateForExtension(ext))
         m_docManager.NewDocument(docTemplate);
-}
-
-void CControlApp::OnFileOpen()
-{
-    const QString path = AskOpenFileName();
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
 }
 
 void CControlApp::OnSettings()
@@ -437,29 +511,4 @@ bool CControlApp::RunOptionsSheet()
 {
     CDlgOptionSheet sheet(m_mainFrame.get());
     return sheet.exec() == QDialog::Accepted;
-}
-
-int CControlApp::AskNewDocumentKind()
-{
-    const QStringList kinds{ResString(IdsTrackPlanKind), ResString(IdsLocoKind)};
-    bool ok = false;
-    const QString choice =
-        QInputDialog::getItem(m_mainFrame.get(), ResString(IdsAppTitle),
-                              ResString(IdFileNew).section(QLatin1Char('\n'), 1), kinds, 0, false, &ok);
-    return ok ? int(kinds.indexOf(choice)) : -1;
-}
-
-QString CControlApp::AskOpenFileName()
-{
-    QStringList filters;
-    for (CDocTemplate *docTemplate : m_docManager.Templates())
-        filters.append(docTemplate->GetDocString(CDocTemplate::filterName));
-    filters.append(ResString(IdsAllFilesFilter));
-    QFileDialog dialog(m_mainFrame.get(), ResString(IdFileOpen).section(QLatin1Char('\n'), 1));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
 }

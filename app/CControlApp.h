@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 
+class CDlgFileDialog;
 class CMainFrame;
 class CRecentFileList;
 class CReplyDispatcher;
@@ -105,6 +106,11 @@ public:
     CDocManager &DocManager() { return m_docManager; }
     CMainFrame *MainFrame() const { return m_mainFrame.get(); }
     CRecentFileList &RecentFiles() { return *m_recentFiles; }
+    // The folder the file dialogs start in for files of the type with this
+    // extension (".gpl"): the folder of the last such file opened or saved
+    // while it still exists, else the user's documents folder. Kept in the
+    // settings file, group "Recent Folders".
+    static QString FolderForType(const QString &filterExt);
 
     // Opens a file with the template of its extension and adds it to the
     // recent-file list; null (after a message) on failure.
@@ -129,14 +135,16 @@ protected:
     // The dialogs of the program-wide commands; tests answer them instead.
     // The options sheet: true when it ended with OK.
     virtual bool RunOptionsSheet();
-    // Which kind of document New makes: 0 track plan, 1 locomotive, -1 none.
-    virtual int AskNewDocumentKind();
-    // The file Open opens; empty when cancelled.
-    virtual QString AskOpenFileName();
+    // The new/open dialog, set up by New or Open: true when it ended with
+    // OK (its page and choice then say what to do).
+    virtual bool RunFileDialog(CDlgFileDialog &dialog);
 
 private:
     void OnFileNew();
     void OnFileOpen();
+    // Runs the new/open dialog on startPage and acts on its choice.
+    void NewOrOpen(int startPage);
+    void RememberFolder(const QString &path);
     void OnSettings();
     void OnPrintSetup();
     void NewDocumentOfKind(int kind);

@@ -10,6 +10,7 @@
 #include "main/CQuendrixApp.h"
 #include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"
+#include "tests/support/FileDialogAnswers.h"
 #include "tests/support/ThreadCpuTime.h"
 
 #include <QElapsedTimer>
@@ -93,7 +94,7 @@ protected:
             [](CDocument *d) { return new BlankView(d); }));
     }
     bool RunOptionsSheet() override { return false; }
-    int AskNewDocumentKind() override { return 0; }
+    bool RunFileDialog(CDlgFileDialog &dialog) override { return AnswerNewKind(dialog, 0); }
 };
 
 inline quint16 FreeBasePort()

@@ -19,6 +19,14 @@ enum StringId : int
     IdsIntegerRange = 61714,     // %1 lowest, %2 highest
     IdsUnexpectedFormat = 61728, // "Unerwartetes Dateiformat."
     IdsOk = 4190,
+
+    // The new, open and recent-files dialog
+    IdsFileColumn = 16015,
+    IdsFolderColumn = 16016,
+    IdsExistingTab = 16018,
+    IdsRecentTab = 16019,
+    IdsDeleteRecent = 16020,
+    IdsNewTab = 16027,
     IdsCancel = 4191,
 
     // Start-up, connection, main frame

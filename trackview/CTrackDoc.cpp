@@ -5,6 +5,7 @@
 #include "app/IAppContext.h"
 #include "dialogs/CAccessorySheet.h"
 #include "dialogs/CDlgNewPlan.h"
+#include "filedialog/CCustomFileDialog.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
@@ -67,10 +67,7 @@ QString CTrackDoc::PromptSaveAsPath()
     const QString initial = GetPathName().isEmpty()
                                 ? GetTitle() + GetDocTemplate()->GetDocString(CDocTemplate::filterExt)
                                 : GetPathName();
-    QFileDialog dialog(DialogParent(), QString(), initial, filters.join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::ReadOnly, false);
+    CCustomFileDialog dialog(DialogParent(), QString(), initial, filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -338,7 +338,7 @@ protected:
             onCounter(*counter);
     }
     bool RunOptionsSheet() override { return false; }
-    int AskNewDocumentKind() override { return -1; }
+    bool RunFileDialog(CDlgFileDialog &dialog) override { return AnswerNewKind(dialog, -1); }
 
 private:
     CDocTemplate *m_counting = nullptr;

@@ -12,6 +12,7 @@
 #include "main/CQuendrixApp.h"
 #include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"
+#include "tests/support/FileDialogAnswers.h"
 #include "tests/support/LoopbackPorts.h"
 
 #include <QFile>
@@ -129,9 +130,11 @@ class FixtureApp : public CQuendrixApp
 {
 public:
     std::function<bool()> optionsSheet = [] { return false; };
+    // The kind New picks on "Neu"; -1 cancels.
     std::function<int()> newKind = [] { return -1; };
-    QString openFileName;
-    int newAsked = 0;
+    // Answers the new/open dialog in place of newKind when set.
+    std::function<bool(CDlgFileDialog &)> fileDialog;
+    int newAsked = 0; // times the new/open dialog came up
     int sheetShown = 0;
 
 protected:
@@ -147,12 +150,11 @@ protected:
         ++sheetShown;
         return optionsSheet();
     }
-    int AskNewDocumentKind() override
+    bool RunFileDialog(CDlgFileDialog &dialog) override
     {
         ++newAsked;
-        return newKind();
+        return fileDialog ? fileDialog(dialog) : AnswerNewKind(dialog, newKind());
     }
-    QString AskOpenFileName() override { return openFileName; }
 };
 
 inline void WriteServerSettings(const QString &server, int port, int noInfoPort = 0)

@@ -48,7 +48,7 @@ public:
 
 protected:
     bool RunOptionsSheet() override { return false; }
-    int AskNewDocumentKind() override { return newKind; }
+    bool RunFileDialog(CDlgFileDialog &dialog) override { return AnswerNewKind(dialog, newKind); }
 };
 
 struct Accessory

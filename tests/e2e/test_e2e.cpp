@@ -3,6 +3,7 @@
 
 #include "../app/AppFixture.h"
 #include "ProgramWindows.h"
+#include "tests/support/FileDialogAnswers.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Simulator.h"
 
@@ -35,13 +36,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers the program's file dialog with a path.
+// Answers the program's save dialog with a path.
 void AnswerFileDialog(const QString &path)
 {
     AnswerWhenShown<QFileDialog>([path](QFileDialog *dialog) {
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
     });
+}
+
+// Answers the new/open dialog with a file of "Vorhanden".
+void AnswerOpenDialog(const QString &path)
+{
+    AnswerWhenShown<CDlgFileDialog>([path](CDlgFileDialog *dialog) { AnswerExistingFile(*dialog, path); });
 }
 
 } // namespace
@@ -190,7 +197,7 @@ private slots:
         QVERIFY(!w.view->Document()->IsModified());
         QVERIFY(w.Choose(IdFileClose));
         QVERIFY(app.DocManager().Documents().empty());
-        AnswerFileDialog(path);
+        AnswerOpenDialog(path);
         QVERIFY(app.MainFrame()->ExecuteCommand(IdFileOpen));
 
         w = ActivePlanWindow(app);
