@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -238,7 +239,8 @@ void CDlgFileDialog::SetRecentFiles(const QStringList &files, std::function<void
         // The root's files keep their separator as their folder.
         const QString folder = cut < 0 ? QString() : cut == 0 ? native.left(1) : native.left(cut);
         auto *item = new QTreeWidgetItem(m_recent, {name, folder});
-        item->setIcon(0, icons.icon(QFileInfo(file)));
+        const QIcon icon = icons.icon(QFileInfo(file));
+        item->setIcon(0, icon.isNull() ? style()->standardIcon(QStyle::SP_FileIcon) : icon);
         item->setData(0, kFullPathRole, native);
         const int wanted = metrics.horizontalAdvance(folder) + kFolderColumnMargin;
         if (m_recent->header()->sectionSize(1) < wanted)

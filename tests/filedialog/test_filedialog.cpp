@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,6 +72,8 @@ struct DialogFixture
                                       ? static_cast<QAbstractItemView *>(dialog.KindsList())
                                       : dialog.RecentList();
         const QRect rect = view->visualRect(view->model()->index(row, 0));
+        // A double click follows a click, as with a real mouse.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
@@ -78,10 +81,15 @@ struct DialogFixture
     QStringList removed;
 };
 
-// The type at `index` picked in the save dialog's type box with the keyboard.
+// The type at `index` picked in the save dialog's type box with the
+// keyboard, without passing the types between.
 void PickType(CCustomFileDialog &dialog, int index)
 {
     QComboBox *combo = dialog.FileTypeCombo();
+    if (index == 0)
+        QTest::keyClick(combo, Qt::Key_Home);
+    else if (index == combo->count() - 1)
+        QTest::keyClick(combo, Qt::Key_End);
     while (combo->currentIndex() < index)
         QTest::keyClick(combo, Qt::Key_Down);
     while (combo->currentIndex() > index)
@@ -161,11 +169,16 @@ private slots:
         // The list takes the file view's place, "Löschen" stands level with OK.
         QWidget *list = page == CDlgFileDialog::PageNew ? static_cast<QWidget *>(f.dialog.KindsList())
                                                         : f.dialog.RecentList();
+        // It reaches from the top of the browser's tool row to the bottom of
+        // its file view.
         QTest::mouseClick(f.dialog.Tabs(), Qt::LeftButton, {},
                           f.dialog.Tabs()->tabRect(showNew ? 1 : 0).center());
+        auto *lookIn = f.dialog.FileDialog()->findChild<QWidget *>(u"lookInCombo"_s);
+        QVERIFY(lookIn);
         const QRect viewRect = GeometryIn(fileView, &f.dialog);
+        const int toolTop = GeometryIn(lookIn, &f.dialog).top();
         QTest::mouseClick(f.dialog.Tabs(), Qt::LeftButton, {}, tabRect.center());
-        QTRY_COMPARE(GeometryIn(list, &f.dialog), viewRect);
+        QTRY_COMPARE(GeometryIn(list, &f.dialog), QRect(QPoint(viewRect.left(), toolTop), viewRect.bottomRight()));
         if (page == CDlgFileDialog::PageRecent) {
             QCOMPARE(GeometryIn(f.dialog.DeleteButton(), &f.dialog).top(),
                      GeometryIn(f.dialog.OkButton(), &f.dialog).top());
