@@ -42,6 +42,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::ExistingFile);
         setAcceptMode(QFileDialog::AcceptOpen);
+        setSizeGripEnabled(false);
     }
 
     void accept() override
@@ -146,6 +147,7 @@ CDlgFileDialog::CDlgFileDialog(const QString &title, bool showNew, const QList<F
     m_tabs->addTab(ResString(IdsExistingTab));
     m_tabs->addTab(ResString(IdsRecentTab));
     m_tabs->setDocumentMode(true);
+    m_tabs->setExpanding(false);
     m_page = m_showNew ? PageNew : PageExisting;
 
     auto *layout = new QVBoxLayout(this);

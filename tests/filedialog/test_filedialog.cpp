@@ -178,7 +178,8 @@ private slots:
         const QRect viewRect = GeometryIn(fileView, &f.dialog);
         const int toolTop = GeometryIn(lookIn, &f.dialog).top();
         QTest::mouseClick(f.dialog.Tabs(), Qt::LeftButton, {}, tabRect.center());
-        QTRY_COMPARE(GeometryIn(list, &f.dialog), QRect(QPoint(viewRect.left(), toolTop), viewRect.bottomRight()));
+        QTRY_COMPARE(GeometryIn(list, &f.dialog),
+                     QRect(QPoint(viewRect.left(), toolTop), viewRect.bottomRight()));
         if (page == CDlgFileDialog::PageRecent) {
             QCOMPARE(GeometryIn(f.dialog.DeleteButton(), &f.dialog).top(),
                      GeometryIn(f.dialog.OkButton(), &f.dialog).top());
