@@ -45,6 +45,25 @@ bool ChooseRecent(CDlgFileDialog &dialog, int row)
     return dialog.result() == QDialog::Accepted;
 }
 
+// The started program with recent files of these names, made in a
+// temporary folder; the last name is the newest entry.
+struct RecentFixture
+{
+    explicit RecentFixture(const QStringList &names)
+    {
+        for (const QString &name : names)
+            paths.append(WriteFile(dir.filePath(name)));
+        started = app.InitInstance({});
+        for (const QString &path : std::as_const(paths))
+            app.RecentFiles().Add(path);
+    }
+
+    QTemporaryDir dir;
+    QStringList paths;
+    FixtureApp app;
+    bool started = false;
+};
+
 int OpenedResourceId(FixtureApp &app)
 {
     const auto documents = app.DocManager().Documents();
@@ -162,13 +181,10 @@ private slots:
 
     void recentFileIsOpened()
     {
-        QTemporaryDir dir;
-        const QString first = WriteFile(dir.filePath(u"first.gpl"_s));
-        const QString second = WriteFile(dir.filePath(u"second.lok"_s));
-        FixtureApp app;
-        QVERIFY(app.InitInstance({}));
-        app.RecentFiles().Add(first);
-        app.RecentFiles().Add(second);
+        RecentFixture f({u"first.gpl"_s, u"second.lok"_s});
+        QVERIFY(f.started);
+        FixtureApp &app = f.app;
+        const QString first = f.paths.at(0);
         QStringList rows;
         app.fileDialog = [&](CDlgFileDialog &dialog) {
             rows = RecentRows(dialog);
@@ -186,13 +202,11 @@ private slots:
     // the entry leaves the list.
     void missingRecentFileIsReportedAndDropped()
     {
-        QTemporaryDir dir;
-        const QString kept = WriteFile(dir.filePath(u"kept.gpl"_s));
-        const QString gone = WriteFile(dir.filePath(u"gone.gpl"_s));
-        FixtureApp app;
-        QVERIFY(app.InitInstance({}));
-        app.RecentFiles().Add(kept);
-        app.RecentFiles().Add(gone);
+        RecentFixture f({u"kept.gpl"_s, u"gone.gpl"_s});
+        QVERIFY(f.started);
+        FixtureApp &app = f.app;
+        const QString kept = f.paths.at(0);
+        const QString gone = f.paths.at(1);
         QVERIFY(QFile::remove(gone));
         app.fileDialog = [&](CDlgFileDialog &dialog) { return ChooseRecent(dialog, 0); };
         QVERIFY(app.MainFrame()->ExecuteCommand(IdFileOpen));
@@ -214,13 +228,10 @@ private slots:
     // settings at once, although the dialog is then cancelled.
     void deletedRecentFileStaysDeletedAfterCancel()
     {
-        QTemporaryDir dir;
-        const QString first = WriteFile(dir.filePath(u"first.gpl"_s));
-        const QString second = WriteFile(dir.filePath(u"second.gpl"_s));
-        FixtureApp app;
-        QVERIFY(app.InitInstance({}));
-        app.RecentFiles().Add(first);
-        app.RecentFiles().Add(second);
+        RecentFixture f({u"first.gpl"_s, u"second.gpl"_s});
+        QVERIFY(f.started);
+        FixtureApp &app = f.app;
+        const QString first = f.paths.at(0);
         app.fileDialog = [&](CDlgFileDialog &dialog) {
             dialog.SetPage(CDlgFileDialog::PageRecent);
             dialog.RecentList()->setCurrentItem(dialog.RecentList()->topLevelItem(0));
