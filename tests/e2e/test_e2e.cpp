@@ -24,7 +24,6 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -144,15 +143,16 @@ private slots:
 
         CQuendrixApp app;
         // Started without a file the program asks what to make.
-        AnswerWhenShown<QInputDialog>([](QInputDialog *kind) {
+        AnswerWhenShown<CDlgFileDialog>([](CDlgFileDialog *kind) {
             AnswerWhenShown<CDlgNewPlan>([](CDlgNewPlan *size) {
                 size->NameEdit()->setText(u"Strecke"_s);
                 size->ColumnsEdit()->setText(u"6"_s);
                 size->RowsEdit()->setText(u"3"_s);
                 size->accept();
             });
-            kind->setTextValue(ResString(IdsTrackPlanKind));
-            kind->accept();
+            QCOMPARE(kind->GetPage(), int(CDlgFileDialog::PageNew));
+            QCOMPARE(kind->KindsList()->item(0)->text(), ResString(IdsTrackPlanKind));
+            AnswerNewKind(*kind, 0);
         });
         QVERIFY(app.InitInstance({}));
         PlanWindow w = ActivePlanWindow(app);
