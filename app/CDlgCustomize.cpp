@@ -105,7 +105,7 @@ CDlgCustomize::CDlgCustomize(CToolbarManager &toolbars, QWidget *parent)
     FillTargets();
     FillToolbarList();
     m_categories->setCurrentRow(0);
-    m_keyCategory->setCurrentIndex(0);
+    FillCommands(m_keyCommands, m_keyCategory->currentIndex());
     resize(sizeHint().expandedTo(QSize(620, 420)));
 }
 

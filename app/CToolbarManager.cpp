@@ -472,8 +472,12 @@ CDlgCustomize *CToolbarManager::Customize()
         m_customize = new CDlgCustomize(*this, &m_frame);
         m_customize->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_customize, &QDialog::finished, m_customize, &QObject::deleteLater);
-        connect(m_customize, &QObject::destroyed, this, [this] { m_commands.UpdateAll(); });
+        connect(m_customize, &QObject::destroyed, this, [this] {
+            m_customizing = false;
+            m_commands.UpdateAll();
+        });
     }
+    m_customizing = true;
     m_customize->show();
     m_customize->raise();
     m_customize->activateWindow();

@@ -98,7 +98,7 @@ public:
     void ResetKeys();
 
     // While the customisation dialog is open the toolbar list does not open.
-    bool IsCustomizing() const { return !m_customize.isNull(); }
+    bool IsCustomizing() const { return m_customizing; }
     // Opens the customisation dialog (modeless), or raises it when it is open.
     CDlgCustomize *Customize();
     // The open customisation dialog; null when there is none.
@@ -143,4 +143,5 @@ private:
     QList<QToolBar *> m_userBars;
     QHash<int, QList<QKeySequence>> m_userKeys;
     QPointer<CDlgCustomize> m_customize;
+    bool m_customizing = false; // till the dialog is gone, not only hidden
 };

@@ -226,10 +226,13 @@ private slots:
     {
         QFETCH(int, command);
         QFETCH(QString, bar);
-        QWidget *widget = bar == u"overview"_s    ? static_cast<QWidget *>(app->OverviewBar())
-                          : bar == u"log"_s       ? app->LogBar()
-                          : bar == u"statusbar"_s ? frame->statusBar()
-                                                  : frame->findChild<QToolBar *>(bar);
+        QWidget *widget = frame->findChild<QToolBar *>(bar);
+        if (bar == u"overview"_s)
+            widget = app->OverviewBar();
+        else if (bar == u"log"_s)
+            widget = app->LogBar();
+        else if (bar == u"statusbar"_s)
+            widget = frame->statusBar();
         QVERIFY(widget);
         QAction *action = frame->CommandAction(command);
         for (const bool shown : {false, true}) {
@@ -303,6 +306,7 @@ private slots:
         QVERIFY(Bars().UserToolbars().isEmpty());
         QVERIFY(!frame->CommandAction(IdUserToolbarFirst)->isEnabled());
         dialog->close();
+        QTRY_VERIFY(!Bars().CustomizeDialog());
         list.reset(frame->createPopupMenu());
         QCOMPARE(Ids(list->actions()), (QList<int>{IdViewToolbar, IdViewTrackToolbar, 0, IdCustomize}));
     }
@@ -368,7 +372,7 @@ private slots:
 
     void toolbarListDoesNotOpenWhileCustomising()
     {
-        app->DocManager().NewDocument(app->DocManager().Templates().constFirst());
+        app->DocManager().NewDocument(app->DocManager().Templates().front());
         QTRY_COMPARE(frame->MenuId(), int(IdrTrackPlan));
         QAction *toolbars = ToolbarsEntry(frame->menuBar());
         QVERIFY(toolbars);
@@ -482,6 +486,7 @@ private slots:
         QVERIFY(frame->CommandAction(IdUserToolbarFirst + 1)->isEnabled());
         std::unique_ptr<QMenu> list(frame->createPopupMenu());
         QVERIFY(Texts(list.get()).contains(u"Meine && Leiste"_s));
+        list.reset();
 
         // Deleting the first moves the second to the first command.
         Bars().DeleteUserToolbar(mine);
