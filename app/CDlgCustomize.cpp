@@ -49,9 +49,13 @@ QListWidgetItem *CommandItem(int id)
 {
     auto *item = new QListWidgetItem(CToolbarManager::CommandName(id));
     item->setData(kIdRole, id);
-    const QPixmap picture = ResToolbarButton(id);
-    if (!picture.isNull())
-        item->setIcon(picture);
+    QPixmap picture = ResToolbarButton(id);
+    if (picture.isNull()) {
+        // An empty picture keeps the names of all commands in one column.
+        picture = QPixmap(16, 15);
+        picture.fill(Qt::transparent);
+    }
+    item->setIcon(picture);
     return item;
 }
 
@@ -242,22 +246,24 @@ QWidget *CDlgCustomize::MakeKeyboardPage()
     m_removeKey = Button(IdsCustomizeRemoveKey, u"removeKey"_s);
     QPushButton *resetKeys = Button(IdsCustomizeResetKeys, u"resetKeys"_s);
 
-    auto *grid = new QGridLayout(page);
-    grid->addWidget(BuddyLabel(IdsCustomizeCategory, m_keyCategory), 0, 0);
-    grid->addWidget(m_keyCategory, 1, 0);
-    grid->addWidget(BuddyLabel(IdsCustomizeCommand, m_keyCommands), 2, 0);
-    grid->addWidget(m_keyCommands, 3, 0, 6, 1);
-    grid->addWidget(BuddyLabel(IdsCustomizeCurrentKeys, m_currentKeys), 0, 1);
-    grid->addWidget(m_currentKeys, 1, 1, 3, 1);
-    grid->addWidget(m_removeKey, 1, 2);
-    grid->addWidget(BuddyLabel(IdsCustomizeNewKey, m_newKey), 4, 1);
-    grid->addWidget(m_newKey, 5, 1);
-    grid->addWidget(m_assign, 5, 2);
-    grid->addWidget(m_keyUser, 6, 1, 1, 2);
-    grid->addWidget(resetKeys, 8, 2);
-    grid->setRowStretch(7, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(BuddyLabel(IdsCustomizeCategory, m_keyCategory));
+    left->addWidget(m_keyCategory);
+    left->addWidget(BuddyLabel(IdsCustomizeCommand, m_keyCommands));
+    left->addWidget(m_keyCommands, 1);
+    auto *right = new QGridLayout;
+    right->addWidget(BuddyLabel(IdsCustomizeCurrentKeys, m_currentKeys), 0, 0);
+    right->addWidget(m_currentKeys, 1, 0);
+    right->addWidget(m_removeKey, 1, 1, Qt::AlignTop);
+    right->addWidget(BuddyLabel(IdsCustomizeNewKey, m_newKey), 2, 0);
+    right->addWidget(m_newKey, 3, 0);
+    right->addWidget(m_assign, 3, 1);
+    right->addWidget(m_keyUser, 4, 0, 1, 2);
+    right->addWidget(resetKeys, 5, 1);
+    right->setRowStretch(1, 1);
+    auto *columns = new QHBoxLayout(page);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
 
     connect(m_keyCategory, &QComboBox::currentIndexChanged, this,
             [this](int index) { FillCommands(m_keyCommands, index); });

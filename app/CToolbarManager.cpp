@@ -112,7 +112,8 @@ const std::vector<CToolbarManager::Category> &CToolbarManager::Categories()
     static const std::vector<Category> categories = [] {
         std::vector<Category> list;
         QSet<int> seen;
-        for (int menuId : {IdrMainFrame, IdrTrackPlan, IdrLoco}) {
+        // The fullest menus first, so the groups keep their menu bar order.
+        for (int menuId : {IdrTrackPlan, IdrLoco, IdrMainFrame}) {
             for (const MenuItem &popup : ResMenu(menuId)) {
                 QList<int> commands;
                 AddCommands(popup.items, commands, seen);

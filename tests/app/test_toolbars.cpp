@@ -277,7 +277,9 @@ private slots:
         // A command added from the commands page becomes a button.
         dialog->SetPage(CDlgCustomize::CommandsPage);
         auto *commands = Child<QListWidget>(dialog, u"commands"_s);
-        QCOMPARE(Child<QListWidget>(dialog, u"categories"_s)->currentItem()->text(), u"Datei"_s);
+        auto *categories = Child<QListWidget>(dialog, u"categories"_s);
+        QCOMPARE(categories->currentItem()->text(), u"Datei"_s);
+        QCOMPARE(categories->item(1)->text(), u"Bearbeiten"_s);
         commands->setCurrentRow(1);
         QCOMPARE(commands->currentItem()->text(), u"Öffnen"_s);
         QCOMPARE(Child<QComboBox>(dialog, u"targetBar"_s)->currentText(), u"Meine Leiste"_s);
