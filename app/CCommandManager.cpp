@@ -39,6 +39,17 @@ void AddShownKeys(const std::vector<MenuItem> &items, QHash<int, QList<QKeySeque
 
 } // namespace
 
+QString ButtonText(const QString &menuText)
+{
+    QString text = menuText.section(QLatin1Char('\t'), 0, 0);
+    text.remove(QStringLiteral("..."));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&'))
+            text.remove(i, 1); // "&&" keeps one
+    }
+    return text.trimmed();
+}
+
 CCommandManager::CCommandManager(QWidget *owner, Route route)
     : QObject(owner)
     , m_owner(owner)
@@ -113,6 +124,7 @@ void CCommandManager::FillMenu(QMenu *menu, const std::vector<MenuItem> &items)
         } else {
             QAction *action = Action(item.id);
             action->setText(item.text);
+            action->setIconText(ButtonText(item.text));
             menu->addAction(action);
         }
     }
@@ -134,12 +146,28 @@ void CCommandManager::FillToolBar(QToolBar *bar, int id)
 
 void CCommandManager::ApplyAccelerators(int id)
 {
+    m_acceleratorId = id;
     QHash<int, QList<QKeySequence>> keys;
     for (const Accelerator &accelerator : ResAccelerators(id))
         keys[accelerator.id].append(accelerator.key);
     AddShownKeys(ResMenu(id), keys);
+    for (auto user = m_userKeys.cbegin(); user != m_userKeys.cend(); ++user) {
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+            for (const QKeySequence &key : user.value())
+                it.value().removeAll(key);
+        }
+    }
+    for (auto user = m_userKeys.cbegin(); user != m_userKeys.cend(); ++user)
+        keys[user.key()] = user.value();
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         Action(it.key());
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         it.value()->setShortcuts(keys.value(it.key()));
+}
+
+void CCommandManager::SetUserKeys(const QHash<int, QList<QKeySequence>> &keys)
+{
+    m_userKeys = keys;
+    if (m_acceleratorId != 0)
+        ApplyAccelerators(m_acceleratorId);
 }

@@ -3,11 +3,19 @@
 #include "resources/Menus.h"
 
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <vector>
 
 class CCmdTarget;
+
+// A menu text as a button or list shows it: without its mnemonic mark, the
+// key after its tab and a trailing "...".
+QString ButtonText(const QString &menuText);
+
 class QAction;
 class QMenu;
 class QToolBar;
@@ -48,6 +56,10 @@ public:
     // Gives the actions the keys of accelerator table id and the keys menu id
     // shows for commands the table has none for, and no others.
     void ApplyAccelerators(int id);
+    // The user's keys: they replace the table's keys of their commands, and
+    // a key the user gave to a command is taken from every other command.
+    // Applied at once and with every later ApplyAccelerators.
+    void SetUserKeys(const QHash<int, QList<QKeySequence>> &keys);
 
 signals:
     // Before a popup opens, after its actions were refreshed.
@@ -61,4 +73,6 @@ private:
     QWidget *m_owner;
     Route m_route;
     QHash<int, QAction *> m_actions;
+    QHash<int, QList<QKeySequence>> m_userKeys;
+    int m_acceleratorId = 0;
 };

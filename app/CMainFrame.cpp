@@ -7,6 +7,7 @@
 #include "app/CDocument.h"
 #include "app/CFrameCaption.h"
 #include "app/CRecentFileList.h"
+#include "app/CToolbarManager.h"
 #include "app/CView.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
@@ -27,7 +28,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolBar>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -53,17 +54,19 @@ CMainFrame::CMainFrame(CControlApp &app, QWidget *parent)
             route.push_back(view->GetDocument());
         }
         route.push_back(this);
+        if (m_toolbars)
+            route.push_back(m_toolbars);
         route.push_back(&m_app);
         return route;
     });
     connect(m_commands, &CCommandManager::StatesUpdated, this, &CMainFrame::UpdateMenuEnabling);
     connect(m_commands, &CCommandManager::MenuAboutToShow, this, [this](QMenu *menu) {
         FillRecentFiles(menu);
-        FillToolbarList(menu);
+        m_toolbars->FillToolbarList(menu);
     });
 
+    m_toolbars = new CToolbarManager(*this, *m_commands);
     BuildMenus(IdrMainFrame);
-    CreateToolBars();
     CreateStatusBar();
     setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
 
@@ -79,27 +82,11 @@ CMainFrame::~CMainFrame()
 {
     // Bars hide as the window goes; their signals must not reach a frame
     // that is no longer one.
-    for (QObject *sender : std::initializer_list<QObject *>{m_standardBar, m_trackBar, m_modeBar})
-        sender->disconnect(this);
+    delete std::exchange(m_toolbars, nullptr);
     for (QDockWidget *bar : std::as_const(m_bars))
         bar->disconnect(this);
     m_app.DocManager().disconnect(this);
     m_app.DocManager().SetMdiArea(nullptr);
-}
-
-void CMainFrame::CreateToolBars()
-{
-    const auto makeBar = [this](int id, int titleId, const QString &name) {
-        QToolBar *bar = addToolBar(ResString(titleId));
-        bar->setObjectName(name);
-        connect(bar, &QToolBar::visibilityChanged, this, &CMainFrame::RequestCommandUpdate);
-        bar->setIconSize(QSize(16, 15));
-        m_commands->FillToolBar(bar, id);
-        return bar;
-    };
-    m_standardBar = makeBar(IdtStandard, IdsStandardBarTitle, u"StandardToolBar"_s);
-    m_trackBar = makeBar(IdtTrack, IdsTrackBarTitle, u"TrackToolBar"_s);
-    m_modeBar = makeBar(IdtMode, IdsModeBarTitle, u"ModeToolBar"_s);
 }
 
 void CMainFrame::CreateStatusBar()
@@ -165,9 +152,15 @@ void CMainFrame::RequestCommandUpdate()
 void CMainFrame::UpdateMenuEnabling()
 {
     const CView *view = m_app.DocManager().ActiveView();
+    QAction *toolbarList = m_commands->Action(IdToolbarList);
     for (qsizetype i = 0; i < m_menus.size(); ++i) {
-        if (m_menus[i])
-            m_menus[i]->menuAction()->setEnabled(!view || view->IsMenuEnabled(int(i)));
+        if (!m_menus[i])
+            continue;
+        m_menus[i]->menuAction()->setEnabled(!view || view->IsMenuEnabled(int(i)));
+        for (QAction *entry : m_menus[i]->actions()) {
+            if (entry->menu() && entry->menu()->actions().contains(toolbarList))
+                entry->setEnabled(!m_toolbars->IsCustomizing());
+        }
     }
 }
 
@@ -227,33 +220,9 @@ void CMainFrame::FillRecentFiles(QMenu *menu)
     }
 }
 
-void CMainFrame::FillToolbarList(QMenu *menu)
-{
-    QAction *placeholder = m_commands->Action(IdToolbarList);
-    if (!menu->actions().contains(placeholder))
-        return;
-    menu->clear();
-    const std::vector<MenuItem> list = ResMenu(IdrToolbarList);
-    for (const MenuItem &item : list.front().items) {
-        if (item.IsSeparator()) {
-            menu->addSeparator();
-        } else if (item.id < IdUserToolbarFirst || item.id > IdUserToolbarLast) {
-            QAction *action = m_commands->Action(item.id);
-            action->setText(item.text);
-            menu->addAction(action);
-        }
-    }
-    placeholder->setVisible(false);
-    menu->addAction(placeholder);
-}
-
 QMenu *CMainFrame::createPopupMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->addAction(m_commands->Action(IdToolbarList));
-    FillToolbarList(menu);
-    m_commands->UpdateAll();
-    return menu;
+    return m_toolbars->ToolbarListMenu(this);
 }
 
 bool CMainFrame::OnCommand(int id)
@@ -266,12 +235,6 @@ bool CMainFrame::OnCommand(int id)
     switch (id) {
     case IdViewStatusBar:
         statusBar()->setVisible(!statusBar()->isVisible());
-        return true;
-    case IdViewToolbar:
-        m_standardBar->setVisible(!m_standardBar->isVisible());
-        return true;
-    case IdViewTrackToolbar:
-        m_trackBar->setVisible(!m_trackBar->isVisible());
         return true;
     case IdWindowCascade:
         m_mdiArea->cascadeSubWindows();
@@ -323,12 +286,6 @@ bool CMainFrame::OnUpdateCommand(CCmdUI &ui)
     case IdViewStatusBar:
         ui.SetCheck(statusBar()->isVisible());
         return true;
-    case IdViewToolbar:
-        ui.SetCheck(m_standardBar->isVisible());
-        return true;
-    case IdViewTrackToolbar:
-        ui.SetCheck(m_trackBar->isVisible());
-        return true;
     case IdWindowCascade:
     case IdWindowTile:
     case IdWindowArrange:
@@ -374,6 +331,8 @@ void CMainFrame::SaveLayout()
     const auto settings = CControlApp::OpenSettings();
     settings->setValue(u"Workspace/Geometry"_s, saveGeometry());
     settings->setValue(u"Workspace/State"_s, saveState());
+    settings->setValue(u"Workspace/StatusBar"_s, !statusBar()->isHidden());
+    m_toolbars->Save(*settings);
 }
 
 void CMainFrame::RestoreLayout()
@@ -384,5 +343,8 @@ void CMainFrame::RestoreLayout()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             resize(screen->availableSize() * 4 / 5);
     }
+    if (!m_toolbars->Restore(*settings))
+        return;
     restoreState(settings->value(u"Workspace/State"_s).toByteArray());
+    statusBar()->setVisible(settings->value(u"Workspace/StatusBar"_s, true).toBool());
 }

@@ -8,12 +8,12 @@
 
 class CCommandManager;
 class CControlApp;
+class CToolbarManager;
 class QAction;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMenu;
-class QToolBar;
 
 // The program's main window: menu bar (the menu of the active document
 // type), the toolbars "Standard", "Gleise" and "Mode", the status bar with its
@@ -28,14 +28,18 @@ public:
     ~CMainFrame() override;
 
     QMdiArea *MdiArea() const { return m_mdiArea; }
+    // The toolbars, user toolbars, keys and their customisation.
+    CToolbarManager &Toolbars() const { return *m_toolbars; }
 
     // Docks a bar (named by its objectName for the saved layout) whose
     // visibility the command toggleId toggles and shows as checked.
     void AddBar(QDockWidget *bar, Qt::DockWidgetArea area, int toggleId);
     // The bar toggled by the command; null when there is none.
     QDockWidget *Bar(int toggleId) const { return m_bars.value(toggleId); }
-    // The layout of bars and toolbars and the window geometry as last saved;
-    // a first start takes most of the screen. Call after the bars are added.
+    // The layout of bars and toolbars (user toolbars, buttons and keys
+    // included), the status bar and the window geometry as last saved; a
+    // first start takes most of the screen. A saved layout that cannot be
+    // read leaves the default one. Call after the bars are added.
     void RestoreLayout();
 
     // The text of the status bar's indicator pane (the track plan view shows
@@ -61,27 +65,26 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    // The toolbar list, as a right click on the bar area shows it; null
+    // while the toolbars are being customised.
     QMenu *createPopupMenu() override;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
-    void CreateToolBars();
     void CreateStatusBar();
     void OnActivationChanged();
     void BuildMenus(int menuId);
     void UpdateMenuEnabling();
     void FillRecentFiles(QMenu *menu);
-    void FillToolbarList(QMenu *menu);
     void ArrangeIcons();
     void SaveLayout();
 
     CControlApp &m_app;
     CCommandManager *m_commands = nullptr;
     QMdiArea *m_mdiArea = nullptr;
-    QToolBar *m_standardBar = nullptr;
-    QToolBar *m_trackBar = nullptr;
-    QToolBar *m_modeBar = nullptr;
+    CToolbarManager *m_toolbars = nullptr;
     QLabel *m_indicator = nullptr;
     QHash<int, QDockWidget *> m_bars;
     QList<QPointer<QMenu>> m_menus;

@@ -29,7 +29,6 @@ void CQuendrixApp::CreateBars(CMainFrame &frame)
 {
     m_overviewBar = new COverviewBar(DocManager(), OverviewKinds(), &frame);
     frame.AddBar(m_overviewBar, Qt::LeftDockWidgetArea, IdViewOverview);
-    frame.resizeDocks({m_overviewBar}, {m_overviewBar->sizeHint().width()}, Qt::Horizontal);
 
     // The limits are read once, as the bar is made; a change applies from
     // the next start.
@@ -40,4 +39,7 @@ void CQuendrixApp::CreateBars(CMainFrame &frame)
     connect(this, &CControlApp::SystemMessage, m_logBar, [bar = m_logBar](const QString &text, int severity) {
         bar->AddRecord(text, CLogBar::System, severity);
     });
+    // A first start's sizes; a saved layout replaces them.
+    frame.resizeDocks({m_overviewBar}, {kOverviewWidth}, Qt::Horizontal);
+    frame.resizeDocks({m_logBar}, {kLogHeight}, Qt::Vertical);
 }

@@ -12,6 +12,10 @@ class CQuendrixApp : public CControlApp
     Q_OBJECT
 
 public:
+    // The bars' sizes on a first start.
+    static constexpr int kOverviewWidth = 200;
+    static constexpr int kLogHeight = 150;
+
     // The log window, once the main frame exists.
     CLogBar *LogBar() const { return m_logBar; }
     // The overview window, once the main frame exists.

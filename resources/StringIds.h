@@ -60,6 +60,45 @@ enum StringId : int
     IdsSessionSilent = 38023,      // %1 line sent
     IdsCommandRefused = 38024,     // %1 line sent, %2 answer
 
+    // Toolbars and their customisation
+    IdsUserToolbarName = 38200, // %1 number: a new user toolbar's suggested name
+    IdsCustomizeCaption = 38201,
+    IdsCustomizeCommandsPage = 38202,
+    IdsCustomizeToolbarsPage = 38203,
+    IdsCustomizeKeyboardPage = 38204,
+    IdsCustomizeCategories = 38205,
+    IdsCustomizeCommands = 38206,
+    IdsCustomizeDragHint = 38207,
+    IdsCustomizeTargetBar = 38208,
+    IdsCustomizeAdd = 38209,
+    IdsCustomizeButtons = 38210,
+    IdsCustomizeRemove = 38211,
+    IdsCustomizeToolbarList = 38212,
+    IdsCustomizeNew = 38213,
+    IdsCustomizeRename = 38214,
+    IdsCustomizeDelete = 38215,
+    IdsCustomizeReset = 38216,
+    IdsCustomizeNewCaption = 38217,
+    IdsCustomizeRenameCaption = 38218,
+    IdsCustomizeNameLabel = 38219,
+    IdsCustomizeNameEmpty = 38220,
+    IdsCustomizeNameTaken = 38221, // %1 name
+    IdsCustomizeTooMany = 38222,   // %1 most user toolbars
+    IdsCustomizeDeleteAsk = 38223, // %1 name
+    IdsCustomizeCategory = 38224,
+    IdsCustomizeCommand = 38225,
+    IdsCustomizeCurrentKeys = 38226,
+    IdsCustomizeNewKey = 38227,
+    IdsCustomizeAssign = 38228,
+    IdsCustomizeRemoveKey = 38229,
+    IdsCustomizeResetKeys = 38230,
+    IdsCustomizeKeyUsedBy = 38231, // %1 command now holding the key
+    IdsCustomizeHelp = 38232,      // %1 page number
+    IdsCustomizeHelpButton = 38233,
+    IdsCustomizeClose = 38234,
+    IdsCustomizeResetKeysAsk = 38235,
+    IdsCustomizeModeBarHint = 38236,
+
     // Options sheet
     IdsOptionsCaption = 124,
     IdsOptionsServerCaption = DialogTextId(IddOptionsServer, 0),

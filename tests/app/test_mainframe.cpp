@@ -212,7 +212,7 @@ private slots:
         emit toolbars->aboutToShow();
         QCOMPARE(CommandIds(toolbars), (QList<int>{IdViewToolbar, IdViewTrackToolbar, IdCustomize}));
         QVERIFY(frame->CommandAction(IdViewTrackToolbar)->isChecked());
-        QVERIFY(!frame->CommandAction(IdCustomize)->isEnabled());
+        QVERIFY(frame->CommandAction(IdCustomize)->isEnabled());
 
         app->DocManager().CloseDocument(plan->GetDocument());
         QTRY_COMPARE(frame->MenuId(), IdrLoco);
