@@ -12,6 +12,10 @@
 
 namespace {
 
+// The text a menu gave an action, shown whenever the route names the
+// command no other way.
+constexpr char kMenuText[] = "quendrixMenuText";
+
 // The key a menu item shows after its tab ("&Drucken...\tStrg+P"), in the
 // German words the menus use.
 QKeySequence ShownKey(const QString &text)
@@ -93,6 +97,11 @@ void CCommandManager::Update(int id, QAction *action)
     action->setEnabled(claimed && ui.enabled);
     action->setCheckable(claimed && (ui.checked || ui.radio));
     action->setChecked(claimed && ui.checked);
+    const QVariant menuText = action->property(kMenuText);
+    if (claimed && !ui.text.isEmpty())
+        action->setText(ui.text);
+    else if (menuText.isValid())
+        action->setText(menuText.toString());
 }
 
 void CCommandManager::UpdateAll()
@@ -113,6 +122,7 @@ void CCommandManager::FillMenu(QMenu *menu, const std::vector<MenuItem> &items)
         } else {
             QAction *action = Action(item.id);
             action->setText(item.text);
+            action->setProperty(kMenuText, item.text);
             menu->addAction(action);
         }
     }
