@@ -10,7 +10,7 @@ struct CCmdUI
     bool enabled = true;
     bool checked = false;
     bool radio = false; // checked state drawn as a radio mark
-    QString text;       // empty: the menu's own text
+    QString text = {};  // empty: the menu's own text
 
     void Enable(bool on = true) { enabled = on; }
     void SetCheck(bool on = true) { checked = on; }

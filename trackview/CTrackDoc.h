@@ -38,6 +38,8 @@ public:
     // Save As (empty path): on failure the file the failed save left at the
     // chosen path is removed; a file that existed before is kept.
     bool DoSave(const QString &path) override;
+    // A successful save (not an XML export) is the undo stack's clean state.
+    bool OnSaveDocument(const QString &path) override;
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
@@ -69,8 +71,6 @@ public:
     QUndoStack &UndoStack() { return m_undo; }
 
 protected:
-    // A successful save is the stack's clean state.
-    bool OnSaveDocument(const QString &path) override;
     // Reads the plan (accessories take their start-up positions, sending
     // through the sink), then asks for the state of every block's contact.
     LoadResult LoadFromFile(const QString &path) override;
