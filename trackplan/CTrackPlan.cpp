@@ -394,6 +394,7 @@ void CTrackPlan::RemoveRows(int index, int count)
         return;
     if (m_recording) {
         CPlanChange::Op op{CPlanChange::OpKind::RemoveRows, index, count, {}, {}};
+        op.Cells.reserve(size_t(count) * size_t(Columns()) * 2);
         for (int r = index; r < index + count; ++r) {
             for (int c = 0; c < Columns(); ++c) {
                 const CTrackGrid::Tile tile = m_grid.TileAt(c, r);
@@ -413,6 +414,7 @@ void CTrackPlan::RemoveColumns(int index, int count)
         return;
     if (m_recording) {
         CPlanChange::Op op{CPlanChange::OpKind::RemoveColumns, index, count, {}, {}};
+        op.Cells.reserve(size_t(count) * size_t(Rows()) * 2);
         for (int r = 0; r < Rows(); ++r) {
             for (int c = index; c < index + count; ++c) {
                 const CTrackGrid::Tile tile = m_grid.TileAt(c, r);

@@ -84,7 +84,11 @@ const std::vector<NamedEdit> &Edits()
         {"grow", [](CTrackPlan &p) { p.ResizeTo(9, 8); }},
         {"shrink away links and blocks", [](CTrackPlan &p) { p.ResizeTo(3, 3); }},
         {"optimise with a border", [](CTrackPlan &p) { p.ResizeOptimize(true); }},
-        {"optimise to the tiles", [](CTrackPlan &p) { p.ResizeOptimize(false); }},
+        {"grow and optimise to the tiles",
+         [](CTrackPlan &p) {
+             p.ResizeTo(9, 8);
+             p.ResizeOptimize(false);
+         }},
         {"create a link",
          [](CTrackPlan &p) {
              p.SetEditMode(ModeDigitalEditor);

@@ -99,7 +99,7 @@ const std::vector<Step> &Steps()
 {
     static const std::vector<Step> steps = {
         {"place", [](EditFixture &f) { f.Tool(IdToolTurnout), f.Click(0, 0); }, u"Weiche setzen"_s},
-        {"rotate", [](EditFixture &f) { f.Tool(IdToolEmpty), f.DoubleClick(1, 1); }, u"Drehen"_s},
+        {"rotate", [](EditFixture &f) { f.Tool(IdToolStraight), f.DoubleClick(1, 1); }, u"Drehen"_s},
         {"erase with the empty tool", [](EditFixture &f) { f.Tool(IdToolEmpty), f.Click(2, 2); }, u"Löschen"_s},
         {"replace by Enter",
          [](EditFixture &f) {
@@ -276,6 +276,7 @@ private slots:
     void operationIsNoStep()
     {
         EditFixture f;
+        f.context.settings.trackDriveClick = false;
         f.At<CTrackTurnout>(6, 4)->Manual = 0;
         f.Tool(IdToolTurnout);
         f.Click(0, 0);
