@@ -84,9 +84,9 @@ const std::vector<NamedEdit> &Edits()
         {"grow", [](CTrackPlan &p) { p.ResizeTo(9, 8); }},
         {"shrink away links and blocks", [](CTrackPlan &p) { p.ResizeTo(3, 3); }},
         {"optimise with a border", [](CTrackPlan &p) { p.ResizeOptimize(true); }},
-        {"grow and optimise to the tiles",
+        {"shrink and optimise to the tiles",
          [](CTrackPlan &p) {
-             p.ResizeTo(9, 8);
+             p.ResizeTo(5, 4);
              p.ResizeOptimize(false);
          }},
         {"create a link",
