@@ -51,7 +51,8 @@ MenuItem FileMenu(int menuId)
 
 MenuItem EditMenu(int menuId)
 {
-    std::vector<MenuItem> items{Cmd(IdEditUndo, IdsMenuEditUndo), Cmd(IdEditRedo, IdsMenuEditRedo),
+    std::vector<MenuItem> items{Cmd(IdEditUndo, IdsMenuEditUndo),
+                                Cmd(IdEditRedo, IdsMenuEditRedo),
                                 Sep(),
                                 Cmd(IdEditCut, IdsMenuEditCut),
                                 Cmd(IdEditCopy, IdsMenuEditCopy),

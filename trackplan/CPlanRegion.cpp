@@ -153,7 +153,9 @@ std::optional<CPlanRegion> CPlanRegion::Decode(const QByteArray &payload, QStrin
     const auto inside = [&region](const QPoint &p) {
         return p.x() >= 0 && p.y() >= 0 && p.x() < region.Columns && p.y() < region.Rows;
     };
-    const auto kindAt = [&](const QPoint &p) { return kinds[size_t(p.y()) * size_t(region.Columns) + size_t(p.x())]; };
+    const auto kindAt = [&](const QPoint &p) {
+        return kinds[size_t(p.y()) * size_t(region.Columns) + size_t(p.x())];
+    };
     const auto readPoint = [&archive] {
         const int x = archive.ReadU16();
         const int y = archive.ReadU16();

@@ -17,9 +17,10 @@ bool IsLinkable(const CTrackElement *element)
 
 bool SameLinks(const std::vector<CTurnoutLink> &a, const std::vector<CTurnoutLink> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CTurnoutLink &x, const CTurnoutLink &y) {
-        return x.First == y.First && x.Second == y.Second;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CTurnoutLink &x, const CTurnoutLink &y) {
+                          return x.First == y.First && x.Second == y.Second;
+                      });
 }
 
 struct BlockState
@@ -165,8 +166,8 @@ void CTrackPlan::Unhook(const CTrackElement *element)
     if (!element)
         return;
     if (m_recording) {
-        m_recording->LinksTouched |= std::any_of(m_links.begin(), m_links.end(),
-                                                 [&](const CTurnoutLink &link) { return link.Refers(element); });
+        m_recording->LinksTouched |= std::any_of(
+            m_links.begin(), m_links.end(), [&](const CTurnoutLink &link) { return link.Refers(element); });
         for (const CFeedbackBlock *block : m_blocks.Blocks())
             m_recording->BlocksTouched |= block->Tiles().contains(element);
     }

@@ -81,9 +81,9 @@ bool IsSelectionCommand(int id)
 // with the tool's menu text without its mnemonic.
 QString ToolStepName(int tool)
 {
-    constexpr std::array<int, 8> kToolTexts = {IdsMenuToolEmpty,       IdsMenuToolStraight, IdsMenuToolCurve,
-                                               IdsMenuToolTurnout,     IdsMenuTool3WayTurnout,
-                                               IdsMenuToolEnd,         IdsMenuToolSignal,   IdsMenuToolCrossing};
+    constexpr std::array<int, 8> kToolTexts = {IdsMenuToolEmpty,   IdsMenuToolStraight,    IdsMenuToolCurve,
+                                               IdsMenuToolTurnout, IdsMenuTool3WayTurnout, IdsMenuToolEnd,
+                                               IdsMenuToolSignal,  IdsMenuToolCrossing};
     if (tool <= KindEmpty || size_t(tool) >= kToolTexts.size())
         return ResString(IdsUndoDelete);
     return ResString(IdsUndoPlace).arg(ResString(kToolTexts[size_t(tool)]).remove(QLatin1Char('&')));
@@ -616,7 +616,8 @@ bool CTrackView::RunCommand(int id)
     }
     if (IsSelectionCommand(id)) {
         const std::optional<QPoint> cell = Plan().GetLastSelectedPosition();
-        return cell && m_doc->Edit(ResString(SelectionStepName(id)), [&] { return RunSelectionCommand(id, *cell); });
+        return cell &&
+               m_doc->Edit(ResString(SelectionStepName(id)), [&] { return RunSelectionCommand(id, *cell); });
     }
     switch (id) {
     case IdPlanSize:

@@ -298,7 +298,8 @@ private slots:
         const CFeedbackBlock *seven = target.plan.FeedbackBlocks().Lookup(7);
         QVERIFY(seven);
         QCOMPARE(seven->Name(), u"Bahnhof"_s);
-        QCOMPARE(seven->Tiles(), (QList<CTrackElement *>{target.plan.ElementAt(1, 2), target.plan.ElementAt(2, 3)}));
+        QCOMPARE(seven->Tiles(),
+                 (QList<CTrackElement *>{target.plan.ElementAt(1, 2), target.plan.ElementAt(2, 3)}));
         QCOMPARE(target.plan.FeedbackBlocks().Lookup(9)->Tiles(),
                  (QList<CTrackElement *>{target.plan.ElementAt(0, 0), target.plan.ElementAt(3, 2)}));
         QCOMPARE(target.plan.FindByNumber(12), target.plan.ElementAt(1, 2));
@@ -335,21 +336,30 @@ private slots:
         QTest::newRow("larger than a plan") << Bytes().Raw("QDXTILES").Words({1, 0xFFFF, 0xFFFF, 0, 0}).data;
         QTest::newRow("cells missing") << Bytes().Raw("QDXTILES").Words({1, 2, 2, 0, 0, 0, 0}).data;
         QTest::newRow("unknown kind") << Bytes().Raw("QDXTILES").Words({1, 1, 1, 9, 0, 0, 0}).data;
-        QTest::newRow("accessory cut short") << Bytes().Raw("QDXTILES").Words({1, 1, 1, KindTurnout, 0, 0}).data;
-        QTest::newRow("links missing")
-            << Bytes().Raw("QDXTILES").Words({1, 1, 1, 0, 0, 3, 0, 0}).data;
+        QTest::newRow("accessory cut short")
+            << Bytes().Raw("QDXTILES").Words({1, 1, 1, KindTurnout, 0, 0}).data;
+        QTest::newRow("links missing") << Bytes().Raw("QDXTILES").Words({1, 1, 1, 0, 0, 3, 0, 0}).data;
         QTest::newRow("link outside")
             << Bytes().Raw(valid.left(8 + 6 + 18 + 24)).Words({1, 0, 0, 2, 0, 0}).data;
         QTest::newRow("link to itself")
             << Bytes().Raw(valid.left(8 + 6 + 18 + 24)).Words({1, 0, 0, 0, 0, 0}).data;
         QTest::newRow("link to a straight")
-            << Bytes().Raw("QDXTILES").Words({1, 2, 1, 1, 0, 3, 0, 0, 5, 0, 2, 0, 0xFFFF, 0, 1, 0, 0, 1, 0, 0}).data;
+            << Bytes()
+                   .Raw("QDXTILES")
+                   .Words({1, 2, 1, 1, 0, 3, 0, 0, 5, 0, 2, 0, 0xFFFF, 0, 1, 0, 0, 1, 0, 0})
+                   .data;
         QTest::newRow("block tile outside")
             << Bytes().Raw(valid.left(8 + 6 + 18 + 24 + 10)).Words({1, 5}).Str("A").Words({1, 0, 1}).data;
         QTest::newRow("block name longer than the rest")
             << Bytes().Raw(valid.left(8 + 6 + 18 + 24 + 10)).Words({1, 5}).U8(200).Raw("A").data;
-        QTest::newRow("block twice")
-            << Bytes().Raw(valid.left(8 + 6 + 18 + 24 + 10)).Words({2, 5}).Str("A").Words({0, 5}).Str("B").Words({0}).data;
+        QTest::newRow("block twice") << Bytes()
+                                            .Raw(valid.left(8 + 6 + 18 + 24 + 10))
+                                            .Words({2, 5})
+                                            .Str("A")
+                                            .Words({0, 5})
+                                            .Str("B")
+                                            .Words({0})
+                                            .data;
         QTest::newRow("tile count beyond the data")
             << Bytes().Raw(valid.left(8 + 6 + 18 + 24 + 10)).Words({1, 5}).Str("A").Words({900, 0, 0}).data;
         QTest::newRow("a byte left over") << Bytes().Raw(valid).U8(0).data;

@@ -100,7 +100,8 @@ const std::vector<Step> &Steps()
     static const std::vector<Step> steps = {
         {"place", [](EditFixture &f) { f.Tool(IdToolTurnout), f.Click(0, 0); }, u"Weiche setzen"_s},
         {"rotate", [](EditFixture &f) { f.Tool(IdToolStraight), f.DoubleClick(1, 1); }, u"Drehen"_s},
-        {"erase with the empty tool", [](EditFixture &f) { f.Tool(IdToolEmpty), f.Click(2, 2); }, u"Löschen"_s},
+        {"erase with the empty tool", [](EditFixture &f) { f.Tool(IdToolEmpty), f.Click(2, 2); },
+         u"Löschen"_s},
         {"replace by Enter",
          [](EditFixture &f) {
              f.Tool(IdToolCurve);
@@ -332,9 +333,11 @@ private slots:
         QCOMPARE(commands.Action(IdEditRedo)->text(), u"&Wiederherstellen: Signal setzen\tStrg+Y"_s);
         commands.ApplyAccelerators(IdrTrackPlan);
         QCOMPARE(commands.Action(IdEditUndo)->shortcuts(),
-                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
+                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                      QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
         QCOMPARE(commands.Action(IdEditRedo)->shortcuts(),
-                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
     }
 
     // Copied in one window, pasted in another: tiles, settings, link and
@@ -373,12 +376,12 @@ private slots:
         CTrackPlan big;
         big.NewPlan(9, 2);
         QTest::newRow("text of another program") << QByteArray() << QPoint(0, 0) << int(IdsPasteNoRegion);
-        QTest::newRow("hostile region") << QByteArray("QDXTILES\x01\x00\xff\xff\xff\xff", 14) << QPoint(0, 0)
-                                        << int(IdsPasteNoRegion);
-        QTest::newRow("larger than the plan") << big.CopyRegion(QRect(0, 0, 9, 2)).Encode() << QPoint(0, 0)
-                                              << int(IdsPasteNotFit);
-        QTest::newRow("beyond the edge") << big.CopyRegion(QRect(0, 0, 2, 2)).Encode() << QPoint(7, 5)
-                                         << int(IdsPasteNotFit);
+        QTest::newRow("hostile region")
+            << QByteArray("QDXTILES\x01\x00\xff\xff\xff\xff", 14) << QPoint(0, 0) << int(IdsPasteNoRegion);
+        QTest::newRow("larger than the plan")
+            << big.CopyRegion(QRect(0, 0, 9, 2)).Encode() << QPoint(0, 0) << int(IdsPasteNotFit);
+        QTest::newRow("beyond the edge")
+            << big.CopyRegion(QRect(0, 0, 2, 2)).Encode() << QPoint(7, 5) << int(IdsPasteNotFit);
     }
 
     // Refused with a message; the plan, the modified flag and the stack stay.
