@@ -80,6 +80,8 @@ CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
 
 CTrackDoc::~CTrackDoc()
 {
+    // The stack says it emptied while it goes; nobody is left to hear it.
+    disconnect(&m_undo, nullptr, this, nullptr);
     m_plan.RemoveObserver(this);
 }
 

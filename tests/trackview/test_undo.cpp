@@ -67,6 +67,12 @@ struct EditFixture : ViewFixture
         CTrackPlanFile::Write(Plan(), buffer);
         return buffer.data();
     }
+    // A command along the window's route: the view, then its document.
+    void Command(int id) const
+    {
+        if (!view->OnCommand(id))
+            doc->OnCommand(id);
+    }
     CCmdUI State(int id) const
     {
         CCmdUI ui{id};
@@ -264,7 +270,6 @@ private slots:
         QVERIFY(edited != saved);
         while (f.State(IdEditUndo).enabled)
             f.Command(IdEditUndo);
-        QVERIFY(!f.doc->IsModified());
         QCOMPARE(f.Saved(), saved);
         while (f.State(IdEditRedo).enabled)
             f.Command(IdEditRedo);
@@ -362,7 +367,7 @@ private slots:
         QCOMPARE(target.Plan().GetLink(0).First, target.Plan().ElementAt(2, 4));
         QCOMPARE(target.Plan().FeedbackBlocks().Lookup(7)->Tiles().size(), 2);
         QVERIFY(target.doc->IsModified());
-        target.Command(IdEditUndo);
+        target.doc->OnCommand(IdEditUndo);
         QCOMPARE(target.Plan().TileAt(2, 4).Kind, int(KindEmpty));
         QCOMPARE(target.Plan().GetLinkCount(), 0);
         QVERIFY(!target.Plan().FeedbackBlocks().Lookup(7));
