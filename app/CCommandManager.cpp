@@ -12,9 +12,11 @@
 
 namespace {
 
-// The text a menu gave an action, shown whenever the route names the
-// command no other way.
+// The text a menu gave an action, shown again once the route stops naming
+// the command; only an action the route renamed goes back to it, so a text
+// set elsewhere (the recent files) stays.
 constexpr char kMenuText[] = "quendrixMenuText";
+constexpr char kRouteNamed[] = "quendrixRouteNamed";
 
 // The key a menu item shows after its tab ("&Drucken...\tStrg+P"), in the
 // German words the menus use.
@@ -97,11 +99,15 @@ void CCommandManager::Update(int id, QAction *action)
     action->setEnabled(claimed && ui.enabled);
     action->setCheckable(claimed && (ui.checked || ui.radio));
     action->setChecked(claimed && ui.checked);
-    const QVariant menuText = action->property(kMenuText);
-    if (claimed && !ui.text.isEmpty())
+    if (claimed && !ui.text.isEmpty()) {
+        if (!action->property(kMenuText).isValid())
+            action->setProperty(kMenuText, action->text());
         action->setText(ui.text);
-    else if (menuText.isValid())
-        action->setText(menuText.toString());
+        action->setProperty(kRouteNamed, true);
+    } else if (action->property(kRouteNamed).toBool()) {
+        action->setText(action->property(kMenuText).toString());
+        action->setProperty(kRouteNamed, false);
+    }
 }
 
 void CCommandManager::UpdateAll()
