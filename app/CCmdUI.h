@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The state a command target gives a command before a menu or toolbar shows
 // it. A command that no target in the route claims is shown disabled.
 struct CCmdUI
@@ -8,9 +10,12 @@ struct CCmdUI
     bool enabled = true;
     bool checked = false;
     bool radio = false; // checked state drawn as a radio mark
+    QString text = {};  // empty: the menu's own text
 
     void Enable(bool on = true) { enabled = on; }
     void SetCheck(bool on = true) { checked = on; }
+    // Names the command for the moment ("&Rückgängig: Löschen\tStrg+Z").
+    void SetText(const QString &menuText) { text = menuText; }
     void SetRadio(bool on = true)
     {
         radio = true;

@@ -12,6 +12,12 @@
 
 namespace {
 
+// The text a menu gave an action, shown again once the route stops naming
+// the command; only an action the route renamed goes back to it, so a text
+// set elsewhere (the recent files) stays.
+constexpr char kMenuText[] = "quendrixMenuText";
+constexpr char kRouteNamed[] = "quendrixRouteNamed";
+
 // The key a menu item shows after its tab ("&Drucken...\tStrg+P"), in the
 // German words the menus use.
 QKeySequence ShownKey(const QString &text)
@@ -104,6 +110,15 @@ void CCommandManager::Update(int id, QAction *action)
     action->setEnabled(claimed && ui.enabled);
     action->setCheckable(claimed && (ui.checked || ui.radio));
     action->setChecked(claimed && ui.checked);
+    if (claimed && !ui.text.isEmpty()) {
+        if (!action->property(kMenuText).isValid())
+            action->setProperty(kMenuText, action->text());
+        action->setText(ui.text);
+        action->setProperty(kRouteNamed, true);
+    } else if (action->property(kRouteNamed).toBool()) {
+        action->setText(action->property(kMenuText).toString());
+        action->setProperty(kRouteNamed, false);
+    }
 }
 
 void CCommandManager::UpdateAll()
@@ -125,6 +140,7 @@ void CCommandManager::FillMenu(QMenu *menu, const std::vector<MenuItem> &items)
             QAction *action = Action(item.id);
             action->setText(item.text);
             action->setIconText(ButtonText(item.text));
+            action->setProperty(kMenuText, item.text);
             menu->addAction(action);
         }
     }

@@ -25,6 +25,7 @@ enum CommandId : int
 
     // Edit
     IdEditUndo = 57643,
+    IdEditRedo = 57644,
     IdEditCut = 57635,
     IdEditCopy = 57634,
     IdEditPaste = 57637,

@@ -51,8 +51,12 @@ MenuItem FileMenu(int menuId)
 
 MenuItem EditMenu(int menuId)
 {
-    std::vector<MenuItem> items{Cmd(IdEditUndo, IdsMenuEditUndo), Sep(), Cmd(IdEditCut, IdsMenuEditCut),
-                                Cmd(IdEditCopy, IdsMenuEditCopy), Cmd(IdEditPaste, IdsMenuEditPaste)};
+    std::vector<MenuItem> items{Cmd(IdEditUndo, IdsMenuEditUndo),
+                                Cmd(IdEditRedo, IdsMenuEditRedo),
+                                Sep(),
+                                Cmd(IdEditCut, IdsMenuEditCut),
+                                Cmd(IdEditCopy, IdsMenuEditCopy),
+                                Cmd(IdEditPaste, IdsMenuEditPaste)};
     if (menuId == IdrTrackPlan) {
         items.push_back(Sep());
         items.push_back(Cmd(IdSwitchTurnout, IdsMenuSwitchTurnout));
@@ -179,9 +183,21 @@ std::vector<Accelerator> ResAccelerators(int id)
                 {QKeySequence(Qt::SHIFT | Qt::Key_Insert), IdEditPaste},
                 {QKeySequence(Qt::Key_W), IdSwitchTurnout},
                 {QKeySequence(Qt::CTRL | Qt::Key_X), IdEditCut},
-                {QKeySequence(Qt::CTRL | Qt::Key_Z), IdEditUndo}};
+                {QKeySequence(Qt::CTRL | Qt::Key_Z), IdEditUndo},
+                {QKeySequence(Qt::CTRL | Qt::Key_Y), IdEditRedo},
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), IdEditRedo}};
     case IdrTrackPlan:
-        return {{QKeySequence(Qt::CTRL | Qt::Key_N), IdFileNew},
+        return {{QKeySequence(Qt::CTRL | Qt::Key_Z), IdEditUndo},
+                {QKeySequence(Qt::ALT | Qt::Key_Backspace), IdEditUndo},
+                {QKeySequence(Qt::CTRL | Qt::Key_Y), IdEditRedo},
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), IdEditRedo},
+                {QKeySequence(Qt::CTRL | Qt::Key_X), IdEditCut},
+                {QKeySequence(Qt::SHIFT | Qt::Key_Delete), IdEditCut},
+                {QKeySequence(Qt::CTRL | Qt::Key_C), IdEditCopy},
+                {QKeySequence(Qt::CTRL | Qt::Key_Insert), IdEditCopy},
+                {QKeySequence(Qt::CTRL | Qt::Key_V), IdEditPaste},
+                {QKeySequence(Qt::SHIFT | Qt::Key_Insert), IdEditPaste},
+                {QKeySequence(Qt::CTRL | Qt::Key_N), IdFileNew},
                 {QKeySequence(Qt::CTRL | Qt::Key_O), IdFileOpen},
                 {QKeySequence(Qt::CTRL | Qt::Key_S), IdFileSave},
                 {QKeySequence(Qt::Key_Delete), IdDelete},

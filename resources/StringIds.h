@@ -151,6 +151,9 @@ enum StringId : int
     IdsMenuEditCut = 36016,
     IdsMenuEditCopy = 36017,
     IdsMenuEditPaste = 36018,
+    IdsMenuEditUndoNamed = 36120, // %1 the step undone
+    IdsMenuEditRedo = 36121,
+    IdsMenuEditRedoNamed = 36122, // %1 the step made again
     IdsMenuSwitchTurnout = 36019,
     IdsMenuView = 36020,
     IdsMenuStatusBarNoDocument = 36021,
@@ -251,6 +254,29 @@ enum StringId : int
     // Track plan view
     IdsXmlFilter = 4001,
     IdsManualTile = 4002, // the number text of a manual accessory's tile
+
+    // Names of the undoable steps of a track plan, and the clipboard
+    IdsUndoPlace = 4120, // %1 the tool's name
+    IdsUndoRotate = 4121,
+    IdsUndoDelete = 4122,
+    IdsUndoInsertColumn = 4123,
+    IdsUndoInsertRow = 4124,
+    IdsUndoDeleteColumn = 4125,
+    IdsUndoDeleteRow = 4126,
+    IdsUndoResize = 4127,
+    IdsUndoOptimize = 4128,
+    IdsUndoProperties = 4129,
+    IdsUndoLink = 4130,
+    IdsUndoUnlink = 4131,
+    IdsUndoDeleteLinks = 4132,
+    IdsUndoCreateBlock = 4133,
+    IdsUndoChangeBlocks = 4134,
+    IdsUndoCut = 4135,
+    IdsUndoPaste = 4136,
+    IdsUndoCheckNumbers = 4137,
+    IdsPasteNoRegion = 4140,
+    IdsPasteNotFit = 4141,   // %1 %2 region columns and rows, %3 %4 column and row + 1, %5 %6 plan size
+    IdsClipboardText = 4142, // %1 %2 columns and rows, %3 %4 column and row + 1 of its top-left cell
 
     // Plan size dialogs
     IdsPlanTooLarge = 4101, // %1 most cells

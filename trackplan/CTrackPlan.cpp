@@ -6,6 +6,7 @@
 #include "trackplan/ITrackPlanObserver.h"
 
 #include <QVarLengthArray>
+#include <unordered_map>
 
 namespace {
 
@@ -14,7 +15,45 @@ bool IsLinkable(const CTrackElement *element)
     return element && (element->GetKind() == KindTurnout || element->GetKind() == Kind3WayTurnout);
 }
 
+bool SameLinks(const std::vector<CTurnoutLink> &a, const std::vector<CTurnoutLink> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CTurnoutLink &x, const CTurnoutLink &y) {
+                          return x.First == y.First && x.Second == y.Second;
+                      });
+}
+
+struct BlockState
+{
+    uint16_t Number;
+    QString Name;
+    QList<CTrackElement *> Tiles;
+    bool operator==(const BlockState &) const = default;
+};
+
+std::vector<BlockState> BlockStates(const CFeedbackBlockList &blocks)
+{
+    std::vector<BlockState> states;
+    for (const CFeedbackBlock *block : blocks.Blocks())
+        states.push_back({block->Number(), block->Name(), block->Tiles()});
+    return states;
+}
+
 } // namespace
+
+// What an edit in progress has written down, and the links and blocks as
+// they were when it began, to tell whether it changed them.
+struct CTrackPlan::Recording
+{
+    CPlanChange Change;
+    std::unordered_map<uint64_t, size_t> Touched;
+    std::vector<CTurnoutLink> Links;
+    std::vector<BlockState> Blocks;
+    std::vector<CPlanRegion::Link> LinksAt;
+    std::vector<CPlanRegion::Block> BlocksAt;
+    bool LinksTouched = false;
+    bool BlocksTouched = false;
+};
 
 CTrackPlan::CTrackPlan()
     : m_selection(*this)
@@ -101,6 +140,7 @@ CTrackElement *CTrackPlan::Place(int column, int row, std::unique_ptr<CTrackElem
 {
     if (!Contains(column, row) || !element)
         return nullptr;
+    TouchCell(column, row);
     Unhook(m_grid.TileAt(column, row).Element);
     CTrackElement *placed = element.get();
     m_grid.Put(column, row, std::move(element));
@@ -125,6 +165,12 @@ void CTrackPlan::Unhook(const CTrackElement *element)
 {
     if (!element)
         return;
+    if (m_recording) {
+        m_recording->LinksTouched |= std::any_of(
+            m_links.begin(), m_links.end(), [&](const CTurnoutLink &link) { return link.Refers(element); });
+        for (const CFeedbackBlock *block : m_blocks.Blocks())
+            m_recording->BlocksTouched |= block->Tiles().contains(element);
+    }
     m_selection.Remove(element);
     m_blocks.RemoveElement(element);
     m_index.Remove(element);
@@ -138,6 +184,14 @@ void CTrackPlan::Unhook(const CTrackElement *element)
 
 void CTrackPlan::Unhook(const ElementSet &elements)
 {
+    if (m_recording) {
+        for (const CFeedbackBlock *block : m_blocks.Blocks()) {
+            for (const CTrackElement *tile : block->Tiles())
+                m_recording->BlocksTouched |= elements.contains(tile);
+        }
+        for (const CTurnoutLink &link : m_links)
+            m_recording->LinksTouched |= elements.contains(link.First) || elements.contains(link.Second);
+    }
     for (CTrackElement *selected : QList<CTrackElement *>(m_selection.Elements())) {
         if (elements.contains(selected))
             m_selection.Remove(selected);
@@ -265,6 +319,7 @@ bool CTrackPlan::RotateCell(int column, int row)
     if (!element)
         return false;
     SelectCell(column, row, true);
+    TouchCell(column, row);
     if (!element->Rotate())
         return false;
     InvalidateCell(column, row);
@@ -290,6 +345,8 @@ bool CTrackPlan::InsertRowQuietly(int index, bool autoClose)
     for (const int c : closed)
         m_grid.SetPlain(c, index, KindStraight, 1);
     GridChanged();
+    if (m_recording)
+        m_recording->Change.m_ops.push_back({CPlanChange::OpKind::InsertRow, index, 1, {}, closed});
     return true;
 }
 
@@ -309,6 +366,8 @@ bool CTrackPlan::InsertColumnQuietly(int index, bool autoClose)
     for (const int r : closed)
         m_grid.SetPlain(index, r, KindStraight, 0);
     GridChanged();
+    if (m_recording)
+        m_recording->Change.m_ops.push_back({CPlanChange::OpKind::InsertColumn, index, 1, {}, closed});
     return true;
 }
 
@@ -334,6 +393,17 @@ void CTrackPlan::RemoveRows(int index, int count)
 {
     if (count <= 0)
         return;
+    if (m_recording) {
+        CPlanChange::Op op{CPlanChange::OpKind::RemoveRows, index, count, {}, {}};
+        op.Cells.reserve(size_t(count) * size_t(Columns()) * 2);
+        for (int r = index; r < index + count; ++r) {
+            for (int c = 0; c < Columns(); ++c) {
+                const CTrackGrid::Tile tile = m_grid.TileAt(c, r);
+                CellWords::Append(op.Cells, tile.Kind, tile.Direction, tile.Element);
+            }
+        }
+        m_recording->Change.m_ops.push_back(std::move(op));
+    }
     Unhook(ObjectsIn(0, index, Columns(), count));
     m_grid.RemoveRows(index, count);
     GridChanged();
@@ -343,6 +413,17 @@ void CTrackPlan::RemoveColumns(int index, int count)
 {
     if (count <= 0)
         return;
+    if (m_recording) {
+        CPlanChange::Op op{CPlanChange::OpKind::RemoveColumns, index, count, {}, {}};
+        op.Cells.reserve(size_t(count) * size_t(Rows()) * 2);
+        for (int r = 0; r < Rows(); ++r) {
+            for (int c = index; c < index + count; ++c) {
+                const CTrackGrid::Tile tile = m_grid.TileAt(c, r);
+                CellWords::Append(op.Cells, tile.Kind, tile.Direction, tile.Element);
+            }
+        }
+        m_recording->Change.m_ops.push_back(std::move(op));
+    }
     Unhook(ObjectsIn(index, 0, count, Rows()));
     m_grid.RemoveColumns(index, count);
     GridChanged();
@@ -350,12 +431,20 @@ void CTrackPlan::RemoveColumns(int index, int count)
 
 void CTrackPlan::AppendColumns(int count)
 {
+    if (count <= 0)
+        return;
+    if (m_recording)
+        m_recording->Change.m_ops.push_back({CPlanChange::OpKind::InsertColumn, Columns(), count, {}, {}});
     m_grid.InsertColumns(Columns(), count);
     GridChanged();
 }
 
 void CTrackPlan::AppendRows(int count)
 {
+    if (count <= 0)
+        return;
+    if (m_recording)
+        m_recording->Change.m_ops.push_back({CPlanChange::OpKind::InsertRow, Rows(), count, {}, {}});
     m_grid.InsertRows(Rows(), count);
     GridChanged();
 }
@@ -511,6 +600,8 @@ bool CTrackPlan::EditElementProperties(CTrackElement *element, const PropertiesE
 {
     if (!element || !element->IsAccessory() || !editor)
         return false;
+    if (const std::optional<QPoint> cell = FindElement(element))
+        TouchCell(cell->x(), cell->y());
     auto *threeWay = dynamic_cast<CTrack3WayTurnout *>(element);
     if (threeWay)
         threeWay->SettingsOpen = true;
@@ -678,4 +769,281 @@ CFeedbackBlock *CTrackPlan::CreateFeedbackBlock(uint16_t number, const QString &
     CFeedbackBlock *block = m_blocks.Add(number, name, tiles);
     MarkModified();
     return block;
+}
+
+// --- regions ---------------------------------------------------------------------------
+
+CPlanRegion CTrackPlan::CopyRegion(const QRect &cells) const
+{
+    CPlanRegion region;
+    const QRect rect = cells.intersected(QRect(0, 0, Columns(), Rows()));
+    if (rect.isEmpty())
+        return region;
+    region.Columns = rect.width();
+    region.Rows = rect.height();
+    for (int r = rect.top(); r <= rect.bottom(); ++r) {
+        for (int c = rect.left(); c <= rect.right(); ++c) {
+            const CTrackGrid::Tile tile = m_grid.TileAt(c, r);
+            CellWords::Append(region.Cells, tile.Kind, tile.Direction, tile.Element);
+        }
+    }
+    const QPoint origin = rect.topLeft();
+    for (const CTurnoutLink &link : m_links) {
+        const QPoint first = link.First->GetPosition();
+        const QPoint second = link.Second->GetPosition();
+        if (rect.contains(first) && rect.contains(second))
+            region.Links.push_back({first - origin, second - origin});
+    }
+    for (const CFeedbackBlock *block : m_blocks.Blocks()) {
+        CPlanRegion::Block inside{block->Number(), block->Name(), {}};
+        for (const CTrackElement *tile : block->Tiles()) {
+            if (rect.contains(tile->GetPosition()))
+                inside.Tiles.append(tile->GetPosition() - origin);
+        }
+        if (!inside.Tiles.isEmpty())
+            region.Blocks.push_back(std::move(inside));
+    }
+    return region;
+}
+
+bool CTrackPlan::Fits(const CPlanRegion &region, const QPoint &topLeft) const
+{
+    return region.Columns > 0 && region.Rows > 0 && Contains(topLeft.x(), topLeft.y()) &&
+           qint64(topLeft.x()) + region.Columns <= Columns() && qint64(topLeft.y()) + region.Rows <= Rows();
+}
+
+bool CTrackPlan::PasteRegion(const CPlanRegion &region, const QPoint &topLeft)
+{
+    if (!Fits(region, topLeft) || region.Cells.empty())
+        return false;
+    ClearSelection();
+    const uint16_t *words = region.Cells.data();
+    const uint16_t *end = words + region.Cells.size();
+    for (int r = 0; r < region.Rows; ++r) {
+        for (int c = 0; c < region.Columns && words < end; ++c) {
+            SetCell(topLeft.x() + c, topLeft.y() + r, words, false);
+            words += CellWords::Size(words[0]);
+        }
+    }
+    const auto at = [&](const QPoint &p) { return ElementAt(topLeft.x() + p.x(), topLeft.y() + p.y()); };
+    for (const CPlanRegion::Link &link : region.Links)
+        AddLink(at(link.First), at(link.Second));
+    for (const CPlanRegion::Block &pasted : region.Blocks) {
+        CFeedbackBlock *block = m_blocks.Lookup(pasted.Number);
+        QList<CTrackElement *> tiles = block ? block->Tiles() : QList<CTrackElement *>();
+        for (const QPoint &tile : pasted.Tiles)
+            tiles.append(at(tile));
+        if (block)
+            m_blocks.SetTiles(block, tiles);
+        else
+            m_blocks.Add(pasted.Number, pasted.Name, tiles);
+    }
+    SelectCell(topLeft.x(), topLeft.y(), true);
+    MarkModified();
+    return true;
+}
+
+bool CTrackPlan::EraseRegion(const QRect &cells)
+{
+    const QRect rect = cells.intersected(QRect(0, 0, Columns(), Rows()));
+    static constexpr uint16_t kEmptyWords[] = {KindEmpty, 0};
+    bool erased = false;
+    for (int r = rect.top(); r <= rect.bottom(); ++r) {
+        for (int c = rect.left(); c <= rect.right(); ++c) {
+            if (m_grid.KindAt(c, r) == KindEmpty)
+                continue;
+            SetCell(c, r, kEmptyWords, false);
+            erased = true;
+        }
+    }
+    if (erased)
+        MarkModified();
+    return erased;
+}
+
+// --- undo ----------------------------------------------------------------------------------
+
+void CTrackPlan::BeginChange()
+{
+    if (m_recordingDepth++ > 0)
+        return;
+    m_recording = std::make_unique<Recording>();
+    m_recording->Links = m_links;
+    m_recording->Blocks = BlockStates(m_blocks);
+    m_recording->LinksAt = LinkPositions();
+    m_recording->BlocksAt = BlockPositions();
+}
+
+CPlanChange CTrackPlan::EndChange()
+{
+    if (m_recordingDepth == 0 || --m_recordingDepth > 0)
+        return {};
+    const std::unique_ptr<Recording> recording = std::move(m_recording);
+    CPlanChange change = std::move(recording->Change);
+    for (CPlanChange::Cell &cell : change.m_cells) {
+        const CTrackGrid::Tile tile = m_grid.TileAt(cell.Column, cell.Row);
+        CellWords::Append(cell.After, tile.Kind, tile.Direction, tile.Element);
+    }
+    std::erase_if(change.m_cells, [](const CPlanChange::Cell &cell) { return cell.Before == cell.After; });
+    if (recording->LinksTouched || !SameLinks(recording->Links, m_links))
+        change.m_links = {std::move(recording->LinksAt), LinkPositions()};
+    if (recording->BlocksTouched || recording->Blocks != BlockStates(m_blocks))
+        change.m_blocks = {std::move(recording->BlocksAt), BlockPositions()};
+    return change;
+}
+
+void CTrackPlan::TouchCell(int column, int row)
+{
+    if (!m_recording)
+        return;
+    const uint64_t key = uint64_t(uint32_t(row)) << 32 | uint32_t(column);
+    if (!m_recording->Touched.emplace(key, m_recording->Change.m_cells.size()).second)
+        return;
+    CPlanChange::Cell cell{column, row, {}, {}};
+    const CTrackGrid::Tile tile = m_grid.TileAt(column, row);
+    CellWords::Append(cell.Before, tile.Kind, tile.Direction, tile.Element);
+    m_recording->Change.m_cells.push_back(std::move(cell));
+}
+
+std::vector<CPlanRegion::Link> CTrackPlan::LinkPositions() const
+{
+    std::vector<CPlanRegion::Link> links;
+    links.reserve(m_links.size());
+    for (const CTurnoutLink &link : m_links)
+        links.push_back({link.First->GetPosition(), link.Second->GetPosition()});
+    return links;
+}
+
+std::vector<CPlanRegion::Block> CTrackPlan::BlockPositions() const
+{
+    std::vector<CPlanRegion::Block> blocks;
+    for (const CFeedbackBlock *block : m_blocks.Blocks()) {
+        CPlanRegion::Block entry{block->Number(), block->Name(), {}};
+        for (const CTrackElement *tile : block->Tiles())
+            entry.Tiles.append(tile->GetPosition());
+        blocks.push_back(std::move(entry));
+    }
+    return blocks;
+}
+
+void CTrackPlan::SetCell(int column, int row, const uint16_t *words, bool keepObject)
+{
+    TouchCell(column, row);
+    const CTrackGrid::Tile tile = m_grid.TileAt(column, row);
+    if (keepObject && tile.Element && tile.Kind == words[0]) {
+        CTrackElement *element = m_grid.Element(column, row);
+        CellWords::Apply(words, *element);
+        GridChanged();
+        Notify([&](ITrackPlanObserver &o) { o.UpdateElementItem(*element); });
+    } else {
+        if (tile.Element) {
+            Notify([&](ITrackPlanObserver &o) { o.RemoveElementItem(*tile.Element); });
+            Unhook(tile.Element);
+        }
+        // The old object, if any, goes with the returned pointer.
+        m_grid.SetPlain(column, row, KindEmpty, 0);
+        FillCell(column, row, words);
+    }
+    InvalidateCell(column, row);
+}
+
+void CTrackPlan::FillCell(int column, int row, const uint16_t *words)
+{
+    const int kind = words[0];
+    if (kind == KindTurnout || kind == Kind3WayTurnout || kind == KindSignal) {
+        std::unique_ptr<CTrackElement> element = CellWords::Make(words);
+        CTrackElement *placed = element.get();
+        m_grid.Put(column, row, std::move(element));
+        m_index.Add(placed);
+        Notify([&](ITrackPlanObserver &o) { o.AddElementItem(*placed); });
+    } else {
+        m_grid.SetPlain(column, row, kind, words[1]);
+    }
+    GridChanged();
+}
+
+void CTrackPlan::RestoreLinks(const std::vector<CPlanRegion::Link> &links)
+{
+    while (!m_links.empty())
+        RemoveLinkAt(int(m_links.size()) - 1);
+    for (const CPlanRegion::Link &link : links)
+        AddLink(ElementAt(link.First.x(), link.First.y()), ElementAt(link.Second.x(), link.Second.y()));
+}
+
+void CTrackPlan::RestoreBlocks(const std::vector<CPlanRegion::Block> &blocks)
+{
+    for (const CFeedbackBlock *block : m_blocks.Blocks())
+        m_blocks.Delete(block->Number());
+    for (const CPlanRegion::Block &block : blocks) {
+        QList<CTrackElement *> tiles;
+        for (const QPoint &tile : block.Tiles) {
+            if (CTrackElement *element = ElementAt(tile.x(), tile.y()))
+                tiles.append(element);
+        }
+        m_blocks.Add(block.Number, block.Name, tiles);
+    }
+}
+
+void CTrackPlan::ApplyOp(const CPlanChange::Op &op, bool forward)
+{
+    using Kind = CPlanChange::OpKind;
+    const bool rows = op.Kind == Kind::InsertRow || op.Kind == Kind::RemoveRows;
+    const bool inserting = (op.Kind == Kind::InsertRow || op.Kind == Kind::InsertColumn) == forward;
+    if (!inserting) {
+        if (rows)
+            RemoveRows(op.Index, op.Count);
+        else
+            RemoveColumns(op.Index, op.Count);
+        return;
+    }
+    if (rows)
+        m_grid.InsertRows(op.Index, op.Count);
+    else
+        m_grid.InsertColumns(op.Index, op.Count);
+    GridChanged();
+    for (const int at : op.Closed) {
+        if (rows)
+            m_grid.SetPlain(at, op.Index, KindStraight, 1);
+        else
+            m_grid.SetPlain(op.Index, at, KindStraight, 0);
+    }
+    const uint16_t *words = op.Cells.data();
+    const uint16_t *end = words + op.Cells.size();
+    const int across = rows ? Columns() : op.Count;
+    const int down = rows ? op.Count : Rows();
+    const int left = rows ? 0 : op.Index;
+    const int top = rows ? op.Index : 0;
+    for (int r = 0; r < down && words < end; ++r) {
+        for (int c = 0; c < across && words < end; ++c) {
+            if (words[0] != KindEmpty)
+                FillCell(left + c, top + r, words);
+            words += CellWords::Size(words[0]);
+        }
+    }
+}
+
+void CTrackPlan::Undo(const CPlanChange &change)
+{
+    for (auto cell = change.m_cells.rbegin(); cell != change.m_cells.rend(); ++cell)
+        SetCell(cell->Column, cell->Row, cell->Before.data(), true);
+    for (auto op = change.m_ops.rbegin(); op != change.m_ops.rend(); ++op)
+        ApplyOp(*op, false);
+    if (change.m_links)
+        RestoreLinks(change.m_links->Before);
+    if (change.m_blocks)
+        RestoreBlocks(change.m_blocks->Before);
+    StructureChanged();
+}
+
+void CTrackPlan::Redo(const CPlanChange &change)
+{
+    for (const CPlanChange::Cell &cell : change.m_cells)
+        SetCell(cell.Column, cell.Row, cell.After.data(), true);
+    for (const CPlanChange::Op &op : change.m_ops)
+        ApplyOp(op, true);
+    if (change.m_links)
+        RestoreLinks(change.m_links->After);
+    if (change.m_blocks)
+        RestoreBlocks(change.m_blocks->After);
+    StructureChanged();
 }

@@ -2,6 +2,8 @@
 
 #include "trackplan/CAccessoryIndex.h"
 #include "trackplan/CFeedbackBlockList.h"
+#include "trackplan/CPlanChange.h"
+#include "trackplan/CPlanRegion.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackGrid.h"
 #include "trackplan/CTrackSelection.h"
@@ -9,6 +11,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -216,6 +219,36 @@ public:
     // tiles in reverse selection order; Modified.
     CFeedbackBlock *CreateFeedbackBlock(uint16_t number, const QString &name);
 
+    // --- regions (cut, copy, paste) ----------------------------------------
+    // The cells of the rectangle (inside the grid) with the links between
+    // two of its tiles and its tiles' block memberships.
+    CPlanRegion CopyRegion(const QRect &cells) const;
+    // Whether the region fits with its top-left cell at `topLeft`.
+    bool Fits(const CPlanRegion &region, const QPoint &topLeft) const;
+    // Puts the region's tiles there (the tiles they replace go with their
+    // links and block memberships), links them as in the region and adds
+    // them to their blocks (a block the plan lacks is made with the
+    // region's name); selects the top-left cell; Modified. Returns false
+    // and changes nothing when it does not fit.
+    bool PasteRegion(const CPlanRegion &region, const QPoint &topLeft);
+    // Empties the cells of the rectangle (inside the grid); Modified when
+    // any was not empty. Returns whether any was not empty.
+    bool EraseRegion(const QRect &cells);
+
+    // --- undo -----------------------------------------------------------------
+    // Between BeginChange and EndChange the plan writes down what it does
+    // (CPlanChange). One edit either changes cells or inserts and removes
+    // rows and columns. Nested calls belong to the outermost pair.
+    void BeginChange();
+    CPlanChange EndChange();
+    bool IsRecording() const { return m_recording != nullptr; }
+    // Takes back a change on the plan as the change left it, or makes it
+    // again on the plan as it was before it. PlanChanged, not Modified; the
+    // cells keep their objects where the kind stays, so links and blocks
+    // that the change did not touch stay as they are.
+    void Undo(const CPlanChange &change);
+    void Redo(const CPlanChange &change);
+
     // --- for the observers' helpers --------------------------------------
     template <typename F> void Notify(F &&call) const
     {
@@ -227,6 +260,7 @@ public:
 
 private:
     friend class CTrackPlanFile;
+    struct Recording;
 
     using ElementSet = std::unordered_set<const CTrackElement *>;
 
@@ -255,6 +289,20 @@ private:
     void MarkModified() const;
     void ShowMessage(const QString &text) const;
 
+    // Undo records: the cell as it is, before this edit first changes it.
+    void TouchCell(int column, int row);
+    std::vector<CPlanRegion::Link> LinkPositions() const;
+    std::vector<CPlanRegion::Block> BlockPositions() const;
+    // Gives the cell the contents of the words. With `keepObject` a cell
+    // whose object has the kind of the words takes their fields in place;
+    // otherwise the old tile goes (unhooked) and a new one comes.
+    void SetCell(int column, int row, const uint16_t *words, bool keepObject);
+    // Fills a cell that has no object yet (rows or columns just inserted).
+    void FillCell(int column, int row, const uint16_t *words);
+    void RestoreLinks(const std::vector<CPlanRegion::Link> &links);
+    void RestoreBlocks(const std::vector<CPlanRegion::Block> &blocks);
+    void ApplyOp(const CPlanChange::Op &op, bool forward);
+
     QList<ITrackPlanObserver *> m_observers;
     ISrcpSink *m_sink = nullptr;
 
@@ -266,4 +314,6 @@ private:
     CFeedbackBlockList m_blocks;
     mutable std::vector<CTrackElement *> m_accessories;
     mutable bool m_accessoriesValid = false;
+    std::unique_ptr<Recording> m_recording;
+    int m_recordingDepth = 0;
 };

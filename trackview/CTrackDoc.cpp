@@ -16,6 +16,52 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUndoCommand>
+
+// One edit of the plan: made when pushed (the edit has already run), then
+// taken back and made again from what the plan wrote down.
+class CTrackDoc::UndoStep : public QUndoCommand
+{
+public:
+    UndoStep(CTrackDoc &doc, const QString &name, CPlanChange change)
+        : QUndoCommand(name)
+        , m_doc(doc)
+        , m_change(std::move(change))
+    {}
+
+    void undo() override { Apply(false); }
+    void redo() override
+    {
+        if (std::exchange(m_pushed, false))
+            return;
+        Apply(true);
+    }
+
+private:
+    void Apply(bool forward)
+    {
+        m_doc.m_applyingStep = true;
+        if (forward)
+            m_doc.m_plan.Redo(m_change);
+        else
+            m_doc.m_plan.Undo(m_change);
+        m_doc.m_applyingStep = false;
+    }
+
+    CTrackDoc &m_doc;
+    CPlanChange m_change;
+    bool m_pushed = true;
+};
+
+namespace {
+
+// "&Rückgängig: %1" takes the step's name as it stands.
+QString MenuName(const QString &name)
+{
+    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
 
 CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
     : CDocument(docTemplate)
@@ -25,10 +71,17 @@ CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
     m_accessoryEditor = [this](CTrackPlan &plan, CTrackElement &element) {
         return CAccessorySheet::EditElement(plan, element, plan.Sink(), DialogParent());
     };
+    connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
+        UpdateModified();
+        Context().CommandStatesChanged();
+    });
+    connect(&m_undo, &QUndoStack::cleanChanged, this, [this] { UpdateModified(); });
 }
 
 CTrackDoc::~CTrackDoc()
 {
+    // The stack says it emptied while it goes; nobody is left to hear it.
+    disconnect(&m_undo, nullptr, this, nullptr);
     m_plan.RemoveObserver(this);
 }
 
@@ -40,7 +93,7 @@ bool CTrackDoc::OnNewDocument()
     if (!m_plan.NewPlan(dialog.Columns(), dialog.Rows()))
         return false;
     SetTitle(dialog.Name());
-    SetModifiedFlag(false);
+    Saved();
     return true;
 }
 
@@ -52,7 +105,52 @@ CDocument::LoadResult CTrackDoc::LoadFromFile(const QString &path)
     if (!CTrackPlanFile::Read(file, m_plan))
         return LoadResult::BadFormat;
     m_plan.PollFeedbackBlocks();
+    // What the reader did is no step; the plan read is the saved state.
+    m_undo.clear();
+    Saved();
     return LoadResult::Ok;
+}
+
+bool CTrackDoc::OnSaveDocument(const QString &path)
+{
+    if (!CDocument::OnSaveDocument(path))
+        return false;
+    if (!CTrackPlanFile::IsXmlFileName(path))
+        Saved();
+    else
+        UpdateModified();
+    return true;
+}
+
+void CTrackDoc::Saved()
+{
+    m_changedOutsideStack = false;
+    m_undo.setClean();
+    SetModifiedFlag(false);
+}
+
+void CTrackDoc::UpdateModified()
+{
+    SetModifiedFlag(m_changedOutsideStack || !m_undo.isClean());
+}
+
+bool CTrackDoc::Edit(const QString &name, const std::function<bool()> &edit)
+{
+    if (m_editDepth > 0 || m_applyingStep)
+        return edit();
+    ++m_editDepth;
+    m_modifiedInEdit = false;
+    m_plan.BeginChange();
+    const bool result = edit();
+    CPlanChange change = m_plan.EndChange();
+    --m_editDepth;
+    if (!change.IsEmpty())
+        m_undo.push(new UndoStep(*this, name, std::move(change)));
+    else if (m_modifiedInEdit)
+        m_changedOutsideStack = true;
+    if (m_modifiedInEdit || !change.IsEmpty())
+        UpdateModified();
+    return result;
 }
 
 bool CTrackDoc::SaveToFile(const QString &path, QString &reason)
@@ -95,7 +193,7 @@ bool CTrackDoc::DoSave(const QString &path)
     // modified as before, and an XML file could not be opened again.
     if (CTrackPlanFile::IsXmlFileName(target))
         return true;
-    SetModifiedFlag(false);
+    Saved();
     SetPathName(target);
     return true;
 }
@@ -114,18 +212,40 @@ bool CTrackDoc::SaveModified()
 
 bool CTrackDoc::OnCommand(int id)
 {
-    if (id != IdFileSaveAs)
+    switch (id) {
+    case IdFileSaveAs:
+        DoSave(QString());
+        return true;
+    case IdEditUndo:
+        m_undo.undo();
+        return true;
+    case IdEditRedo:
+        m_undo.redo();
+        return true;
+    default:
         return false;
-    DoSave(QString());
-    return true;
+    }
 }
 
 bool CTrackDoc::OnUpdateCommand(CCmdUI &ui)
 {
-    if (ui.id != IdFileSaveAs)
+    switch (ui.id) {
+    case IdFileSaveAs:
+        ui.Enable(true);
+        return true;
+    case IdEditUndo:
+        ui.Enable(m_undo.canUndo());
+        if (m_undo.canUndo())
+            ui.SetText(ResString(IdsMenuEditUndoNamed).arg(MenuName(m_undo.undoText())));
+        return true;
+    case IdEditRedo:
+        ui.Enable(m_undo.canRedo());
+        if (m_undo.canRedo())
+            ui.SetText(ResString(IdsMenuEditRedoNamed).arg(MenuName(m_undo.redoText())));
+        return true;
+    default:
         return false;
-    ui.Enable(true);
-    return true;
+    }
 }
 
 void CTrackDoc::OnServerConnected()
@@ -160,6 +280,13 @@ void CTrackDoc::PlanChanged()
 
 void CTrackDoc::Modified()
 {
+    if (m_applyingStep)
+        return;
+    if (m_editDepth > 0) {
+        m_modifiedInEdit = true;
+        return;
+    }
+    m_changedOutsideStack = true;
     SetModifiedFlag(true);
 }
 
@@ -170,5 +297,6 @@ void CTrackDoc::Message(const QString &text)
 
 bool CTrackDoc::EditAccessory(CTrackElement *element)
 {
-    return m_plan.EditElementProperties(element, m_accessoryEditor);
+    return Edit(ResString(IdsUndoProperties),
+                [&] { return m_plan.EditElementProperties(element, m_accessoryEditor); });
 }

@@ -10,11 +10,16 @@
 #include "dialogs/CDlgPlanSize.h"
 #include "dialogs/CDlgSwitchTurnout.h"
 #include "resources/CommandIds.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "trackview/CPlanPainter.h"
 #include "trackview/CTrackDoc.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -70,6 +75,55 @@ constexpr std::array<int, 7> kSelectionCommands = {IdDelete,         IdInsertCol
 bool IsSelectionCommand(int id)
 {
     return std::find(kSelectionCommands.begin(), kSelectionCommands.end(), id) != kSelectionCommands.end();
+}
+
+// The step a tool makes: "Löschen" for the empty tool, else "<tool> setzen"
+// with the tool's menu text without its mnemonic.
+QString ToolStepName(int tool)
+{
+    constexpr std::array<int, 8> kToolTexts = {IdsMenuToolEmpty,   IdsMenuToolStraight,    IdsMenuToolCurve,
+                                               IdsMenuToolTurnout, IdsMenuTool3WayTurnout, IdsMenuToolEnd,
+                                               IdsMenuToolSignal,  IdsMenuToolCrossing};
+    if (tool <= KindEmpty || size_t(tool) >= kToolTexts.size())
+        return ResString(IdsUndoDelete);
+    return ResString(IdsUndoPlace).arg(ResString(kToolTexts[size_t(tool)]).remove(QLatin1Char('&')));
+}
+
+int SelectionStepName(int id)
+{
+    switch (id) {
+    case IdInsertColumnLeft:
+    case IdInsertColumnRight:
+        return IdsUndoInsertColumn;
+    case IdInsertRowAbove:
+    case IdInsertRowBelow:
+        return IdsUndoInsertRow;
+    case IdDeleteColumn:
+        return IdsUndoDeleteColumn;
+    case IdDeleteRow:
+        return IdsUndoDeleteRow;
+    default:
+        return IdsUndoDelete;
+    }
+}
+
+int DialogStepName(int id)
+{
+    switch (id) {
+    case IdCheckNumbers:
+        return IdsUndoCheckNumbers;
+    case IdShowLinks:
+        return IdsUndoDeleteLinks;
+    case IdCreateFeedbackBlock:
+        return IdsUndoCreateBlock;
+    default:
+        return IdsUndoChangeBlocks;
+    }
+}
+
+bool IsEditorMode(int mode)
+{
+    return mode == ModeTrackEditor || mode == ModeDigitalEditor;
 }
 
 bool IsTurnoutKind(const CTrackElement *element)
@@ -358,7 +412,7 @@ void CTrackView::mousePressEvent(QMouseEvent *event)
         return;
     switch (Plan().EditMode()) {
     case ModeTrackEditor:
-        Plan().ClickTool(cell->x(), cell->y(), m_tool);
+        m_doc->Edit(ToolStepName(m_tool), [&] { return Plan().ClickTool(cell->x(), cell->y(), m_tool); });
         break;
     case ModeDigitalEditor:
         DigitalEditorPress(*cell, event->modifiers() & Qt::ControlModifier);
@@ -380,7 +434,8 @@ void CTrackView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     switch (Plan().EditMode()) {
     case ModeTrackEditor:
-        Plan().RotateAt(PlanPoint(event->position().toPoint()));
+        m_doc->Edit(ResString(IdsUndoRotate),
+                    [&] { return Plan().RotateAt(PlanPoint(event->position().toPoint())); });
         break;
     case ModeDigitalEditor:
         EditProperties();
@@ -448,7 +503,7 @@ void CTrackView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        Plan().ReplaceAt(last->x(), last->y(), m_tool);
+        m_doc->Edit(ToolStepName(m_tool), [&] { return Plan().ReplaceAt(last->x(), last->y(), m_tool); });
         event->accept();
         break;
     case Qt::Key_Left:
@@ -509,6 +564,10 @@ bool CTrackView::OnUpdateCommand(CCmdUI &ui)
         ui.Enable(trackEditor);
         return true;
     }
+    if (ui.id == IdEditCut || ui.id == IdEditCopy || ui.id == IdEditPaste) {
+        ui.Enable(IsEditorMode(mode) && Plan().Selection().GetCount() > 0);
+        return true;
+    }
     switch (ui.id) {
     case IdLinkTurnouts:
     case IdUnlinkTurnouts:
@@ -557,17 +616,27 @@ bool CTrackView::RunCommand(int id)
     }
     if (IsSelectionCommand(id)) {
         const std::optional<QPoint> cell = Plan().GetLastSelectedPosition();
-        return cell && RunSelectionCommand(id, *cell);
+        return cell &&
+               m_doc->Edit(ResString(SelectionStepName(id)), [&] { return RunSelectionCommand(id, *cell); });
     }
     switch (id) {
     case IdPlanSize:
         ChangeSize();
         return true;
     case IdLinkTurnouts:
-        Plan().CreateLink();
+        m_doc->Edit(ResString(IdsUndoLink), [this] { return Plan().CreateLink(); });
         return true;
     case IdUnlinkTurnouts:
-        Plan().DeleteLink();
+        m_doc->Edit(ResString(IdsUndoUnlink), [this] { return Plan().DeleteLink() > 0; });
+        return true;
+    case IdEditCopy:
+        CopySelection();
+        return true;
+    case IdEditCut:
+        CutSelection();
+        return true;
+    case IdEditPaste:
+        Paste();
         return true;
     case IdProperties:
         EditProperties();
@@ -623,11 +692,15 @@ void CTrackView::ChangeSize()
     CDlgPlanSize dialog(plan.Columns(), plan.Rows(), this);
     const int result = dialog.exec();
     if (result == QDialog::Accepted) {
-        plan.ResizeTo(dialog.NewColumns(), dialog.NewRows());
+        m_doc->Edit(ResString(IdsUndoResize),
+                    [&] { return plan.ResizeTo(dialog.NewColumns(), dialog.NewRows()); });
     } else if (result == CDlgPlanSize::Optimize) {
-        plan.ResizeOptimize(dialog.KeepBorder());
-        if (plan.Columns() == 0 || plan.Rows() == 0)
-            plan.ResizeTo(1, 1);
+        m_doc->Edit(ResString(IdsUndoOptimize), [&] {
+            plan.ResizeOptimize(dialog.KeepBorder());
+            if (plan.Columns() == 0 || plan.Rows() == 0)
+                plan.ResizeTo(1, 1);
+            return true;
+        });
     }
 }
 
@@ -640,6 +713,19 @@ void CTrackView::EditProperties()
 // The digital dialogs. One that reports a change has the whole plan
 // repainted and the document marked modified.
 void CTrackView::RunDialog(int id)
+{
+    if (id == IdSwitchTurnout) {
+        CDlgSwitchTurnout dialog(Plan(), Plan().Sink(), this);
+        dialog.exec();
+        return;
+    }
+    if (m_doc->Edit(ResString(DialogStepName(id)), [this, id] { return RunEditDialog(id); }))
+        viewport()->update();
+}
+
+// A dialog that reports a change marks the document modified, also when the
+// plan is the same afterwards.
+bool CTrackView::RunEditDialog(int id)
 {
     CTrackPlan &plan = Plan();
     bool changed = false;
@@ -666,16 +752,73 @@ void CTrackView::RunDialog(int id)
         changed = dialog.Changed();
         break;
     }
-    case IdSwitchTurnout: {
-        CDlgSwitchTurnout dialog(plan, plan.Sink(), this);
-        dialog.exec();
-        break;
-    }
     default:
         break;
     }
-    if (changed) {
-        m_doc->SetModifiedFlag(true);
-        viewport()->update();
+    if (changed)
+        m_doc->Modified();
+    return changed;
+}
+
+// --- clipboard -------------------------------------------------------------------
+
+std::optional<QRect> CTrackView::SelectedRect() const
+{
+    std::optional<QRect> rect;
+    for (const CTrackElement *element : Plan().Selection().Elements()) {
+        const QRect cell(element->GetPosition(), QSize(1, 1));
+        rect = rect ? rect->united(cell) : cell;
     }
+    return rect;
+}
+
+void CTrackView::CopySelection()
+{
+    const std::optional<QRect> rect = SelectedRect();
+    if (!rect)
+        return;
+    const CPlanRegion region = Plan().CopyRegion(*rect);
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(CPlanRegion::MimeType), region.Encode());
+    data->setText(ResString(IdsClipboardText)
+                      .arg(region.Columns)
+                      .arg(region.Rows)
+                      .arg(rect->left() + 1)
+                      .arg(rect->top() + 1));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CTrackView::CutSelection()
+{
+    const std::optional<QRect> rect = SelectedRect();
+    if (!rect)
+        return;
+    CopySelection();
+    m_doc->Edit(ResString(IdsUndoCut), [&] { return Plan().EraseRegion(*rect); });
+}
+
+void CTrackView::Paste()
+{
+    const std::optional<QPoint> cell = Plan().GetLastSelectedPosition();
+    if (!cell)
+        return;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QString type = QString::fromLatin1(CPlanRegion::MimeType);
+    const std::optional<CPlanRegion> region =
+        data && data->hasFormat(type) ? CPlanRegion::Decode(data->data(type)) : std::nullopt;
+    if (!region) {
+        m_doc->Message(ResString(IdsPasteNoRegion));
+        return;
+    }
+    if (!Plan().Fits(*region, *cell)) {
+        m_doc->Message(ResString(IdsPasteNotFit)
+                           .arg(region->Columns)
+                           .arg(region->Rows)
+                           .arg(cell->x() + 1)
+                           .arg(cell->y() + 1)
+                           .arg(Plan().Columns())
+                           .arg(Plan().Rows()));
+        return;
+    }
+    m_doc->Edit(ResString(IdsUndoPaste), [&] { return Plan().PasteRegion(*region, *cell); });
 }

@@ -110,6 +110,15 @@ private:
     void ChangeSize();
     void EditProperties();
     void RunDialog(int id);
+    bool RunEditDialog(int id);
+    // The smallest rectangle of cells holding every selected tile.
+    std::optional<QRect> SelectedRect() const;
+    void CopySelection();
+    void CutSelection();
+    // The clipboard's region with its top-left cell at the most recently
+    // selected cell; refused with a message when the clipboard holds no
+    // region or it does not fit.
+    void Paste();
     void PrintWithDialog();
     void PrintPreview();
 
