@@ -313,6 +313,10 @@ enum StringId : int
     IdsThrottleInfo = DialogTextId(IddThrottle, 1091),
     IdsThrottleFunction = DialogTextId(IddThrottle, 9101),        // %1 function number, with mnemonic
     IdsThrottleUnnamedFunction = DialogTextId(IddThrottle, 9102), // %1 function number
+    IdsThrottleSpeed = DialogTextId(IddThrottle, 9103),           // %1 speed step, %2 highest step
+    IdsThrottleForward = DialogTextId(IddThrottle, 9104),
+    IdsThrottleBackward = DialogTextId(IddThrottle, 9105),
+    IdsThrottleEmergencyStopped = DialogTextId(IddThrottle, 9106),
 
     IdsLocoDecoderCaption = DialogTextId(IddLocoDecoder, 0),
     IdsLocoAddressLabel = DialogTextId(IddLocoDecoder, 9001),
