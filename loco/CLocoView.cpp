@@ -209,7 +209,8 @@ void CLocoView::RefreshFromDocument()
     Send(Srcp::QueryLoco{Decoder()});
     m_strInfo = ResString(IdsLocoInfo).arg(QString::number(data.m_nAddress), data.m_strProtocol);
 
-    m_bPictureLoaded = LoadPicture(data.m_strPicture, m_picture, m_palette);
+    m_bPictureLoaded =
+        LoadPicture(PicturePath(data.m_strPicture, m_document->GetPathName()), m_picture, m_palette);
     if (!m_bPictureLoaded)
         m_strPictureText = ResString(IdsNoPicture);
     m_pictureText->setEnabled(!m_bPictureLoaded);

@@ -599,6 +599,22 @@ private slots:
         }
     }
 
+    // A relative picture path counts from the locomotive file's folder, so
+    // a locomotive and its picture can move together.
+    void relativePictureBesideTheFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QuadrantPicture(20, 10).save(dir.filePath(QStringLiteral("lok.bmp")), "BMP"));
+        CLocoData d = M2Loco();
+        d.m_strPicture = QStringLiteral("lok.bmp");
+        CLocoView *view = Open(d);
+        QVERIFY(!view->PictureLoaded()); // no file yet: the working folder has no lok.bmp
+        m_doc->SetPathName(dir.filePath(QStringLiteral("lok.lok")));
+        view->RefreshFromDocument();
+        QVERIFY(view->PictureLoaded());
+        QCOMPARE(m_doc->Data().m_strPicture, QStringLiteral("lok.bmp"));
+    }
+
     void unreadablePicture()
     {
         QTemporaryDir dir;
