@@ -21,30 +21,24 @@ void CPaintedIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode
     painter->restore();
 }
 
+// Asked for in device pixels: QIcon multiplies the logical size by the
+// device pixel ratio before it asks, and sets the ratio on what it gets.
 QPixmap CPaintedIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    return scaledPixmap(size, mode, state, 1.0);
-}
-
-QPixmap CPaintedIconEngine::scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale)
-{
-    const QSize pixels = (QSizeF(size) * scale).toSize();
-    if (pixels.isEmpty())
+    if (size.isEmpty())
         return {};
-    const quint64 key = (quint64(quint32(pixels.width())) << 34) | (quint64(quint32(pixels.height())) << 4) |
-                        quint64(mode);
+    const quint64 key =
+        (quint64(quint32(size.width())) << 34) | (quint64(quint32(size.height())) << 4) | quint64(mode);
     auto it = m_drawn.find(key);
     if (it == m_drawn.end()) {
-        QPixmap drawn(pixels);
+        QPixmap drawn(size);
         drawn.fill(Qt::transparent);
         QPainter painter(&drawn);
-        paint(&painter, QRect(QPoint(0, 0), pixels), mode, state);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
         painter.end();
         it = m_drawn.insert(key, drawn);
     }
-    QPixmap result = *it;
-    result.setDevicePixelRatio(scale);
-    return result;
+    return *it;
 }
 
 QSize CPaintedIconEngine::actualSize(const QSize &size, QIcon::Mode, QIcon::State)

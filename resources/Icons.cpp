@@ -315,7 +315,7 @@ QIcon ResIcon(int id)
     static QHash<int, QIcon> cache;
     auto it = cache.find(id);
     if (it == cache.end())
-        it = cache.insert(
-            id, CPaintedIconEngine::Icon([id](QPainter &p) { PaintDocumentIcon(p, id); }, kDocumentIconUnits));
+        it = cache.insert(id, CPaintedIconEngine::Icon([id](QPainter &p) { PaintDocumentIcon(p, id); },
+                                                       kDocumentIconUnits));
     return *it;
 }

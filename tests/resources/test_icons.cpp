@@ -38,8 +38,9 @@ private slots:
         const QImage drawn = ResIconImage(id, pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
         if (pixels != logical) {
-            const QImage blownUp = ResIconImage(id, logical).scaled(pixels, pixels).convertToFormat(
-                QImage::Format_ARGB32_Premultiplied);
+            const QImage blownUp = ResIconImage(id, logical)
+                                       .scaled(pixels, pixels)
+                                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             QVERIFY(drawn != blownUp);
         }
     }
