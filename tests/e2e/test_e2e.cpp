@@ -75,14 +75,19 @@ private slots:
         CQuendrixApp app;
         QVERIFY(app.InitInstance({examples + u"demo.gpl"_s, examples + u"demo.lok"_s}));
         CLogBar *log = app.LogBar();
-        QTRY_COMPARE(Rows(log, CLogBar::System).value(0),
-                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP 0.7.3."_s.arg(
-                         simulator.CommandPort()));
+        QTRY_COMPARE(
+            Rows(log, CLogBar::System).value(0),
+            u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP 0.7.3."_s.arg(
+                simulator.CommandPort()));
         QCOMPARE(app.DocManager().Documents().size(), size_t(2));
         QCOMPARE(app.MainFrame()->MenuId(), 179);
         // Three greetings, one per port, and the answers to what the documents ask.
         QTRY_VERIFY(Rows(log, CLogBar::Feedback).count(u"quendrix-srcpsim V1.0; SRCP 0.7.3"_s) == 3);
         QTRY_VERIFY(Rows(log, CLogBar::Feedback).contains(u"INFO POWER OFF"_s));
+        // What the program sent, in the control list; its note is gone.
+        QTRY_VERIFY(Rows(log, CLogBar::Control).contains(u"GET POWER"_s));
+        QVERIFY(Rows(log, CLogBar::Control).contains(u"GET GL N1 3"_s));
+        QCOMPARE(Rows(log, CLogBar::Control).filter(u"Steuerungs-Meldungen"_s), QStringList());
         // The track window opened first must not grey the throttle's menus.
         for (QAction *menu : app.MainFrame()->menuBar()->actions())
             QVERIFY2(menu->isEnabled(), qPrintable(menu->text()));
