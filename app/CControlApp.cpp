@@ -1,5 +1,6 @@
 #include "app/CControlApp.h"
 
+#include "app/CConnectionPane.h"
 #include "app/CDlgAbout.h"
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <cstring>
 #include <fcntl.h>
@@ -91,6 +93,7 @@ QString PortName(CSrcpConnection::Port port)
 CControlApp::CControlApp()
     : m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
     , m_recentFiles(std::make_unique<CRecentFileList>())
+    , m_connectionStateText(ResString(IdsStateDisconnected))
 {
     m_docManager.SetContext(this);
     connect(&m_docManager, &CDocManager::RecentFileAdded, this, [this](const QString &path) {
@@ -130,6 +133,7 @@ bool CControlApp::InitInstance(const QStringList &args)
 {
     RegisterTemplates();
     m_mainFrame = std::make_unique<CMainFrame>(*this);
+    m_mainFrame->statusBar()->addPermanentWidget(new CConnectionPane(*this, m_mainFrame.get()));
     CreateBars(*m_mainFrame);
     m_mainFrame->RestoreLayout();
     m_mainFrame->show();
@@ -191,6 +195,7 @@ void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int
         error == ECONNRESET ? ResString(IdsServerClosed)
                             : ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
     emit SystemMessage(ResString(IdsConnectionLost).arg(PortName(port)).arg(portNumber).arg(reason), 2);
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateLost));
 }
 
 bool CControlApp::ReportPortResult(int stringId, int result)
@@ -233,6 +238,7 @@ void CControlApp::ConnectToServer()
     using Port = CSrcpConnection::Port;
     using Version = CAppSettings::SrcpVersion;
     emit SystemMessage(ResString(IdsConnecting), 0);
+    SetConnectionState(ConnectionState::Connecting, ResString(IdsStateConnecting));
     const CAppSettings stored = CAppSettings::Read(*OpenSettings());
     const QString &server = m_settings.serverName;
     const quint32 port = quint32(m_settings.portNumber);
@@ -261,6 +267,8 @@ void CControlApp::ConnectToServer()
         emit SystemMessage(ResString(IdsConnected).arg(server, portNumber) + u' ' +
                                ResString(IdsConnectedProtocol).arg(version),
                            0);
+        SetConnectionState(ConnectionState::Connected,
+                           ResString(IdsStateConnected).arg(server, portNumber, version));
         // Sending may wait in an event loop; a document closed meanwhile is
         // passed over.
         std::vector<QPointer<CDocument>> documents;
@@ -274,6 +282,16 @@ void CControlApp::ConnectToServer()
     }
     emit SystemMessage(ResString(IdsConnectFailed), 2);
     emit SystemMessage(ResString(IdsConnectHint).arg(server, portNumber), 2);
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
+}
+
+void CControlApp::SetConnectionState(ConnectionState state, const QString &text)
+{
+    if (state == m_connectionState && text == m_connectionStateText)
+        return;
+    m_connectionState = state;
+    m_connectionStateText = text;
+    emit ConnectionStateChanged();
 }
 
 void CControlApp::Reconnect()

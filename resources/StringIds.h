@@ -59,6 +59,10 @@ enum StringId : int
     IdsSessionRefused = 38022,     // %1 line sent, %2 answer
     IdsSessionSilent = 38023,      // %1 line sent
     IdsCommandRefused = 38024,     // %1 line sent, %2 answer
+    IdsStateConnecting = 38030,
+    IdsStateConnected = 38031, // %1 server, %2 port, %3 protocol version
+    IdsStateDisconnected = 38032,
+    IdsStateLost = 38033,
 
     // Options sheet
     IdsOptionsCaption = 124,
