@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,6 +104,8 @@ CControlApp::CControlApp()
     });
     connect(&m_connection, &CSrcpConnection::LineDropped, this, &CControlApp::OnLineDropped);
     connect(&m_connection, &CSrcpConnection::PortLost, this, &CControlApp::OnPortLost);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &CControlApp::OnRetry);
     connect(&m_connection, &CSrcpConnection::CommandRefused, this,
             [this](const QString &command, const QString &answer) {
                 emit SystemMessage(ResString(IdsCommandRefused).arg(command, answer), 2);
@@ -158,12 +161,17 @@ bool CControlApp::InitInstance(const QStringList &args)
 
 void CControlApp::ExitInstance()
 {
+    StopRetrying();
     m_connection.CloseAll();
 }
 
 void CControlApp::LoadSettings()
 {
     m_settings = CAppSettings::Read(*OpenSettings());
+    if (!m_settings.autoReconnect && m_retryPause > 0) {
+        StopRetrying();
+        SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
+    }
     emit SettingsChanged(m_settings);
 }
 
@@ -196,14 +204,14 @@ void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int
                             : ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
     emit SystemMessage(ResString(IdsConnectionLost).arg(PortName(port)).arg(portNumber).arg(reason), 2);
     SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateLost));
+    StartRetrying();
 }
 
 bool CControlApp::ReportPortResult(int stringId, int result)
 {
     if (result == 0)
         return true;
-    emit SystemMessage(
-        ResString(stringId).arg(result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)), 2);
+    Say(ResString(stringId).arg(result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)), 2);
     return false;
 }
 
@@ -211,9 +219,9 @@ bool CControlApp::ReportSession(const CSrcpConnection::SessionResult &result)
 {
     if (result.ok)
         return true;
-    emit SystemMessage(result.answer.isEmpty() ? ResString(IdsSessionSilent).arg(result.step)
-                                               : ResString(IdsSessionRefused).arg(result.step, result.answer),
-                       2);
+    Say(result.answer.isEmpty() ? ResString(IdsSessionSilent).arg(result.step)
+                                : ResString(IdsSessionRefused).arg(result.step, result.answer),
+        2);
     return false;
 }
 
@@ -237,7 +245,7 @@ void CControlApp::ConnectToServer()
 {
     using Port = CSrcpConnection::Port;
     using Version = CAppSettings::SrcpVersion;
-    emit SystemMessage(ResString(IdsConnecting), 0);
+    Say(ResString(IdsConnecting), 0);
     SetConnectionState(ConnectionState::Connecting, ResString(IdsStateConnecting));
     const CAppSettings stored = CAppSettings::Read(*OpenSettings());
     const QString &server = m_settings.serverName;
@@ -280,9 +288,51 @@ void CControlApp::ConnectToServer()
         }
         return;
     }
-    emit SystemMessage(ResString(IdsConnectFailed), 2);
-    emit SystemMessage(ResString(IdsConnectHint).arg(server, portNumber), 2);
+    Say(ResString(IdsConnectFailed), 2);
+    Say(ResString(IdsConnectHint).arg(server, portNumber), 2);
     SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
+    StartRetrying();
+}
+
+void CControlApp::Say(const QString &text, int severity)
+{
+    if (!m_bRetrying)
+        emit SystemMessage(text, severity);
+}
+
+// One row per series of attempts, however many fail: the status bar says
+// when the next one comes.
+void CControlApp::StartRetrying()
+{
+    if (!m_settings.autoReconnect || m_retryPause > 0)
+        return;
+    m_connection.CloseAll();
+    emit SystemMessage(ResString(IdsAutoReconnecting), 1);
+    ScheduleRetry(kFirstRetryPause);
+}
+
+void CControlApp::StopRetrying()
+{
+    m_retryTimer.stop();
+    m_retryPause = 0;
+}
+
+void CControlApp::ScheduleRetry(int seconds)
+{
+    m_retryPause = seconds;
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateRetrying).arg(seconds));
+    m_retryTimer.start(std::chrono::seconds(seconds));
+}
+
+void CControlApp::OnRetry()
+{
+    m_bRetrying = true;
+    ConnectToServer();
+    m_bRetrying = false;
+    if (m_connectionState == ConnectionState::Connected)
+        StopRetrying();
+    else
+        ScheduleRetry(std::min(m_retryPause * 2, kLongestRetryPause));
 }
 
 void CControlApp::SetConnectionState(ConnectionState state, const QString &text)
@@ -296,6 +346,7 @@ void CControlApp::SetConnectionState(ConnectionState state, const QString &text)
 
 void CControlApp::Reconnect()
 {
+    StopRetrying();
     m_connection.CloseAll();
     ConnectToServer();
 }

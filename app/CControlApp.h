@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -173,6 +174,18 @@ private:
     void OnLineDropped(CSrcpConnection::Port port, quint16 portNumber);
     void OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error);
     void SetConnectionState(ConnectionState state, const QString &text);
+    // A system row, unless it belongs to an automatic attempt to connect.
+    void Say(const QString &text, int severity);
+    // With AutoReconnect: closes what is left of the connection and tries
+    // again after pauses growing from kFirstRetryPause to kLongestRetryPause
+    // seconds, until connected, Reconnect, exit or the option is turned off.
+    void StartRetrying();
+    void StopRetrying();
+    void ScheduleRetry(int seconds);
+    void OnRetry();
+
+    static constexpr int kFirstRetryPause = 1;
+    static constexpr int kLongestRetryPause = 30;
 
     CAppSettings m_settings;
     CSrcpConnection m_connection;
@@ -182,6 +195,9 @@ private:
     std::unique_ptr<CRecentFileList> m_recentFiles;
     ConnectionState m_connectionState = ConnectionState::Disconnected;
     QString m_connectionStateText;
+    QTimer m_retryTimer;
+    int m_retryPause = 0; // seconds before the next attempt; 0: no series running
+    bool m_bRetrying = false;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

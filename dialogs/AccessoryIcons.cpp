@@ -41,9 +41,9 @@ QIcon AccessoryIcon(int id)
         return {};
     auto it = icons.find(id);
     if (it == icons.end())
-        it = icons.insert(id, CPaintedIconEngine::Icon(
-                                 [strip](QPainter &p) { CTilePictures::Paint(p, strip, 0, 0); },
-                                 CTilePictures::TileSize));
+        it = icons.insert(
+            id, CPaintedIconEngine::Icon([strip](QPainter &p) { CTilePictures::Paint(p, strip, 0, 0); },
+                                         CTilePictures::TileSize));
     return *it;
 }
 

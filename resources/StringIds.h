@@ -63,6 +63,8 @@ enum StringId : int
     IdsStateConnected = 38031, // %1 server, %2 port, %3 protocol version
     IdsStateDisconnected = 38032,
     IdsStateLost = 38033,
+    IdsStateRetrying = 38034, // %1 seconds to the next attempt
+    IdsAutoReconnecting = 38035,
 
     // Options sheet
     IdsOptionsCaption = 124,
@@ -70,6 +72,7 @@ enum StringId : int
     IdsOptionsServerName = DialogTextId(IddOptionsServer, 9001),
     IdsOptionsPortNumber = DialogTextId(IddOptionsServer, 9002),
     IdsOptionsNoInfoPort = DialogTextId(IddOptionsServer, 1098),
+    IdsOptionsAutoReconnect = DialogTextId(IddOptionsServer, 9010),
     IdsOptionsSrcpVersion = DialogTextId(IddOptionsServer, 9003),
     IdsOptionsSrcpBus = DialogTextId(IddOptionsServer, 9004),
     IdsOptionsSrcpFeedbackBus = DialogTextId(IddOptionsServer, 9005),
