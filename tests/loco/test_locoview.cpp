@@ -406,13 +406,13 @@ private slots:
             if (!child->isVisibleTo(view))
                 continue;
             const QRect inView(child->mapTo(view, QPoint(0, 0)), child->size());
-            QVERIFY2(view->rect().contains(inView), qPrintable(child->metaObject()->className()));
+            QVERIFY2(view->rect().contains(inView), child->metaObject()->className());
             if (qobject_cast<CFunctionButton *>(child))
                 continue; // long names are cut on purpose
             QVERIFY2(child->width() >= child->minimumSizeHint().width() &&
                          child->height() >= child->minimumSizeHint().height(),
-                     qPrintable(QStringLiteral("%1 %2").arg(child->metaObject()->className(),
-                                                            child->property("text").toString())));
+                     qPrintable(QString::fromLatin1(child->metaObject()->className()) + u' ' +
+                                child->property("text").toString()));
         }
         for (int id : {CLocoView::IdSettings, CLocoView::IdPower, CLocoView::IdDirection,
                        CLocoView::IdEmergencyStop}) {
@@ -568,7 +568,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("stretched") << 0 << QSize(20, 10);
         QTest::newRow("small, centred") << 1 << QSize(20, 10);
-        QTest::newRow("large, cut") << 1 << QSize(600, 300);
+        QTest::newRow("large, cut") << 1 << QSize(1600, 800);
     }
     void picture()
     {

@@ -36,7 +36,9 @@ private slots:
         QCOMPARE(shown.size(), QSize(pixels, pixels));
         QCOMPARE(shown.devicePixelRatio(), ratio);
         const QImage drawn = ResIconImage(id, pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+        QImage shownPixels = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        shownPixels.setDevicePixelRatio(1);
+        QCOMPARE(shownPixels, drawn);
         if (pixels != logical) {
             const QImage blownUp = ResIconImage(id, logical)
                                        .scaled(pixels, pixels)
