@@ -125,7 +125,7 @@ void CLocoView::BuildForm()
     m_speed->setFont(bold);
     drive->addWidget(m_speed);
     m_slider = new CSpeedSlider(this);
-    m_slider->setMinimumSize(Dlu(fontMetrics(), 33, 160));
+    m_slider->setMinimumSize(Dlu(fontMetrics(), 33, 110));
     m_slider->setRange(0, 0);
     m_controls.insert(IdSlider, m_slider);
     drive->addWidget(m_slider, 1, Qt::AlignHCenter);
