@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CView.h"
+#include "loco/CFunctionButton.h"
 #include "loco/CLocoData.h"
 #include "srcp/SrcpCommand.h"
 
@@ -10,7 +11,6 @@
 #include <QWidget>
 #include <array>
 
-class CFunctionButton;
 class CLocoDoc;
 class CSpeedSlider;
 struct SrcpReport;
