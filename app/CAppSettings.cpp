@@ -11,6 +11,7 @@ namespace {
 const QString kServerName = u"Settings/ServerName"_s;
 const QString kPortNumber = u"Settings/PortNumber"_s;
 const QString kServerInfoPort = u"Settings/ServerInfoPort"_s;
+const QString kAutoReconnect = u"Settings/AutoReconnect"_s;
 const QString kSrcpVersion = u"Settings/SrcpVersion"_s;
 const QString kSrcpBus = u"Settings/SrcpBus"_s;
 const QString kSrcpFeedbackBus = u"Settings/SrcpFeedbackBus"_s;
@@ -128,6 +129,7 @@ CAppSettings CAppSettings::Read(const QSettings &settings)
         values.serverName = SaneServerName(name.toString());
     values.portNumber = ReadPort(settings);
     values.noInfoPort = ReadFlag(settings, kServerInfoPort, values.noInfoPort);
+    values.autoReconnect = ReadFlag(settings, kAutoReconnect, values.autoReconnect);
     values.srcpVersion =
         VersionFromText(settings.value(kSrcpVersion).toString()).value_or(SrcpVersion::Automatic);
     values.srcpBus = ReadBus(settings, kSrcpBus, kDefaultBus);
@@ -159,6 +161,7 @@ void CAppSettings::WriteServer(QSettings &settings) const
     settings.setValue(kSrcpBus, srcpBus);
     settings.setValue(kSrcpFeedbackBus, srcpFeedbackBus);
     settings.setValue(kSrcpFeedbackBusName, srcpFeedbackBusName);
+    settings.setValue(kAutoReconnect, autoReconnect ? 1 : 0);
 }
 
 void CAppSettings::WriteTrackOptions(QSettings &settings) const

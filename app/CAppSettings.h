@@ -53,7 +53,8 @@ public:
     static CAppSettings Read(const QSettings &settings);
     void Write(QSettings &settings) const;
     // PortNumber, ServerName, ServerInfoPort, in this order, then
-    // SrcpVersion, SrcpBus, SrcpFeedbackBus, SrcpFeedbackBusName.
+    // SrcpVersion, SrcpBus, SrcpFeedbackBus, SrcpFeedbackBusName,
+    // AutoReconnect.
     void WriteServer(QSettings &settings) const;
     // TrackAutoClose, TrackDriveClick, TrackAutoSave.
     void WriteTrackOptions(QSettings &settings) const;
@@ -71,6 +72,8 @@ public:
     bool serverNameStored = false;
     int portNumber = kDefaultPort;
     bool noInfoPort = false; // ServerInfoPort
+    // AutoReconnect: a lost or failed connection is tried again by itself.
+    bool autoReconnect = false;
     SrcpVersion srcpVersion = SrcpVersion::Automatic;
     int srcpBus = kDefaultBus;                          // SRCP 0.8: accessories, locomotives, power
     int srcpFeedbackBus = kDefaultBus;                  // SRCP 0.8: contacts; when not stored, SrcpBus

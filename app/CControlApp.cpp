@@ -1,5 +1,6 @@
 #include "app/CControlApp.h"
 
+#include "app/CConnectionPane.h"
 #include "app/CDlgAbout.h"
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
@@ -23,7 +24,9 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,6 +94,7 @@ QString PortName(CSrcpConnection::Port port)
 CControlApp::CControlApp()
     : m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
     , m_recentFiles(std::make_unique<CRecentFileList>())
+    , m_connectionStateText(ResString(IdsStateDisconnected))
 {
     m_docManager.SetContext(this);
     connect(&m_docManager, &CDocManager::RecentFileAdded, this, [this](const QString &path) {
@@ -100,6 +104,8 @@ CControlApp::CControlApp()
     });
     connect(&m_connection, &CSrcpConnection::LineDropped, this, &CControlApp::OnLineDropped);
     connect(&m_connection, &CSrcpConnection::PortLost, this, &CControlApp::OnPortLost);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &CControlApp::OnRetry);
     connect(&m_connection, &CSrcpConnection::CommandRefused, this,
             [this](const QString &command, const QString &answer) {
                 emit SystemMessage(ResString(IdsCommandRefused).arg(command, answer), 2);
@@ -130,6 +136,7 @@ bool CControlApp::InitInstance(const QStringList &args)
 {
     RegisterTemplates();
     m_mainFrame = std::make_unique<CMainFrame>(*this);
+    m_mainFrame->statusBar()->addPermanentWidget(new CConnectionPane(*this, m_mainFrame.get()));
     CreateBars(*m_mainFrame);
     m_mainFrame->RestoreLayout();
     m_mainFrame->show();
@@ -154,12 +161,17 @@ bool CControlApp::InitInstance(const QStringList &args)
 
 void CControlApp::ExitInstance()
 {
+    StopRetrying();
     m_connection.CloseAll();
 }
 
 void CControlApp::LoadSettings()
 {
     m_settings = CAppSettings::Read(*OpenSettings());
+    if (!m_settings.autoReconnect && m_retryPause > 0) {
+        StopRetrying();
+        SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
+    }
     emit SettingsChanged(m_settings);
 }
 
@@ -191,14 +203,15 @@ void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int
         error == ECONNRESET ? ResString(IdsServerClosed)
                             : ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
     emit SystemMessage(ResString(IdsConnectionLost).arg(PortName(port)).arg(portNumber).arg(reason), 2);
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateLost));
+    StartRetrying();
 }
 
 bool CControlApp::ReportPortResult(int stringId, int result)
 {
     if (result == 0)
         return true;
-    emit SystemMessage(
-        ResString(stringId).arg(result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)), 2);
+    Say(ResString(stringId).arg(result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)), 2);
     return false;
 }
 
@@ -206,9 +219,9 @@ bool CControlApp::ReportSession(const CSrcpConnection::SessionResult &result)
 {
     if (result.ok)
         return true;
-    emit SystemMessage(result.answer.isEmpty() ? ResString(IdsSessionSilent).arg(result.step)
-                                               : ResString(IdsSessionRefused).arg(result.step, result.answer),
-                       2);
+    Say(result.answer.isEmpty() ? ResString(IdsSessionSilent).arg(result.step)
+                                : ResString(IdsSessionRefused).arg(result.step, result.answer),
+        2);
     return false;
 }
 
@@ -232,7 +245,8 @@ void CControlApp::ConnectToServer()
 {
     using Port = CSrcpConnection::Port;
     using Version = CAppSettings::SrcpVersion;
-    emit SystemMessage(ResString(IdsConnecting), 0);
+    Say(ResString(IdsConnecting), 0);
+    SetConnectionState(ConnectionState::Connecting, ResString(IdsStateConnecting));
     const CAppSettings stored = CAppSettings::Read(*OpenSettings());
     const QString &server = m_settings.serverName;
     const quint32 port = quint32(m_settings.portNumber);
@@ -261,6 +275,8 @@ void CControlApp::ConnectToServer()
         emit SystemMessage(ResString(IdsConnected).arg(server, portNumber) + u' ' +
                                ResString(IdsConnectedProtocol).arg(version),
                            0);
+        SetConnectionState(ConnectionState::Connected,
+                           ResString(IdsStateConnected).arg(server, portNumber, version));
         // Sending may wait in an event loop; a document closed meanwhile is
         // passed over.
         std::vector<QPointer<CDocument>> documents;
@@ -272,12 +288,65 @@ void CControlApp::ConnectToServer()
         }
         return;
     }
-    emit SystemMessage(ResString(IdsConnectFailed), 2);
-    emit SystemMessage(ResString(IdsConnectHint).arg(server, portNumber), 2);
+    Say(ResString(IdsConnectFailed), 2);
+    Say(ResString(IdsConnectHint).arg(server, portNumber), 2);
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
+    StartRetrying();
+}
+
+void CControlApp::Say(const QString &text, int severity)
+{
+    if (!m_bRetrying)
+        emit SystemMessage(text, severity);
+}
+
+// One row per series of attempts, however many fail: the status bar says
+// when the next one comes.
+void CControlApp::StartRetrying()
+{
+    if (!m_settings.autoReconnect || m_retryPause > 0)
+        return;
+    m_connection.CloseAll();
+    emit SystemMessage(ResString(IdsAutoReconnecting), 1);
+    ScheduleRetry(kFirstRetryPause);
+}
+
+void CControlApp::StopRetrying()
+{
+    m_retryTimer.stop();
+    m_retryPause = 0;
+}
+
+void CControlApp::ScheduleRetry(int seconds)
+{
+    m_retryPause = seconds;
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateRetrying).arg(seconds));
+    m_retryTimer.start(std::chrono::seconds(seconds));
+}
+
+void CControlApp::OnRetry()
+{
+    m_bRetrying = true;
+    ConnectToServer();
+    m_bRetrying = false;
+    if (m_connectionState == ConnectionState::Connected)
+        StopRetrying();
+    else
+        ScheduleRetry(std::min(m_retryPause * 2, kLongestRetryPause));
+}
+
+void CControlApp::SetConnectionState(ConnectionState state, const QString &text)
+{
+    if (state == m_connectionState && text == m_connectionStateText)
+        return;
+    m_connectionState = state;
+    m_connectionStateText = text;
+    emit ConnectionStateChanged();
 }
 
 void CControlApp::Reconnect()
 {
+    StopRetrying();
     m_connection.CloseAll();
     ConnectToServer();
 }

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -86,6 +87,17 @@ public:
     int PortNumber() const { return m_settings.portNumber; }
     const QString &ServerName() const { return m_settings.serverName; }
 
+    // Whether the program talks to the server, for the status bar.
+    enum class ConnectionState
+    {
+        Connecting,
+        Connected,
+        Disconnected,
+    };
+    ConnectionState GetConnectionState() const { return m_connectionState; }
+    // One line saying the state: server, port and protocol when connected.
+    const QString &ConnectionStateText() const { return m_connectionStateText; }
+
     CSrcpConnection &Connection() { return m_connection; }
     CReplyDispatcher &Dispatcher() { return *m_dispatcher; }
     // Where command lines go: the connection, unless a test put a recorder
@@ -125,6 +137,8 @@ signals:
     void SystemMessage(const QString &text, int severity);
     // The settings were read again.
     void SettingsChanged(const CAppSettings &settings);
+    // GetConnectionState or its text changed.
+    void ConnectionStateChanged();
 
 protected:
     // Start-up's registration of the document types (through DocManager).
@@ -159,6 +173,19 @@ private:
     void ReportUnreadableSettings();
     void OnLineDropped(CSrcpConnection::Port port, quint16 portNumber);
     void OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error);
+    void SetConnectionState(ConnectionState state, const QString &text);
+    // A system row, unless it belongs to an automatic attempt to connect.
+    void Say(const QString &text, int severity);
+    // With AutoReconnect: closes what is left of the connection and tries
+    // again after pauses growing from kFirstRetryPause to kLongestRetryPause
+    // seconds, until connected, Reconnect, exit or the option is turned off.
+    void StartRetrying();
+    void StopRetrying();
+    void ScheduleRetry(int seconds);
+    void OnRetry();
+
+    static constexpr int kFirstRetryPause = 1;
+    static constexpr int kLongestRetryPause = 30;
 
     CAppSettings m_settings;
     CSrcpConnection m_connection;
@@ -166,6 +193,11 @@ private:
     CDocManager m_docManager;
     std::unique_ptr<CReplyDispatcher> m_dispatcher;
     std::unique_ptr<CRecentFileList> m_recentFiles;
+    ConnectionState m_connectionState = ConnectionState::Disconnected;
+    QString m_connectionStateText;
+    QTimer m_retryTimer;
+    int m_retryPause = 0; // seconds before the next attempt; 0: no series running
+    bool m_bRetrying = false;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

@@ -37,6 +37,9 @@ void CDlgOptionPage1::OnInitDialog()
     m_noInfoPortCheck = new QCheckBox(ResString(IdsOptionsNoInfoPort), this);
     m_noInfoPortCheck->setObjectName(u"ServerInfoPort"_s);
     m_noInfoPortCheck->setChecked(m_values.noInfoPort);
+    m_autoReconnectCheck = new QCheckBox(ResString(IdsOptionsAutoReconnect), this);
+    m_autoReconnectCheck->setObjectName(u"AutoReconnect"_s);
+    m_autoReconnectCheck->setChecked(m_values.autoReconnect);
 
     m_versionCombo = new QComboBox(this);
     m_versionCombo->setObjectName(u"SrcpVersion"_s);
@@ -79,6 +82,7 @@ void CDlgOptionPage1::OnInitDialog()
     layout->addWidget(portLabel);
     layout->addLayout(portRow);
     layout->addWidget(m_noInfoPortCheck);
+    layout->addWidget(m_autoReconnectCheck);
     layout->addLayout(protocol);
     layout->addStretch();
 }
@@ -101,6 +105,7 @@ bool CDlgOptionPage1::OnKillActive()
     m_values.srcpFeedbackBusName = *busName;
     m_values.serverName = m_serverEdit->text();
     m_values.noInfoPort = m_noInfoPortCheck->isChecked();
+    m_values.autoReconnect = m_autoReconnectCheck->isChecked();
     m_values.srcpVersion = CAppSettings::SrcpVersion(m_versionCombo->currentData().toInt());
     return true;
 }

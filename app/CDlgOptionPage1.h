@@ -31,6 +31,7 @@ private:
     QLineEdit *m_portEdit = nullptr;
     CSpinButton *m_portSpin = nullptr;
     QCheckBox *m_noInfoPortCheck = nullptr;
+    QCheckBox *m_autoReconnectCheck = nullptr;
     QComboBox *m_versionCombo = nullptr;
     QLineEdit *m_busEdit = nullptr;
     QLineEdit *m_feedbackBusEdit = nullptr;

@@ -40,7 +40,7 @@ CLogBar::CLogBar(const CAppSettings &settings, QWidget *parent)
     m_models[System] = new CLogModel(CLogModel::Kind::System, settings.logSystemRecords, this);
     m_models[Feedback] = new CLogModel(CLogModel::Kind::Plain, settings.logFeedbackRecords, this);
     m_models[Control] = new CLogModel(CLogModel::Kind::Plain, settings.logControlRecords, this);
-    m_models[Control]->SetFixedRow(u" "_s, ResString(IdsLogControlNote));
+    m_models[Control]->SetPlaceholderRow(u" "_s, ResString(IdsLogControlNote));
 
     m_tabs->setTabPosition(QTabWidget::South);
     m_tabs->setDocumentMode(true);

@@ -52,7 +52,7 @@ CLogModel::CLogModel(Kind kind, int limit, QObject *parent)
 
 int CLogModel::RecordLimit() const
 {
-    return std::max(m_bHasFixedRow ? m_limit - 1 : m_limit, 0);
+    return std::max(m_limit, 0);
 }
 
 void CLogModel::AddRow(const QString &stamp, const QString &text, int severity)
@@ -72,6 +72,12 @@ void CLogModel::AddPendingRows()
     if (m_pending.empty())
         return;
     std::deque<Row> rows = std::exchange(m_pending, {});
+    if (m_bHasPlaceholder) {
+        const int row = int(m_rows.size());
+        beginRemoveRows({}, row, row);
+        m_bHasPlaceholder = false;
+        endRemoveRows();
+    }
     beginInsertRows({}, 0, int(rows.size()) - 1);
     for (Row &row : rows)
         m_rows.push_front(std::move(row));
@@ -84,28 +90,29 @@ void CLogModel::AddPendingRows()
     }
 }
 
-void CLogModel::SetFixedRow(const QString &stamp, const QString &text)
+void CLogModel::SetPlaceholderRow(const QString &stamp, const QString &text)
 {
-    const int row = int(m_rows.size());
-    if (m_bHasFixedRow) {
-        m_fixedRow = Row{stamp, text, 0};
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    if (!m_rows.empty() || !m_pending.empty())
+        return;
+    if (m_bHasPlaceholder) {
+        m_placeholder = Row{stamp, text, 0};
+        emit dataChanged(index(0, 0), index(0, columnCount() - 1));
         return;
     }
-    beginInsertRows({}, row, row);
-    m_fixedRow = Row{stamp, text, 0};
-    m_bHasFixedRow = true;
+    beginInsertRows({}, 0, 0);
+    m_placeholder = Row{stamp, text, 0};
+    m_bHasPlaceholder = true;
     endInsertRows();
 }
 
 const CLogModel::Row &CLogModel::RowAt(int row) const
 {
-    return row < int(m_rows.size()) ? m_rows[row] : m_fixedRow;
+    return row < int(m_rows.size()) ? m_rows[row] : m_placeholder;
 }
 
 int CLogModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size()) + (m_bHasFixedRow ? 1 : 0);
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_bHasPlaceholder ? 1 : 0);
 }
 
 int CLogModel::columnCount(const QModelIndex &parent) const

@@ -8,11 +8,10 @@
 // that turn's posted events are handled: one insert of the new rows at the
 // top, then at most one removal of the oldest rows beyond the limit, so the
 // work of the views attached does not grow with the number of rows a burst
-// brings. Until then rowCount and data show the list as it was. A list may
-// carry one fixed last row that is never removed; it counts against the limit
-// like any other row. A row keeps at most kMaxTextLength characters of its
-// text; a longer text is cut there and ends in "…", so the memory of a list,
-// rows waiting to join included, is bounded by its limit whatever it is given.
+// brings. Until then rowCount and data show the list as it was. An empty list
+// may show a placeholder row, which goes when the first rows join. A row keeps at most kMaxTextLength
+// characters of its text; a longer text is cut there and ends in "…", so the memory of a list, rows waiting
+// to join included, is bounded by its limit whatever it is given.
 class CLogModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -32,7 +31,8 @@ public:
     // Severity 1 is the yellow mark, 2 the red one, anything else green.
     // Constant time; the row joins the list with this turn's other rows.
     void AddRow(const QString &stamp, const QString &text, int severity);
-    void SetFixedRow(const QString &stamp, const QString &text);
+    // Shown while the list is empty; nothing when it has rows already.
+    void SetPlaceholderRow(const QString &stamp, const QString &text);
     int Limit() const { return m_limit; }
     Kind GetKind() const { return m_kind; }
     // The column that shows the time stamp; the message follows it.
@@ -60,6 +60,6 @@ private:
     // Added this turn, oldest first; only as many as can be shown.
     std::deque<Row> m_pending;
     bool m_bAddPosted = false;
-    bool m_bHasFixedRow = false;
-    Row m_fixedRow;
+    bool m_bHasPlaceholder = false;
+    Row m_placeholder;
 };

@@ -100,7 +100,8 @@ void CDlgLocoOptionPage3::OnInitDialog()
 
     m_nPictureMode = data.m_nPictureMode;
     (m_nPictureMode == 0 ? m_stretch : m_ownSize)->setChecked(true);
-    const bool loaded = LoadPicture(data.m_strPicture, m_bitmap, m_palette);
+    const bool loaded =
+        LoadPicture(PicturePath(data.m_strPicture, m_sheet->DocumentPath()), m_bitmap, m_palette);
     if (!loaded)
         m_strPictureText = ResString(IdsNoPicture);
     m_pictureText->setText(m_strPictureText);

@@ -7,9 +7,10 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
-CDlgLocoOptionSheet::CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent)
+CDlgLocoOptionSheet::CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent, const QString &documentPath)
     : CPropertySheet(ResString(IdsLocoSheetCaption), parent)
     , m_data(data)
+    , m_documentPath(documentPath)
     , m_page1(new CDlgLocoOptionPage1(this))
     , m_page2(new CDlgLocoOptionPage2(this))
     , m_page3(new CDlgLocoOptionPage3(this))

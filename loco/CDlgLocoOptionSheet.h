@@ -16,11 +16,15 @@ class CDlgLocoOptionSheet : public CPropertySheet
     Q_OBJECT
 
 public:
-    explicit CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent = nullptr);
+    // documentPath: the locomotive's file, from which a relative picture
+    // path counts.
+    explicit CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent = nullptr,
+                                 const QString &documentPath = QString());
 
     const CLocoData &Data() const { return m_data; }
     // The working copy the pages read and write.
     CLocoData &Working() { return m_data; }
+    const QString &DocumentPath() const { return m_documentPath; }
 
     CDlgLocoOptionPage1 *DecoderPage() const { return m_page1; }
     CDlgLocoOptionPage2 *FunctionsPage() const { return m_page2; }
@@ -29,6 +33,7 @@ public:
 
 private:
     CLocoData m_data;
+    QString m_documentPath;
     CDlgLocoOptionPage1 *m_page1;
     CDlgLocoOptionPage2 *m_page2;
     CDlgLocoOptionPage3 *m_page3;

@@ -19,7 +19,7 @@ bool CLocoDoc::OnNewDocument()
 
 bool CLocoDoc::EditSettings(QWidget *parent)
 {
-    CDlgLocoOptionSheet sheet(m_data, parent);
+    CDlgLocoOptionSheet sheet(m_data, parent, GetPathName());
     if (!RunSettingsSheet(sheet))
         return false;
     m_data = sheet.Data();

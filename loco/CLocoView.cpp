@@ -1,6 +1,7 @@
 #include "loco/CLocoView.h"
 
 #include "app/IAppContext.h"
+#include "loco/CFunctionButton.h"
 #include "loco/CLocoDoc.h"
 #include "loco/CSpeedSlider.h"
 #include "loco/LocoButtonImages.h"
@@ -12,6 +13,7 @@
 #include "srcp/ISrcpSink.h"
 #include "srcp/SrcpMessages.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,13 +24,13 @@
 
 namespace {
 
-// The form is laid out in dialog units of the classic 8-point dialog font.
-QRect Dlu(int x, int y, int w, int h)
+// Picture frame and slider keep the proportions of the classic form in
+// dialog units of the 8-point dialog font, grown with the font in use.
+QSize Dlu(const QFontMetrics &metrics, int w, int h)
 {
-    return {x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8};
+    const qreal scale = qMax(1.0, metrics.height() / 13.0);
+    return QSize(qRound(w * 3 / 2 * scale), qRound(h * 13 / 8 * scale));
 }
-
-const QSize kFormSize = Dlu(0, 0, 208, 280).size();
 
 // A thumb position from a wire value, kept inside what an int slider holds.
 int Thumb(qint64 value)
@@ -51,75 +53,118 @@ CDocument *CLocoView::GetDocument() const
     return m_document;
 }
 
-QPushButton *CLocoView::AddButton(int id, const QString &text, const QRect &dlu)
+QPushButton *CLocoView::AddButton(int id, const QString &text, QBoxLayout *column)
 {
     auto *button = new QPushButton(text, this);
-    button->setGeometry(dlu);
     button->setIconSize(QSize(16, 16));
+    column->addWidget(button);
     m_controls.insert(id, button);
     return button;
 }
 
 void CLocoView::BuildForm()
 {
-    setFixedSize(kFormSize);
     setFocusPolicy(Qt::StrongFocus);
+    auto *form = new QVBoxLayout(this);
+    // The window is exactly as large as its content needs, at any font.
+    form->setSizeConstraint(QLayout::SetFixedSize);
 
     m_pictureFrame = new QFrame(this);
     m_pictureFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    m_pictureFrame->setGeometry(Dlu(7, 7, 194, 62));
+    m_pictureFrame->setMinimumSize(Dlu(fontMetrics(), 194, 62));
     m_controls.insert(IdPictureFrame, m_pictureFrame);
-
-    m_pictureText = new QLabel(ResString(IdsThrottlePictureText), this);
+    m_pictureText = new QLabel(ResString(IdsThrottlePictureText), m_pictureFrame);
     m_pictureText->setAlignment(Qt::AlignCenter);
     m_pictureText->setWordWrap(true);
-    m_pictureText->setGeometry(Dlu(12, 26, 184, 24));
+    (new QVBoxLayout(m_pictureFrame))->addWidget(m_pictureText);
     m_controls.insert(IdPictureText, m_pictureText);
+    form->addWidget(m_pictureFrame);
 
     m_info = new QLabel(ResString(IdsThrottleInfo), this);
-    m_info->setGeometry(Dlu(7, 73, 194, 10));
     m_controls.insert(IdInfo, m_info);
+    form->addWidget(m_info);
 
-    connect(AddButton(IdSettings, ResString(IdsThrottleSettings), Dlu(7, 90, 80, 16)), &QPushButton::clicked,
-            this, &CLocoView::OnSettings);
-    m_power = AddButton(IdPower, ResString(IdsPowerOff), Dlu(7, 112, 80, 16));
+    auto *controls = new QHBoxLayout;
+    form->addLayout(controls);
+    auto *buttons = new QVBoxLayout;
+    controls->addLayout(buttons);
+    connect(AddButton(IdSettings, ResString(IdsThrottleSettings), buttons), &QPushButton::clicked, this,
+            &CLocoView::OnSettings);
+    m_power = AddButton(IdPower, ResString(IdsPowerOff), buttons);
     connect(m_power, &QPushButton::clicked, this, &CLocoView::OnPower);
-    connect(AddButton(IdDirection, ResString(IdsThrottleDirection), Dlu(7, 134, 80, 16)),
-            &QPushButton::clicked, this, &CLocoView::OnDirection);
-    connect(AddButton(IdEmergencyStop, ResString(IdsThrottleEmergencyStop), Dlu(7, 156, 80, 16)),
-            &QPushButton::clicked, this, &CLocoView::OnEmergencyStop);
+    connect(AddButton(IdDirection, ResString(IdsThrottleDirection), buttons), &QPushButton::clicked, this,
+            &CLocoView::OnDirection);
+    connect(AddButton(IdEmergencyStop, ResString(IdsThrottleEmergencyStop), buttons), &QPushButton::clicked,
+            this, &CLocoView::OnEmergencyStop);
     for (int id : {IdStart, IdStop}) {
-        QPushButton *button = AddButton(id, ResString(id == IdStart ? IdsThrottleStart : IdsThrottleStop),
-                                        Dlu(7, id == IdStart ? 178 : 200, 80, 16));
+        QPushButton *button =
+            AddButton(id, ResString(id == IdStart ? IdsThrottleStart : IdsThrottleStop), buttons);
         button->setEnabled(false);
         button->hide();
     }
+    buttons->addStretch();
 
+    auto *functions = new QVBoxLayout;
+    controls->addLayout(functions);
     for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
-        QPushButton *button =
-            AddButton(IdFunction0 + n, ResString(IdsThrottleFunction).arg(n), Dlu(95, 90 + 20 * n, 66, 16));
-        button->setCheckable(true);
+        auto *button = new CFunctionButton(this);
+        button->SetName(ResString(IdsThrottleFunction).arg(n));
         connect(button, &QPushButton::clicked, this, [this, n] { ToggleFunction(n); });
+        functions->addWidget(button);
+        m_controls.insert(IdFunction0 + n, button);
         m_functionButtons[n] = button;
     }
+    functions->addStretch();
 
+    auto *drive = new QVBoxLayout;
+    controls->addLayout(drive);
+    m_speed = new QLabel(this);
+    m_speed->setAlignment(Qt::AlignCenter);
+    QFont bold = m_speed->font();
+    bold.setBold(true);
+    m_speed->setFont(bold);
+    drive->addWidget(m_speed);
     m_slider = new CSpeedSlider(this);
-    m_slider->setGeometry(Dlu(168, 88, 33, 185));
+    m_slider->setMinimumSize(Dlu(fontMetrics(), 33, 110));
     m_slider->setRange(0, 0);
     m_controls.insert(IdSlider, m_slider);
+    drive->addWidget(m_slider, 1, Qt::AlignHCenter);
+    m_direction = new QLabel(this);
+    m_direction->setAlignment(Qt::AlignCenter);
+    drive->addWidget(m_direction);
     connect(m_slider, &QSlider::valueChanged, this, &CLocoView::OnSliderScroll);
     connect(m_slider, &QSlider::sliderReleased, this, &CLocoView::OnSliderScroll);
+    connect(m_slider, &QSlider::valueChanged, this, &CLocoView::ShowDrivingState);
+    ShowDrivingState();
 }
 
 QSize CLocoView::MaximumClientSize() const
 {
-    return kFormSize;
+    return sizeHint();
+}
+
+void CLocoView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A new font or longer texts change the form's size: the frame follows.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        QMetaObject::invokeMethod(frame, &QWidget::adjustSize, Qt::QueuedConnection);
+}
+
+void CLocoView::ShowDrivingState()
+{
+    const int highest = -m_slider->minimum();
+    m_speed->setText(m_bEmergencyStopped ? ResString(IdsThrottleEmergencyStopped)
+                                         : ResString(IdsThrottleSpeed).arg(-m_slider->value()).arg(highest));
+    m_speed->setForegroundRole(m_bEmergencyStopped ? QPalette::Highlight : QPalette::WindowText);
+    m_direction->setText(ResString(m_nDirection == 1 ? IdsThrottleForward : IdsThrottleBackward));
 }
 
 void CLocoView::OnInitialUpdate()
 {
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         frame->adjustSize();
+    ApplyPowerReport(m_bPowerOn);
     static_cast<QPushButton *>(Control(IdDirection))->setIcon(LocoButtonImage(IdiLocoDirection));
     static_cast<QPushButton *>(Control(IdStart))->setIcon(LocoButtonImage(IdiLocoStart));
     static_cast<QPushButton *>(Control(IdStop))->setIcon(LocoButtonImage(IdiLocoStop));
@@ -138,13 +183,13 @@ void CLocoView::RefreshFromDocument()
     const CLocoData &data = m_document->Data();
     m_document->SetTitle(data.m_strName);
     for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
-        QPushButton *button = m_functionButtons[n];
+        CFunctionButton *button = m_functionButtons[n];
         if (data.m_bMomentary[n])
             button->setChecked(false);
         button->setCheckable(!data.m_bMomentary[n]);
         const bool usable = data.IsFunctionUsable(n);
         if (usable)
-            button->setText(data.m_strFunctionName[n].isEmpty() ? ResString(IdsThrottleUnnamedFunction).arg(n)
+            button->SetName(data.m_strFunctionName[n].isEmpty() ? ResString(IdsThrottleUnnamedFunction).arg(n)
                                                                 : data.m_strFunctionName[n]);
         button->setEnabled(usable);
         button->setVisible(usable);
@@ -159,11 +204,13 @@ void CLocoView::RefreshFromDocument()
     m_bPlacingThumb = false;
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
+    ShowDrivingState();
 
     Send(Srcp::QueryLoco{Decoder()});
     m_strInfo = ResString(IdsLocoInfo).arg(QString::number(data.m_nAddress), data.m_strProtocol);
 
-    m_bPictureLoaded = LoadPicture(data.m_strPicture, m_picture, m_palette);
+    m_bPictureLoaded =
+        LoadPicture(PicturePath(data.m_strPicture, m_document->GetPathName()), m_picture, m_palette);
     if (!m_bPictureLoaded)
         m_strPictureText = ResString(IdsNoPicture);
     m_pictureText->setEnabled(!m_bPictureLoaded);
@@ -197,7 +244,9 @@ void CLocoView::SendLocoCommand(int direction, int speed)
     for (size_t k = 0; k < command.functions.size(); ++k)
         command.functions[k] = m_bFunction[k + 1] ? 1 : 0;
     Send(command);
+    m_bEmergencyStopped = direction == 2;
     PutThumb(m_nSliderPos);
+    ShowDrivingState();
 }
 
 void CLocoView::PutThumb(int pos)
@@ -232,6 +281,23 @@ void CLocoView::OnEmergencyStop()
     SendLocoCommand(2, 0);
 }
 
+void CLocoView::OnStop()
+{
+    if (m_nSliderPos == 0)
+        return;
+    m_nResumePos = m_nSliderPos;
+    m_nSliderPos = 0;
+    SendLocoCommand(m_nDirection, 0);
+}
+
+void CLocoView::OnStart()
+{
+    if (m_nSliderPos != 0 || m_nResumePos == 0)
+        return;
+    m_nSliderPos = m_nResumePos;
+    SendLocoCommand(m_nDirection, -m_nSliderPos);
+}
+
 void CLocoView::ToggleFunction(int n)
 {
     m_bFunction[n] = !m_bFunction[n];
@@ -256,7 +322,10 @@ bool CLocoView::OnCommand(int id)
         OnSettings();
         return true;
     case IdLocoStart:
+        OnStart();
+        return true;
     case IdLocoStop:
+        OnStop();
         return true;
     case IdLocoEmergencyStop:
         OnEmergencyStop();
@@ -279,7 +348,12 @@ bool CLocoView::OnUpdateCommand(CCmdUI &ui)
 {
     if (ui.id < IdLocoProperties || ui.id > IdLocoDirection)
         return false; // the function commands' state belongs to the document
-    ui.Enable(true);
+    if (ui.id == IdLocoStart)
+        ui.Enable(m_nSliderPos == 0 && m_nResumePos != 0);
+    else if (ui.id == IdLocoStop)
+        ui.Enable(m_nSliderPos != 0);
+    else
+        ui.Enable(true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CView.h"
+#include "loco/CFunctionButton.h"
 #include "loco/CLocoData.h"
 #include "srcp/SrcpCommand.h"
 
@@ -14,6 +15,7 @@ class CLocoDoc;
 class CSpeedSlider;
 struct SrcpReport;
 struct SrcpGLInfo;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -68,7 +70,9 @@ public:
 
     QWidget *Control(int id) const { return m_controls.value(id); }
     CSpeedSlider *Slider() const { return m_slider; }
-    QPushButton *FunctionButton(int n) const { return m_functionButtons.at(n); }
+    QLabel *SpeedReadout() const { return m_speed; }
+    QLabel *DirectionReadout() const { return m_direction; }
+    CFunctionButton *FunctionButton(int n) const { return m_functionButtons.at(n); }
 
     bool PowerOn() const { return m_bPowerOn; }
     int Direction() const { return m_nDirection; }
@@ -81,10 +85,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void BuildForm();
-    QPushButton *AddButton(int id, const QString &text, const QRect &dlu);
+    QPushButton *AddButton(int id, const QString &text, QBoxLayout *column);
     void Send(const SrcpCommand &command);
     Srcp::LocoDecoder Decoder() const;
     void SendLocoCommand(int direction, int speed);
@@ -92,7 +97,11 @@ private:
     void OnSliderScroll();
     void OnDirection();
     void OnEmergencyStop();
+    void OnStop();
+    void OnStart();
     void ToggleFunction(int n);
+    // The speed step shown by the slider, the highest step and the direction.
+    void ShowDrivingState();
     void OnPower();
     void OnSettings();
     void ApplyLocoReport(const SrcpGLInfo &info);
@@ -111,12 +120,18 @@ private:
     QImage m_picture;
     QList<QRgb> m_palette;
 
+    // Where "Anhalten" left the slider, for "Anfahren" to return to.
+    int m_nResumePos = 0;
+    bool m_bEmergencyStopped = false;
+
     bool m_bPlacingThumb = false;
     QHash<int, QWidget *> m_controls;
     QFrame *m_pictureFrame = nullptr;
     QLabel *m_pictureText = nullptr;
     QLabel *m_info = nullptr;
     CSpeedSlider *m_slider = nullptr;
+    QLabel *m_speed = nullptr;
+    QLabel *m_direction = nullptr;
     QPushButton *m_power = nullptr;
-    std::array<QPushButton *, CLocoData::kFunctionCount> m_functionButtons{};
+    std::array<CFunctionButton *, CLocoData::kFunctionCount> m_functionButtons{};
 };

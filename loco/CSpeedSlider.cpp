@@ -49,9 +49,31 @@ void CSpeedSlider::SetSelection(int start, int end)
     update();
 }
 
-void CSpeedSlider::paintEvent(QPaintEvent *event)
+// The slider runs from -steps (top) to 0 (bottom); styles fill the groove
+// from the minimum's end, which would show a full groove at a standstill.
+// Painted as the equivalent range 0..steps with 0 at the bottom, the filled
+// part grows with the speed. The thumb stands where it stands either way.
+void CSpeedSlider::PaintSlider(QPainter &painter) const
 {
-    QSlider::paintEvent(event);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+    if (isSliderDown()) {
+        option.activeSubControls = QStyle::SC_SliderHandle;
+        option.state |= QStyle::State_Sunken;
+    }
+    option.minimum = 0;
+    option.maximum = qMax(1, -minimum());
+    option.sliderPosition = -sliderPosition();
+    option.sliderValue = -value();
+    option.upsideDown = !option.upsideDown;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+}
+
+void CSpeedSlider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PaintSlider(painter);
     if (!m_bSelection)
         return;
     QStyleOptionSlider option;
@@ -65,6 +87,5 @@ void CSpeedSlider::paintEvent(QPaintEvent *event)
     };
     const int top = qMin(y(m_selStart), y(m_selEnd));
     const int bottom = qMax(y(m_selStart), y(m_selEnd));
-    QPainter painter(this);
     painter.fillRect(QRect(groove.right() + 2, top, 4, bottom - top + 1), palette().highlight());
 }

@@ -2,8 +2,11 @@
 
 #include <QSlider>
 
+class QPainter;
+
 // The throttle's vertical speed slider: its minimum (full speed) at the top,
-// the Up key moving towards it, and a selection band beside the groove that
+// the Up key moving towards it, the groove filled from the bottom up to the
+// thumb, and a selection band beside the groove that
 // shows a reported speed without moving the thumb. A tick marks every step
 // while the ticks stand at least kMinTickGap pixels apart; beyond that every
 // 2nd, 5th, 10th, 20th, ... step, so that any range paints in the same time.
@@ -30,6 +33,7 @@ protected:
 
 private:
     void UpdateTickInterval();
+    void PaintSlider(QPainter &painter) const;
 
     bool m_bSelection = false;
     int m_selStart = 0;

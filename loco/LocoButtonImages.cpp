@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRadialGradient>
 
 namespace {
 
@@ -96,4 +97,43 @@ QPixmap LocoButtonImage(int id)
     if (it == cache.end())
         it = cache.insert(id, Draw(id));
     return *it;
+}
+
+namespace {
+
+QPixmap DrawLamp(int size, bool lit)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    if (lit) {
+        QRadialGradient glow(QPointF(8, 8), 8);
+        glow.setColorAt(0.0, QColor(255, 250, 200));
+        glow.setColorAt(0.6, QColor(255, 200, 0));
+        glow.setColorAt(1.0, QColor(230, 150, 0));
+        p.setPen(QPen(QColor(150, 90, 0), 1));
+        p.setBrush(glow);
+    } else {
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.setBrush(QColor(210, 210, 210));
+    }
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    return pixmap;
+}
+
+} // namespace
+
+QIcon FunctionLampIcon()
+{
+    static const QIcon icon = [] {
+        QIcon lamp;
+        for (const int size : {16, 24, 32, 48}) {
+            lamp.addPixmap(DrawLamp(size, false), QIcon::Normal, QIcon::Off);
+            lamp.addPixmap(DrawLamp(size, true), QIcon::Normal, QIcon::On);
+        }
+        return lamp;
+    }();
+    return icon;
 }

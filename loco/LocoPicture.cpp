@@ -2,10 +2,20 @@
 
 #include "trackplan/FileAccess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRect>
+
+QString PicturePath(const QString &stored, const QString &documentPath)
+{
+    if (stored.isEmpty() || QDir::isAbsolutePath(stored) || documentPath.isEmpty())
+        return stored;
+    const QString beside = QFileInfo(documentPath).dir().filePath(stored);
+    return QFileInfo::exists(beside) ? beside : stored;
+}
 
 bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette)
 {

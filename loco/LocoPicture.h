@@ -19,6 +19,12 @@ class QString;
 // once; a FIFO or device is never waited on.
 bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette);
 
+// Where the program looks for a stored picture path: a relative one counts
+// from the folder of the locomotive file (documentPath) when the picture is
+// there, else from the working folder. The stored path itself is kept as it
+// is, so files move between machines unchanged.
+QString PicturePath(const QString &stored, const QString &documentPath);
+
 // Draws the bitmap into rect: mode 0 stretches it to the rectangle; mode 1
 // draws it at its own size, centred where it is smaller than the rectangle
 // and cut at the right and bottom where it is larger.

@@ -36,6 +36,8 @@ void CQuendrixApp::CreateBars(CMainFrame &frame)
     frame.AddBar(m_logBar, Qt::BottomDockWidgetArea, IdViewLog);
     connect(&Connection(), &CSrcpConnection::LineReceived, m_logBar,
             [bar = m_logBar](const QString &line) { bar->AddRecord(line, CLogBar::Feedback, 0); });
+    connect(&Connection(), &CSrcpConnection::LineSent, m_logBar,
+            [bar = m_logBar](const QString &line) { bar->AddRecord(line, CLogBar::Control, 0); });
     connect(this, &CControlApp::SystemMessage, m_logBar, [bar = m_logBar](const QString &text, int severity) {
         bar->AddRecord(text, CLogBar::System, severity);
     });

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -13,7 +14,7 @@ constexpr qreal kMid = kTile / 2.0;
 const QColor kOutline(48, 48, 48);
 const QColor kTrack(255, 255, 255);
 const QColor kMarkedTrack(255, 255, 0);
-const QColor kOtherRoute(150, 150, 150);
+const QColor kOtherRoute(110, 110, 110);
 const QColor kOccupied(255, 0, 0);
 
 enum class Route
@@ -133,6 +134,27 @@ QTransform DirectionTransform(int strip, int direction)
     return t;
 }
 
+// Where the routes of a turnout part (direction 0).
+const QPointF kPoints = kRight;
+constexpr qreal kPointsGap = 9;
+
+// A route the accessory is not set to is a thin line that stops short of
+// the points: the set route reads as the one through track by its shape,
+// not only by its colour, on screen and on a black-and-white printout.
+void DrawInactive(QPainter &p, const Segment &seg)
+{
+    QPointF from = seg.from;
+    QPointF to = seg.to;
+    const QPointF along = to - from;
+    const qreal length = std::hypot(along.x(), along.y());
+    if (from == kPoints)
+        from += along * (kPointsGap / length);
+    else if (to == kPoints)
+        to -= along * (kPointsGap / length);
+    p.setPen(QPen(kOtherRoute, 2, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(from, to);
+}
+
 void DrawSegments(QPainter &p, const std::vector<Segment> &segments, int width, const QColor &plain,
                   bool outline)
 {
@@ -140,8 +162,12 @@ void DrawSegments(QPainter &p, const std::vector<Segment> &segments, int width, 
         for (const Segment &seg : segments) {
             if (seg.route != pass)
                 continue;
-            QColor colour = outline ? kOutline : (pass == Route::Inactive ? kOtherRoute : plain);
-            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap));
+            if (pass == Route::Inactive) {
+                if (outline)
+                    DrawInactive(p, seg);
+                continue;
+            }
+            p.setPen(QPen(outline ? kOutline : plain, width, Qt::SolidLine, Qt::SquareCap));
             p.drawLine(seg.from, seg.to);
         }
     }

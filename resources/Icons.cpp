@@ -1,5 +1,6 @@
 #include "resources/Icons.h"
 
+#include "resources/CPaintedIconEngine.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
 
@@ -221,14 +222,11 @@ bool HasButton(int id)
     return ids.contains(id);
 }
 
-// Drawn in 32-unit coordinates scaled to the image, so every size is sharp.
-QImage DrawDocumentIcon(int id, int size)
+// Drawn in 32-unit coordinates; the caller scales them to the size wanted,
+// so every size is sharp.
+void PaintDocumentIcon(QPainter &p, int id)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
     p.setPen(kInk);
     p.setBrush(id == IdiLoco ? QColor(255, 240, 200) : QColor(230, 240, 255));
     p.drawRoundedRect(1, 1, 30, 30, 4, 4);
@@ -249,16 +247,9 @@ QImage DrawDocumentIcon(int id, int size)
             p.drawEllipse(5, 5, 8, 8);
         }
     }
-    return image;
 }
 
-QIcon MakeDocumentIcon(int id)
-{
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(DrawDocumentIcon(id, size)));
-    return icon;
-}
+constexpr int kDocumentIconUnits = 32;
 
 QPixmap DrawOverviewTab(int index)
 {
@@ -312,7 +303,11 @@ QPixmap ResToolbarButton(int commandId)
 
 QImage ResIconImage(int id, int size)
 {
-    return DrawDocumentIcon(id, size);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ResIcon(id).paint(&painter, image.rect());
+    return image;
 }
 
 QIcon ResIcon(int id)
@@ -320,6 +315,7 @@ QIcon ResIcon(int id)
     static QHash<int, QIcon> cache;
     auto it = cache.find(id);
     if (it == cache.end())
-        it = cache.insert(id, MakeDocumentIcon(id));
+        it = cache.insert(id, CPaintedIconEngine::Icon([id](QPainter &p) { PaintDocumentIcon(p, id); },
+                                                       kDocumentIconUnits));
     return *it;
 }

@@ -4,14 +4,14 @@
 #include <QImage>
 #include <QPixmap>
 
-// Pictures of the program drawn by code, once per process.
+// Pictures of the program drawn by code, when first needed.
 
 // The 16 by 15 toolbar button picture of a command (CommandIds.h); a null
 // pixmap for a command without one.
 QPixmap ResToolbarButton(int commandId);
 
-// Icon IdiMainFrame, IdiTrackPlan or IdiLoco (IconIds.h), 32 by 32 and the
-// usual smaller and larger sizes.
+// Icon IdiMainFrame, IdiTrackPlan or IdiLoco (IconIds.h), drawn at whatever
+// size and device pixel ratio it is shown.
 QIcon ResIcon(int id);
 // The same picture drawn at `size` pixels square.
 QImage ResIconImage(int id, int size);

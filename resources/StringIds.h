@@ -59,6 +59,12 @@ enum StringId : int
     IdsSessionRefused = 38022,     // %1 line sent, %2 answer
     IdsSessionSilent = 38023,      // %1 line sent
     IdsCommandRefused = 38024,     // %1 line sent, %2 answer
+    IdsStateConnecting = 38030,
+    IdsStateConnected = 38031, // %1 server, %2 port, %3 protocol version
+    IdsStateDisconnected = 38032,
+    IdsStateLost = 38033,
+    IdsStateRetrying = 38034, // %1 seconds to the next attempt
+    IdsAutoReconnecting = 38035,
 
     // Toolbars and their customisation
     IdsUserToolbarName = 38200, // %1 number: a new user toolbar's suggested name
@@ -105,6 +111,7 @@ enum StringId : int
     IdsOptionsServerName = DialogTextId(IddOptionsServer, 9001),
     IdsOptionsPortNumber = DialogTextId(IddOptionsServer, 9002),
     IdsOptionsNoInfoPort = DialogTextId(IddOptionsServer, 1098),
+    IdsOptionsAutoReconnect = DialogTextId(IddOptionsServer, 9010),
     IdsOptionsSrcpVersion = DialogTextId(IddOptionsServer, 9003),
     IdsOptionsSrcpBus = DialogTextId(IddOptionsServer, 9004),
     IdsOptionsSrcpFeedbackBus = DialogTextId(IddOptionsServer, 9005),
@@ -378,6 +385,10 @@ enum StringId : int
     IdsThrottleInfo = DialogTextId(IddThrottle, 1091),
     IdsThrottleFunction = DialogTextId(IddThrottle, 9101),        // %1 function number, with mnemonic
     IdsThrottleUnnamedFunction = DialogTextId(IddThrottle, 9102), // %1 function number
+    IdsThrottleSpeed = DialogTextId(IddThrottle, 9103),           // %1 speed step, %2 highest step
+    IdsThrottleForward = DialogTextId(IddThrottle, 9104),
+    IdsThrottleBackward = DialogTextId(IddThrottle, 9105),
+    IdsThrottleEmergencyStopped = DialogTextId(IddThrottle, 9106),
 
     IdsLocoDecoderCaption = DialogTextId(IddLocoDecoder, 0),
     IdsLocoAddressLabel = DialogTextId(IddLocoDecoder, 9001),

@@ -9,7 +9,7 @@
 CSrcpConnection::CSrcpConnection(QObject *parent)
     : QObject(parent)
     , m_session(
-          [this](const QString &line) { return m_commandSocket.SendLine(line); },
+          [this](const QString &line) { return SendCommandLine(line); },
           [this](const QString &command, const QString &answer) { emit CommandRefused(command, answer); })
 {}
 
@@ -41,12 +41,20 @@ void CSrcpConnection::CloseAll()
     m_commandSocket.Close();
 }
 
+bool CSrcpConnection::SendCommandLine(const QString &line)
+{
+    if (!m_commandSocket.SendLine(line))
+        return false;
+    emit LineSent(line);
+    return true;
+}
+
 void CSrcpConnection::SendLine(const QString &line)
 {
     if (m_protocol == Protocol::Srcp08)
         m_session.SendLine(line);
     else
-        m_commandSocket.SendLine(line);
+        SendCommandLine(line);
 }
 
 void CSrcpConnection::Send(const SrcpCommand &command)
@@ -54,7 +62,7 @@ void CSrcpConnection::Send(const SrcpCommand &command)
     if (m_protocol == Protocol::Srcp08)
         m_session.Send(command);
     else
-        m_commandSocket.SendLine(Srcp::FormatLine(command, m_feedbackBusName));
+        SendCommandLine(Srcp::FormatLine(command, m_feedbackBusName));
 }
 
 void CSrcpConnection::UseSrcp073(const QString &feedbackBusName)

@@ -119,6 +119,9 @@ signals:
     void LineQueued();
     // Once per received line, for the log's feedback list.
     void LineReceived(const QString &line);
+    // Once per command line handed to the open command socket, for the
+    // log's control list.
+    void LineSent(const QString &line);
     // Once per line that was dropped for being longer than
     // CSrcpSocket::kMaxLineLength; portNumber is the server's port.
     void LineDropped(CSrcpConnection::Port port, quint16 portNumber);
@@ -133,6 +136,7 @@ signals:
 private:
     friend class CSrcpSocket;
     void QueueLine(CSrcpSocket &socket, const QString &line);
+    bool SendCommandLine(const QString &line);
     bool IsReadingHeld() const { return m_bReadingHeld; }
     // Runs a local loop like a connect's until done, limit or port lost.
     // take sees each line of port; begin runs once the lines are watched.

@@ -179,10 +179,11 @@ private slots:
     {
         QTest::addColumn<int>("part");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("server") << 0 << QStringList{u"PortNumber"_s,      u"ServerInfoPort"_s,
-                                                    u"ServerName"_s,      u"SrcpBus"_s,
-                                                    u"SrcpFeedbackBus"_s, u"SrcpFeedbackBusName"_s,
-                                                    u"SrcpVersion"_s};
+        QTest::newRow("server") << 0
+                                << QStringList{
+                                       u"AutoReconnect"_s,       u"PortNumber"_s, u"ServerInfoPort"_s,
+                                       u"ServerName"_s,          u"SrcpBus"_s,    u"SrcpFeedbackBus"_s,
+                                       u"SrcpFeedbackBusName"_s, u"SrcpVersion"_s};
         QTest::newRow("track options")
             << 1 << QStringList{u"TrackAutoClose"_s, u"TrackAutoSave"_s, u"TrackDriveClick"_s};
         QTest::newRow("log limits") << 2

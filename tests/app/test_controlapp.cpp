@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "app/CConnectionPane.h"
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
 #include "resources/CommandIds.h"
@@ -288,6 +289,12 @@ private slots:
             QCOMPARE(logged[i].text, expected);
             QCOMPARE(logged[i].severity, severities[i]);
         }
+        const bool connected = logged.last().severity == 0;
+        QCOMPARE(app.GetConnectionState(), connected ? CControlApp::ConnectionState::Connected
+                                                     : CControlApp::ConnectionState::Disconnected);
+        QCOMPARE(app.ConnectionStateText(),
+                 connected ? u"Verbunden mit %1:%2 (SRCP 0.7.3)"_s.arg(host).arg(ports.Base())
+                           : u"Nicht verbunden"_s);
         CSrcpConnection &connection = app.Connection();
         QCOMPARE(connection.CommandSocket().IsOpen(), open[0]);
         QCOMPARE(connection.FeedbackSocket().IsOpen(), open[1]);
@@ -335,6 +342,10 @@ private slots:
         LoopbackPorts ports;
         FixtureApp app;
         QVERIFY(ConnectOnLoopback(app, ports));
+        CConnectionPane pane(app);
+        const QString connected = u"Verbunden mit 127.0.0.1:%1 (SRCP 0.7.3)"_s.arg(ports.Base());
+        QCOMPARE(pane.Text(), connected);
+        QCOMPARE(pane.LampColour(), QColor(0, 176, 0));
         QSignalSpy spy(&app, &CControlApp::SystemMessage);
         QTcpSocket *peer = ports.Accept(port);
         if (reset) {
@@ -353,6 +364,9 @@ private slots:
                 .arg(names[port])
                 .arg(ports.Base() + port));
         QCOMPARE(spy.at(0).at(1).toInt(), 2);
+        // The status bar says so.
+        QCOMPARE(pane.Text(), u"Verbindung unterbrochen"_s);
+        QCOMPARE(pane.LampColour(), QColor(208, 0, 0));
 
         // Nothing connects again by itself.
         QTest::qWait(200);
@@ -364,6 +378,7 @@ private slots:
         QVERIFY(app.OnCommand(IdReconnect));
         QCOMPARE(spy.size(), 3);
         QCOMPARE(spy.at(2).at(0).toString(), Connected(u"127.0.0.1"_s, ports.Base()));
+        QCOMPARE(pane.Text(), connected);
         for (int i = 0; i < 3; ++i)
             QTRY_VERIFY(ports.Accept(i) && ports.Accept(i)->state() == QAbstractSocket::ConnectedState);
         app.ExitInstance();

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFixedControlRow =
+const QString kControlNote =
     u"Steuerungs-Meldungen gibt es zur Zeit noch nicht, da noch keine Steuerung im Programm vorhanden ist."_s;
 
 QSettings Stored()
@@ -88,7 +88,7 @@ private slots:
     void longTextsAreCut();
     void burstHoldsTheLimitExactly_data();
     void burstHoldsTheLimitExactly();
-    void controlListKeepsItsFixedRow();
+    void controlListShowsItsNoteUntilTheFirstCommand();
     void timeStampFormat();
     void severityMarksInSystemListOnly_data();
     void severityMarksInSystemListOnly();
@@ -168,9 +168,7 @@ void TestLogBar::newestRowOnTop()
     EndTurn();
 
     const CLogModel *model = bar.Model(CLogBar::Category(list));
-    QStringList expected{u"drei"_s, u"zwei"_s, u"eins"_s};
-    if (list == CLogBar::Control)
-        expected.append(kFixedControlRow);
+    const QStringList expected{u"drei"_s, u"zwei"_s, u"eins"_s};
     QCOMPARE(Column(model, model->StampColumn() + 1), expected);
     for (int other = 0; other < 3; ++other) {
         if (other != list)
@@ -280,7 +278,7 @@ void TestLogBar::burstHoldsTheLimitExactly_data()
     QTest::newRow("the largest limit") << int(CLogBar::Feedback) << 1000 << QList<int>{3001, 1};
     QTest::newRow("overflow spread over turns") << int(CLogBar::Feedback) << 100 << QList<int>{60, 60, 0, 35};
     QTest::newRow("system list") << int(CLogBar::System) << 10 << QList<int>{4, 25};
-    QTest::newRow("control list under its fixed row") << int(CLogBar::Control) << 10 << QList<int>{5, 50};
+    QTest::newRow("control list, its note gone") << int(CLogBar::Control) << 10 << QList<int>{5, 50};
 }
 
 void TestLogBar::burstHoldsTheLimitExactly()
@@ -292,49 +290,51 @@ void TestLogBar::burstHoldsTheLimitExactly()
     Store(QString::fromLatin1(names[list]), limit);
     CLogBar bar(StoredSettings());
     CLogModel *model = bar.Model(CLogBar::Category(list));
-    const int fixedRows = list == CLogBar::Control ? 1 : 0;
     const int textColumn = model->StampColumn() + 1;
 
     int added = 0;
     for (const int rows : turns) {
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
-        const int before = model->rowCount();
+        const int note = list == CLogBar::Control && added == 0 ? 1 : 0;
+        const int before = model->rowCount() - note;
         for (int i = 0; i < rows; ++i)
             bar.AddRecord(u"Zeile %1"_s.arg(added++), list, 0);
         EndTurn();
 
-        const int shown = std::min(added, limit - fixedRows);
-        QCOMPARE(model->rowCount(), shown + fixedRows);
+        const int shown = std::min(added, limit);
+        QCOMPARE(model->rowCount(), shown);
         QCOMPARE(inserted.count(), rows > 0 ? 1 : 0);
         if (rows > 0) {
             QCOMPARE(inserted.at(0).at(1).toInt(), 0);
-            QCOMPARE(inserted.at(0).at(2).toInt(), std::min(rows, limit - fixedRows) - 1);
+            QCOMPARE(inserted.at(0).at(2).toInt(), std::min(rows, limit) - 1);
         }
         const int inserts = rows > 0 ? inserted.at(0).at(2).toInt() + 1 : 0;
-        QCOMPARE(removed.count(), before + inserts > limit ? 1 : 0);
+        QCOMPARE(removed.count(), (before + inserts > limit ? 1 : 0) + (rows > 0 ? note : 0));
         for (int row = 0; row < shown; ++row)
             QCOMPARE(Cell(model, row, textColumn), u"Zeile %1"_s.arg(added - 1 - row));
-        if (fixedRows)
-            QCOMPARE(Cell(model, shown, textColumn), kFixedControlRow);
     }
 }
 
-void TestLogBar::controlListKeepsItsFixedRow()
+// The control list's note stands until the first line is sent; the list
+// then holds as many sent lines as its limit.
+void TestLogBar::controlListShowsItsNoteUntilTheFirstCommand()
 {
     Store(u"LogControlRecords"_s, 10);
     CLogBar bar(StoredSettings());
     const CLogModel *model = bar.Model(CLogBar::Control);
     QCOMPARE(Column(model, 0), QStringList{u" "_s});
-    QCOMPARE(Column(model, 1), QStringList{kFixedControlRow});
+    QCOMPARE(Column(model, 1), QStringList{kControlNote});
+    bar.AddRecord(u"Rückmeldung"_s, CLogBar::Feedback, 0);
+    EndTurn();
+    QCOMPARE(Column(model, 1), QStringList{kControlNote});
 
     for (int i = 0; i < 50; ++i)
-        bar.AddRecord(u"Steuerung %1"_s.arg(i), 2, 0);
+        bar.AddRecord(u"SET GA NMRA %1 0 1 200"_s.arg(i), 2, 0);
     EndTurn();
     QCOMPARE(model->rowCount(), 10);
-    QCOMPARE(Cell(model, 0, 1), u"Steuerung 49"_s);
-    QCOMPARE(Cell(model, 8, 1), u"Steuerung 41"_s);
-    QCOMPARE(Cell(model, 9, 1), kFixedControlRow);
+    QCOMPARE(Cell(model, 0, 1), u"SET GA NMRA 49 0 1 200"_s);
+    QCOMPARE(Cell(model, 9, 1), u"SET GA NMRA 40 0 1 200"_s);
 }
 
 void TestLogBar::timeStampFormat()

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -75,14 +76,19 @@ private slots:
         CQuendrixApp app;
         QVERIFY(app.InitInstance({examples + u"demo.gpl"_s, examples + u"demo.lok"_s}));
         CLogBar *log = app.LogBar();
-        QTRY_COMPARE(Rows(log, CLogBar::System).value(0),
-                     u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP 0.7.3."_s.arg(
-                         simulator.CommandPort()));
+        QTRY_COMPARE(
+            Rows(log, CLogBar::System).value(0),
+            u"Die Verbindung zum Server 127.0.0.1 und Port %1 wurde aufgebaut. Protokoll: SRCP 0.7.3."_s.arg(
+                simulator.CommandPort()));
         QCOMPARE(app.DocManager().Documents().size(), size_t(2));
         QCOMPARE(app.MainFrame()->MenuId(), 179);
         // Three greetings, one per port, and the answers to what the documents ask.
         QTRY_VERIFY(Rows(log, CLogBar::Feedback).count(u"quendrix-srcpsim V1.0; SRCP 0.7.3"_s) == 3);
         QTRY_VERIFY(Rows(log, CLogBar::Feedback).contains(u"INFO POWER OFF"_s));
+        // What the program sent, in the control list; its note is gone.
+        QTRY_VERIFY(Rows(log, CLogBar::Control).contains(u"GET POWER"_s));
+        QVERIFY(Rows(log, CLogBar::Control).contains(u"GET GL N1 3"_s));
+        QCOMPARE(Rows(log, CLogBar::Control).filter(u"Steuerungs-Meldungen"_s), QStringList());
         // The track window opened first must not grey the throttle's menus.
         for (QAction *menu : app.MainFrame()->menuBar()->actions())
             QVERIFY2(menu->isEnabled(), qPrintable(menu->text()));
@@ -229,6 +235,42 @@ private slots:
 
     // The demo's plan against the demo's simulator: its turnouts switch by
     // click and by the key W, its blocks follow the train.
+    // With the option on, a server that goes away and comes back is found
+    // again by itself: one log row for the whole series of attempts, the
+    // status bar telling the state, the throttle asking again for its
+    // locomotive once connected.
+    void automaticReconnectFindsARestartedServer()
+    {
+        const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
+        auto simulator = std::make_unique<Simulator>();
+        QVERIFY(simulator->StartOnConsecutivePorts());
+        const quint16 base = simulator->CommandPort();
+        WriteServerSettings(u"127.0.0.1"_s, base);
+        CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
+
+        CQuendrixApp app;
+        QVERIFY(app.InitInstance({examples + u"demo.lok"_s}));
+        CLogBar *log = app.LogBar();
+        QCOMPARE(app.GetConnectionState(), CControlApp::ConnectionState::Connected);
+        QTRY_COMPARE(Rows(log, CLogBar::Control).count(u"GET GL N1 3"_s), 1);
+
+        simulator.reset(); // the server goes away
+        QTRY_COMPARE(app.ConnectionStateText(), u"Nicht verbunden \u2013 neuer Versuch in 1 s"_s);
+        const QString series =
+            u"Die Verbindung wird automatisch wiederhergestellt, sobald der Server erreichbar ist."_s;
+        QTRY_COMPARE_WITH_TIMEOUT(app.ConnectionStateText(), u"Nicht verbunden \u2013 neuer Versuch in 4 s"_s,
+                                  6000);
+        QCOMPARE(Rows(log, CLogBar::System).count(series), 1);
+
+        simulator = std::make_unique<Simulator>();
+        QVERIFY(simulator->StartAt(base));
+        QTRY_COMPARE_WITH_TIMEOUT(app.GetConnectionState(), CControlApp::ConnectionState::Connected, 10000);
+        QCOMPARE(app.ConnectionStateText(), u"Verbunden mit 127.0.0.1:%1 (SRCP 0.7.3)"_s.arg(base));
+        QTRY_COMPARE(Rows(log, CLogBar::Control).count(u"GET GL N1 3"_s), 2);
+        QCOMPARE(Rows(log, CLogBar::System).count(series), 1);
+        app.DocManager().CloseAllDocuments();
+    }
+
     void demoPlanSwitchesOnTheSimulator()
     {
         const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;

@@ -365,7 +365,7 @@ private slots:
     }
 
     // The example locomotive: written by this writer, its picture an 8-bit
-    // bitmap found from the top of the source tree.
+    // bitmap beside it, found from wherever the program was started.
     void exampleLocomotive()
     {
         const QString root = qEnvironmentVariable("QUENDRIX_SOURCE_DIR");
@@ -376,10 +376,12 @@ private slots:
         CLocoData demo;
         QCOMPARE(ReadBytes(bytes, demo), CLocoFile::Status::Ok);
         QCOMPARE(WriteBytes(demo), bytes);
-        QCOMPARE(demo.m_strPicture, QStringLiteral("examples/demo-loco.bmp"));
+        QCOMPARE(demo.m_strPicture, QStringLiteral("demo-loco.bmp"));
+        const QString found = PicturePath(demo.m_strPicture, raw.fileName());
+        QCOMPARE(found, root + QStringLiteral("/examples/demo-loco.bmp"));
         QImage picture;
         QList<QRgb> palette;
-        QVERIFY(LoadPicture(root + QLatin1Char('/') + demo.m_strPicture, picture, palette));
+        QVERIFY(LoadPicture(found, picture, palette));
         QCOMPARE(picture.size(), QSize(256, 100));
         QCOMPARE(palette.size(), 256);
     }

@@ -1,5 +1,6 @@
 #include "LocoTestSupport.h"
 #include "app/CDocTemplate.h"
+#include "loco/CFunctionButton.h"
 #include "loco/CLocoDoc.h"
 #include "loco/CLocoView.h"
 #include "loco/CSpeedSlider.h"
@@ -129,6 +130,8 @@ private slots:
         for (int id : {CLocoView::IdStart, CLocoView::IdStop})
             QVERIFY(!view->Control(id)->isVisible() && !view->Control(id)->isEnabled());
         QCOMPARE(Button(view, CLocoView::IdPower)->text(), QStringLiteral("Strom aus"));
+        QCOMPARE(Button(view, CLocoView::IdPower)->icon().pixmap(16).toImage(),
+                 LocoButtonImage(IdiLocoPowerOn).toImage());
         QCOMPARE(Button(view, CLocoView::IdDirection)->icon().pixmap(16).toImage(),
                  LocoButtonImage(IdiLocoDirection).toImage());
         QCOMPARE(view->MaximumClientSize(), view->size());
@@ -260,20 +263,162 @@ private slots:
         QVERIFY(!view->OnCommand(IdLocoFunction8 + 1));
     }
 
+    static bool Enabled(CLocoView *view, int id)
+    {
+        CCmdUI ui{id, false};
+        return view->OnUpdateCommand(ui) && ui.enabled;
+    }
+
     void commandStates()
     {
         CLocoView *view = Open(M2Loco());
-        for (int id = IdLocoProperties; id <= IdLocoDirection; ++id) {
-            CCmdUI ui{id, false};
-            QVERIFY(view->OnUpdateCommand(ui));
-            QVERIFY(ui.enabled);
-        }
+        for (int id : {IdLocoProperties, IdLocoEmergencyStop, IdLocoDirection})
+            QVERIFY(Enabled(view, id));
         CCmdUI function{IdLocoFunction0, false};
         QVERIFY(!view->OnUpdateCommand(function)); // the document decides
+        // Standing, never stopped by "Anhalten": neither has anything to do.
+        QVERIFY(!Enabled(view, IdLocoStart));
+        QVERIFY(!Enabled(view, IdLocoStop));
         m_sink.lines.clear();
         QVERIFY(view->OnCommand(IdLocoStart));
         QVERIFY(view->OnCommand(IdLocoStop));
         QVERIFY(m_sink.lines.isEmpty());
+    }
+
+    // "Anhalten" brings the locomotive to 0 in its direction, "Anfahren"
+    // back to the speed it had; neither is an emergency stop.
+    void stopAndStartAgain()
+    {
+        CLocoView *view = Open(M2Loco());
+        view->OnCommand(IdLocoDirection);
+        Slide(view, 6);
+        QVERIFY(Enabled(view, IdLocoStop));
+        m_sink.lines.clear();
+        QVERIFY(view->OnCommand(IdLocoStop));
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 0 0 0 3 0 0 0"));
+        QCOMPARE(view->Slider()->value(), 0);
+        QVERIFY(!Enabled(view, IdLocoStop));
+        QVERIFY(Enabled(view, IdLocoStart));
+        QVERIFY(view->OnCommand(IdLocoStart));
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 6 0 0 3 0 0 0"));
+        QCOMPARE(view->Slider()->value(), -6);
+        QCOMPARE(view->SliderPos(), -6);
+        QVERIFY(!Enabled(view, IdLocoStart));
+        QVERIFY(m_sink.lines.isEmpty());
+    }
+
+    void readoutShowsSpeedDirectionAndEmergencyStop()
+    {
+        CLocoView *view = Open(M2Loco());
+        QCOMPARE(view->SpeedReadout()->text(), QStringLiteral("Fahrstufe 0 von 14"));
+        QCOMPARE(view->DirectionReadout()->text(), QStringLiteral("\u25C0 rückwärts"));
+        view->OnCommand(IdLocoDirection);
+        Slide(view, 4);
+        QCOMPARE(view->SpeedReadout()->text(), QStringLiteral("Fahrstufe 4 von 14"));
+        QCOMPARE(view->DirectionReadout()->text(), QStringLiteral("vorwärts \u25B6"));
+        view->OnCommand(IdLocoEmergencyStop);
+        QCOMPARE(view->SpeedReadout()->text(), QStringLiteral("Notstop"));
+        Slide(view, 1);
+        QCOMPARE(view->SpeedReadout()->text(), QStringLiteral("Fahrstufe 1 von 14"));
+        // A report moving the thumb shows in the readout too.
+        view->OnSrcpReport(LocoReport(3, 9, 14));
+        QCOMPARE(view->SpeedReadout()->text(), QStringLiteral("Fahrstufe 9 von 14"));
+    }
+
+    // Pixels of the groove's fill colour: the filled part grows with speed.
+    static int FilledPixels(CSpeedSlider *slider)
+    {
+        const QImage image = slider->grab().toImage();
+        const QColor fill = slider->palette().color(QPalette::Highlight);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.hue() - fill.hue()) < 20 && c.saturation() > 80)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    void grooveFillsWithSpeed()
+    {
+        CLocoView *view = Open(M2Loco());
+        const int standing = FilledPixels(view->Slider());
+        Slide(view, 7);
+        const int half = FilledPixels(view->Slider());
+        Slide(view, 7);
+        const int full = FilledPixels(view->Slider());
+        QVERIFY2(standing < half && half < full,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(standing).arg(half).arg(full)));
+    }
+
+    void functionButtonsShowStateAndFullName()
+    {
+        CLocoData d = M2Loco();
+        d.m_strFunctionName[1] = QStringLiteral("Führerstandbeleuchtung vorne und hinten");
+        CLocoView *view = Open(d);
+        CFunctionButton *light = view->FunctionButton(1);
+        QVERIFY2(light->text().endsWith(u'…'), qPrintable(light->text()));
+        QVERIFY(light->fontMetrics().horizontalAdvance(light->text()) < light->width());
+        QCOMPARE(light->toolTip(), d.m_strFunctionName[1]);
+        QCOMPARE(view->FunctionButton(0)->toolTip(), QStringLiteral("F0"));
+        QCOMPARE(light->width(), view->FunctionButton(0)->width());
+        const QImage off = light->grab().toImage();
+        QTest::mouseClick(light, Qt::LeftButton);
+        QVERIFY(light->isChecked());
+        const QImage on = light->grab().toImage();
+        // The lamp is lit: saturated yellow where there was none.
+        const auto yellow = [](const QImage &image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.hue() >= 35 && c.hue() <= 60 && c.saturation() > 150 ? 1 : 0;
+                }
+            return count;
+        };
+        QCOMPARE(yellow(off), 0);
+        QVERIFY(yellow(on) > 40);
+    }
+
+    // No control is cut at any font size, and the window is as large as
+    // the form.
+    void formFitsAnyFont_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("small") << 7;
+        QTest::newRow("usual") << 10;
+        QTest::newRow("large") << 16;
+        QTest::newRow("huge") << 24;
+    }
+    void formFitsAnyFont()
+    {
+        QFETCH(int, points);
+        CLocoData d = M2Loco();
+        d.m_nFunctions = 9;
+        CLocoView *view = Open(d);
+        QFont font = view->font();
+        font.setPointSize(points);
+        view->setFont(font);
+        QTRY_COMPARE(view->size(), view->MaximumClientSize());
+        for (QWidget *child : view->findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(view))
+                continue;
+            const QRect inView(child->mapTo(view, QPoint(0, 0)), child->size());
+            QVERIFY2(view->rect().contains(inView), child->metaObject()->className());
+            if (qobject_cast<CFunctionButton *>(child))
+                continue; // long names are cut on purpose
+            QVERIFY2(child->width() >= child->minimumSizeHint().width() &&
+                         child->height() >= child->minimumSizeHint().height(),
+                     qPrintable(QString::fromLatin1(child->metaObject()->className()) + u' ' +
+                                child->property("text").toString()));
+        }
+        for (int id : {CLocoView::IdSettings, CLocoView::IdPower, CLocoView::IdDirection,
+                       CLocoView::IdEmergencyStop}) {
+            QPushButton *button = Button(view, id);
+            QVERIFY(button->width() >= button->sizeHint().width());
+        }
     }
 
     void momentaryFunction()
@@ -423,7 +568,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("stretched") << 0 << QSize(20, 10);
         QTest::newRow("small, centred") << 1 << QSize(20, 10);
-        QTest::newRow("large, cut") << 1 << QSize(600, 300);
+        QTest::newRow("large, cut") << 1 << QSize(1600, 800);
     }
     void picture()
     {
@@ -452,6 +597,22 @@ private slots:
             QCOMPARE(shot.pixel(centre + QPoint(2, 2)), qRgb(255, 255, 0));
             QCOMPARE(shot.pixel(centre - QPoint(3, 3)), qRgb(255, 0, 0));
         }
+    }
+
+    // A relative picture path counts from the locomotive file's folder, so
+    // a locomotive and its picture can move together.
+    void relativePictureBesideTheFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QuadrantPicture(20, 10).save(dir.filePath(QStringLiteral("lok.bmp")), "BMP"));
+        CLocoData d = M2Loco();
+        d.m_strPicture = QStringLiteral("lok.bmp");
+        CLocoView *view = Open(d);
+        QVERIFY(!view->PictureLoaded()); // no file yet: the working folder has no lok.bmp
+        m_doc->SetPathName(dir.filePath(QStringLiteral("lok.lok")));
+        view->RefreshFromDocument();
+        QVERIFY(view->PictureLoaded());
+        QCOMPARE(m_doc->Data().m_strPicture, QStringLiteral("lok.bmp"));
     }
 
     void unreadablePicture()

@@ -198,8 +198,9 @@ void TestOptionSheet::okWithoutVisitingWritesOnlyServerPage()
     QVERIFY(!m_sheet->findChild<QCheckBox *>(u"TrackAutoClose"_s));
     QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
     QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
-    QCOMPARE(StoredKeys(), QStringList({u"PortNumber"_s, u"ServerInfoPort"_s, u"ServerName"_s, u"SrcpBus"_s,
-                                        u"SrcpFeedbackBus"_s, u"SrcpFeedbackBusName"_s, u"SrcpVersion"_s}));
+    QCOMPARE(StoredKeys(),
+             QStringList({u"AutoReconnect"_s, u"PortNumber"_s, u"ServerInfoPort"_s, u"ServerName"_s,
+                          u"SrcpBus"_s, u"SrcpFeedbackBus"_s, u"SrcpFeedbackBusName"_s, u"SrcpVersion"_s}));
 
     // The values are in the INI file of this test's own configuration directory.
     const QString path = Stored().fileName();

@@ -41,6 +41,12 @@ public:
         return Start(base, extra) && Port(0) == base;
     }
 
+    // Again on the ports of an earlier run, as a restarted server would be.
+    bool StartAt(quint16 base, const QStringList &extra = {})
+    {
+        return Start(base, extra) && Port(0) == base;
+    }
+
     quint16 Port(int i) const { return m_ports[size_t(i)]; }
     quint16 CommandPort() const { return Port(0); }
     QProcess &Process() { return m_process; }
@@ -48,7 +54,8 @@ public:
 private:
     bool Start(quint16 port, const QStringList &extra)
     {
-        m_process.start(SimulatorPath(), QStringList{QStringLiteral("--port"), QString::number(port)} + extra);
+        m_process.start(SimulatorPath(),
+                        QStringList{QStringLiteral("--port"), QString::number(port)} + extra);
         if (!m_process.waitForStarted())
             return false;
         while (!m_process.canReadLine()) {

@@ -193,6 +193,35 @@ private slots:
         }
     }
 
+    // The routes a turnout is not set to stop short of the points, so the
+    // set route reads on a black-and-white printout too. Points in the gap,
+    // direction 0 (the points at the right edge).
+    void setRouteReadsWithoutColour_data()
+    {
+        QTest::addColumn<int>("strip");
+        QTest::addColumn<QList<QPoint>>("gap");
+        const QPoint straightGap(26, 16), upperGap(27, 11), lowerGap(27, 21);
+        QTest::newRow("turnout straight") << int(StripTurnoutStraight) << QList<QPoint>{upperGap};
+        QTest::newRow("turnout diverging") << int(StripTurnoutDiverging) << QList<QPoint>{straightGap};
+        QTest::newRow("3-way straight") << int(Strip3WayStraight) << QList<QPoint>{upperGap, lowerGap};
+        QTest::newRow("3-way lower branch") << int(Strip3WayBranch1) << QList<QPoint>{straightGap, upperGap};
+        QTest::newRow("3-way upper branch") << int(Strip3WayBranch2) << QList<QPoint>{straightGap, lowerGap};
+    }
+    void setRouteReadsWithoutColour()
+    {
+        QFETCH(int, strip);
+        QFETCH(QList<QPoint>, gap);
+        const QImage image = CTilePictures::Instance().Image(strip, 0);
+        for (const QPoint &point : gap)
+            QVERIFY2(!Opaque(image, point.x(), point.y()),
+                     qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+        // Set the other way, the same place carries track.
+        const int manual = CTilePictures::DirectionsOf(strip) == 8 ? StripTurnoutManual : Strip3WayManual;
+        const QImage all = CTilePictures::Instance().Image(manual, 0);
+        for (const QPoint &point : gap)
+            QVERIFY(Opaque(all, point.x(), point.y()));
+    }
+
     void drawPutsTheImageAtThePoint()
     {
         QImage target(64, 32, QImage::Format_ARGB32_Premultiplied);
