@@ -2,6 +2,7 @@
 
 #include "app/CControlApp.h"
 #include "app/CSpinButton.h"
+#include "app/DialogLook.h"
 #include "app/MessageBox.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
@@ -67,7 +68,7 @@ void CDlgOptionPage1::OnInitDialog()
     protocol->addRow(ResString(IdsOptionsSrcpFeedbackBus), m_feedbackBusEdit);
     protocol->addRow(ResString(IdsOptionsSrcpFeedbackBusName), m_busNameCombo);
 
-    auto *serverLabel = new QLabel(ResString(IdsOptionsServerName), this);
+    auto *serverLabel = new QLabel(ShownLabel(ResString(IdsOptionsServerName)), this);
     serverLabel->setBuddy(m_serverEdit);
     auto *portLabel = new QLabel(ResString(IdsOptionsPortNumber), this);
     portLabel->setBuddy(m_portEdit);

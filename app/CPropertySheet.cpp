@@ -4,7 +4,6 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -86,7 +85,7 @@ void CPropertySheet::accept()
     if (CPropertyPage *active = GetActivePage(); active && !active->OnKillActive())
         return;
     for (int i = 0; i < GetPageCount(); ++i) {
-        if (m_pages[i]->IsBuilt() && !m_pages[i]->OnOK()) {
+        if (m_pages[i]->IsVisited() && !m_pages[i]->OnOK()) {
             if (i != m_activeIndex)
                 Activate(i);
             return;
@@ -98,18 +97,21 @@ void CPropertySheet::accept()
 void CPropertySheet::reject()
 {
     for (CPropertyPage *page : m_pages) {
-        if (page->IsBuilt())
+        if (page->IsVisited())
             page->OnCancel();
     }
     QDialog::reject();
 }
 
-// The start page is built before the dialog takes its size, so the sheet
-// opens large enough for it.
+// Every page is built before the dialog takes its size: the tab widget is as
+// large as its largest page, so the sheet never grows or jumps on a tab change.
 void CPropertySheet::setVisible(bool visible)
 {
-    if (visible && m_activeIndex < 0 && !m_pages.empty())
+    if (visible && m_activeIndex < 0 && !m_pages.empty()) {
+        for (CPropertyPage *page : m_pages)
+            page->EnsureBuilt();
         Activate(m_startIndex >= 0 && m_startIndex < GetPageCount() ? m_startIndex : 0);
+    }
     QDialog::setVisible(visible);
 }
 
@@ -129,24 +131,12 @@ void CPropertySheet::OnTabChanged(int index)
 void CPropertySheet::Activate(int index)
 {
     CPropertyPage *page = m_pages[index];
-    const bool fresh = !page->IsBuilt();
     page->EnsureBuilt();
     m_activeIndex = index;
     {
         const QSignalBlocker blocker(m_tabs);
         m_tabs->setCurrentIndex(index);
     }
-    if (fresh && isVisible())
-        GrowToFit();
+    page->m_bVisited = true;
     page->OnSetActive();
-}
-
-// A page built while the sheet is open is laid out at once, and the sheet
-// grows when the page needs more room than the pages before it.
-void CPropertySheet::GrowToFit()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QSize needed = sizeHint();
-    if (needed.width() > width() || needed.height() > height())
-        resize(size().expandedTo(needed));
 }

@@ -10,16 +10,18 @@ class QTabWidget;
 
 // A modal settings dialog with tabs and the buttons OK and "Abbrechen".
 // Pages are added in tab order (AddPage) before the sheet is shown; when it is
-// shown the start page (the first unless SetStartPage says otherwise) is built
-// and activated. See CPropertyPage for when the page hooks run.
+// shown every page is built, so the sheet opens at the size of its largest page
+// and keeps it from tab to tab, and the start page (the first unless
+// SetStartPage says otherwise) is activated. See CPropertyPage for when the
+// page hooks run.
 //
 // Guarantees:
 // - a tab change runs the old page's OnKillActive first; when that refuses, the
 //   old page stays active and no other hook runs;
 // - OK (button, Enter) runs the active page's OnKillActive, then OnOK of every
-//   built page in page order, and only then closes with QDialog::Accepted;
+//   visited page in page order, and only then closes with QDialog::Accepted;
 //   when a step refuses the sheet stays open;
-// - Cancel (button, Escape, closing the window) runs OnCancel of every built
+// - Cancel (button, Escape, closing the window) runs OnCancel of every visited
 //   page and closes with QDialog::Rejected; no OnOK runs.
 class CPropertySheet : public QDialog
 {
@@ -52,7 +54,6 @@ public:
 private:
     void OnTabChanged(int index);
     void Activate(int index);
-    void GrowToFit();
 
     QTabWidget *m_tabs;
     QDialogButtonBox *m_buttons;

@@ -38,6 +38,7 @@ public:
     // As tall as the buddy, so the arrows sit beside it.
     QSize sizeHint() const override;
 
+    QLineEdit *Buddy() const { return m_buddy; }
     QToolButton *UpButton() const { return m_up; }
     QToolButton *DownButton() const { return m_down; }
 

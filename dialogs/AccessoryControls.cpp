@@ -1,5 +1,6 @@
 #include "dialogs/AccessoryControls.h"
 
+#include "app/DialogLook.h"
 #include "dialogs/CAccessorySheet.h"
 #include "resources/Strings.h"
 
@@ -10,8 +11,7 @@
 QLineEdit *MakeReadOnlyNumber(QWidget *parent, int id)
 {
     auto *edit = Named(new QLineEdit(parent), id);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
+    MakeDisplayOnly(edit);
     edit->setMaximumWidth(40);
     return edit;
 }

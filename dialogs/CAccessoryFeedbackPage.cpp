@@ -29,14 +29,13 @@ void CAccessoryFeedbackPage::OnInitDialog()
     QLabel *hint = MakeWrappedText(this, IddFeedbackContact, IdHint);
     m_ruled = {text, m_number, m_spin, hint};
 
-    if (m_sheet->NumberFB == -1) {
-        m_sheet->NumberFB = CAccessorySheet::MinContact;
-        m_use->setChecked(false);
-    } else {
-        m_use->setChecked(true);
-    }
-    m_spin->SetPos(m_sheet->NumberFB);
-    m_number->setText(QString::number(m_sheet->NumberFB));
+    // Without a contact the greyed field offers the first one; the working
+    // value stays "none" unless the page is visited and confirmed.
+    const bool used = m_sheet->NumberFB != -1;
+    const int shown = used ? m_sheet->NumberFB : CAccessorySheet::MinContact;
+    m_use->setChecked(used);
+    m_spin->SetPos(shown);
+    m_number->setText(QString::number(shown));
 
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(m_number);

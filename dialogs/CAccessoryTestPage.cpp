@@ -46,18 +46,17 @@ void CAccessoryTestPage::OnInitDialog()
     layout->setAlignment(button, Qt::AlignHCenter);
     layout->addStretch();
     setMinimumWidth(380);
-
-    if (!m_layout.sendOnEveryActivation) {
-        ShowValues();
-        Send();
-    }
 }
 
+// The page is built when the sheet opens; the first command leaves only when
+// the user opens the page.
 void CAccessoryTestPage::OnSetActive()
 {
     ShowValues();
-    if (m_layout.sendOnEveryActivation)
+    if (m_layout.sendOnEveryActivation || !m_bSentOnOpen) {
+        m_bSentOnOpen = true;
         Send();
+    }
 }
 
 void CAccessoryTestPage::ShowValues()

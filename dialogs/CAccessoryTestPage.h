@@ -16,7 +16,7 @@ struct TestPageLayout
     int textDialog;             // texts 1042, 1044, 1045 and button 1008
     std::array<int, 2> swaps;   // per decoder: check box bound to its XChange
     QList<int> icons;           // per test position: AccessoryIcon id
-    bool sendOnEveryActivation; // else once, when the page is built
+    bool sendOnEveryActivation; // else once, when the page is first shown
 };
 
 // Tab "Testen": switches the real accessory through the sink while the sheet
@@ -58,6 +58,7 @@ private:
     CAccessorySheet *m_sheet;
     TestPageLayout m_layout;
     int m_position = 0;
+    bool m_bSentOnOpen = false;
     CIconView *m_picture = nullptr;
     std::array<QCheckBox *, 2> m_swaps{};
     QList<QWidget *> m_controls; // enabled exactly when not manual

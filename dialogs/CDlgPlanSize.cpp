@@ -1,5 +1,6 @@
 #include "dialogs/CDlgPlanSize.h"
 
+#include "app/DialogLook.h"
 #include "dialogs/PlanSizeFields.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
@@ -18,7 +19,7 @@ namespace {
 QLineEdit *ReadOnlyField(QGridLayout *grid, int row, const QString &label, int value, QWidget *parent)
 {
     auto *edit = new QLineEdit(QString::number(value), parent);
-    edit->setReadOnly(true);
+    MakeDisplayOnly(edit);
     auto *text = new QLabel(label, parent);
     text->setBuddy(edit);
     grid->addWidget(text, row, 0);

@@ -1,3 +1,4 @@
+#include "app/DialogLook.h"
 #include "app/QtGermanTexts.h"
 #include "main/CQuendrixApp.h"
 #include "trackplan/FileAccess.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quendrix"));
     QApplication::setApplicationName(QStringLiteral("Quendrix"));
     InstallQtGermanTexts(application);
+    InstallDialogLook(application);
     int result = 0;
     {
         CQuendrixApp app;

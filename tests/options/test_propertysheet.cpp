@@ -70,7 +70,7 @@ private slots:
     void init();
     void cleanup();
 
-    void pagesAreBuiltWhenFirstShown();
+    void pagesAreBuiltWhenTheSheetOpens();
     void leavingValidatesAndMayRefuse_data();
     void leavingValidatesAndMayRefuse();
     void okConfirmsShownPagesInOrder();
@@ -116,19 +116,20 @@ void TestPropertySheet::ClickTab(int index)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
-void TestPropertySheet::pagesAreBuiltWhenFirstShown()
+void TestPropertySheet::pagesAreBuiltWhenTheSheetOpens()
 {
-    QCOMPARE(m_journal, QStringList({u"init 0"_s, u"active 0"_s}));
-    QVERIFY(Page(0)->IsBuilt());
-    QVERIFY(!Page(1)->IsBuilt());
-    QVERIFY(!Page(2)->IsBuilt());
+    QCOMPARE(m_journal, QStringList({u"init 0"_s, u"init 1"_s, u"init 2"_s, u"active 0"_s}));
+    QVERIFY(Page(0)->IsVisited());
+    QVERIFY(!Page(1)->IsVisited());
+    QVERIFY(!Page(2)->IsVisited());
 
     ClickTab(2);
     QCOMPARE(m_sheet->GetActiveIndex(), 2);
-    QVERIFY(!Page(1)->IsBuilt());
+    QVERIFY(Page(2)->IsVisited());
+    QVERIFY(!Page(1)->IsVisited());
     ClickTab(0);
-    QCOMPARE(m_journal, QStringList({u"init 0"_s, u"active 0"_s, u"kill 0"_s, u"init 2"_s, u"active 2"_s,
-                                     u"kill 2"_s, u"active 0"_s}));
+    QCOMPARE(m_journal.mid(3),
+             QStringList({u"active 0"_s, u"kill 0"_s, u"active 2"_s, u"kill 2"_s, u"active 0"_s}));
 }
 
 void TestPropertySheet::leavingValidatesAndMayRefuse_data()
@@ -155,7 +156,7 @@ void TestPropertySheet::leavingValidatesAndMayRefuse()
     QCOMPARE(m_messages, QStringList{message});
     QCOMPARE(m_sheet->GetActiveIndex(), 0);
     QCOMPARE(m_sheet->findChild<QTabWidget *>()->currentIndex(), 0);
-    QVERIFY(!Page(1)->IsBuilt());
+    QVERIFY(!Page(1)->IsVisited());
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->selectedText(), text);
 
@@ -171,7 +172,7 @@ void TestPropertySheet::okConfirmsShownPagesInOrder()
     QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
     QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
     QVERIFY(!m_sheet->isVisible());
-    QCOMPARE(m_journal.mid(5), QStringList({u"kill 2"_s, u"ok 0"_s, u"ok 2"_s}));
+    QCOMPARE(m_journal.mid(6), QStringList({u"kill 2"_s, u"ok 0"_s, u"ok 2"_s}));
 }
 
 void TestPropertySheet::okRefusedByActivePageKeepsSheetOpen()
