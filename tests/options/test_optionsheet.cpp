@@ -1,4 +1,5 @@
 #include "app/CDlgOptionSheet.h"
+#include "app/CPropertyPage.h"
 #include "app/CSpinButton.h"
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
@@ -195,7 +196,10 @@ void TestOptionSheet::absurdStoredValuesShownInRange()
 void TestOptionSheet::okWithoutVisitingWritesOnlyServerPage()
 {
     Open();
-    QVERIFY(!m_sheet->findChild<QCheckBox *>(u"TrackAutoClose"_s));
+    QVERIFY(!m_sheet->GetPage(1)->IsVisited());
+    QVERIFY(!m_sheet->GetPage(2)->IsVisited());
+    // Built with the sheet but never opened: what its controls hold is not stored.
+    m_sheet->findChild<QCheckBox *>(u"TrackAutoClose"_s)->toggle();
     QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
     QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
     QCOMPARE(StoredKeys(),
