@@ -73,8 +73,7 @@ QAction *CCommandManager::Action(int id)
     const QString tip = prompt.section(QLatin1Char('\n'), 1);
     if (!tip.isEmpty())
         action->setToolTip(tip);
-    const QPixmap button = ResToolbarButton(id);
-    if (!button.isNull())
+    if (const QIcon button = ResToolbarIcon(id); !button.isNull())
         action->setIcon(button);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });

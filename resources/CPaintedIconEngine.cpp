@@ -6,6 +6,10 @@
 #include <utility>
 
 CPaintedIconEngine::CPaintedIconEngine(PaintFunction paint, int designSize)
+    : CPaintedIconEngine(std::move(paint), QSize(designSize, designSize))
+{}
+
+CPaintedIconEngine::CPaintedIconEngine(PaintFunction paint, QSize designSize)
     : m_paint(std::move(paint))
     , m_designSize(designSize)
 {}
@@ -14,7 +18,7 @@ void CPaintedIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode
 {
     painter->save();
     painter->translate(rect.topLeft());
-    painter->scale(qreal(rect.width()) / m_designSize, qreal(rect.height()) / m_designSize);
+    painter->scale(qreal(rect.width()) / m_designSize.width(), qreal(rect.height()) / m_designSize.height());
     if (mode == QIcon::Disabled)
         painter->setOpacity(0.4);
     m_paint(*painter);
@@ -52,6 +56,11 @@ QIconEngine *CPaintedIconEngine::clone() const
 }
 
 QIcon CPaintedIconEngine::Icon(PaintFunction paint, int designSize)
+{
+    return QIcon(new CPaintedIconEngine(std::move(paint), designSize));
+}
+
+QIcon CPaintedIconEngine::Icon(PaintFunction paint, QSize designSize)
 {
     return QIcon(new CPaintedIconEngine(std::move(paint), designSize));
 }
