@@ -49,11 +49,7 @@ QString ButtonText(const QString &menuText)
 {
     QString text = menuText.section(QLatin1Char('\t'), 0, 0);
     text.remove(QStringLiteral("..."));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&'))
-            text.remove(i, 1); // "&&" keeps one
-    }
-    return text.trimmed();
+    return WithoutMnemonics(text).trimmed();
 }
 
 CCommandManager::CCommandManager(QWidget *owner, Route route)

@@ -1,26 +1,11 @@
 #include "loco/CFunctionButton.h"
 
 #include "loco/LocoButtonImages.h"
+#include "resources/Strings.h"
 
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
-
-namespace {
-
-// The name as read: mnemonic markers gone, a doubled "&" kept as one.
-QString PlainName(const QString &name)
-{
-    QString plain;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (name[i] == u'&' && i + 1 < name.size())
-            ++i;
-        plain.append(name[i]);
-    }
-    return plain;
-}
-
-} // namespace
 
 CFunctionButton::CFunctionButton(QWidget *parent)
     : QPushButton(parent)
@@ -59,7 +44,7 @@ void CFunctionButton::Elide()
 {
     const QString shown = fontMetrics().elidedText(m_name, Qt::ElideRight, TextRoom(), Qt::TextShowMnemonic);
     setText(shown);
-    setToolTip(PlainName(m_name));
+    setToolTip(WithoutMnemonics(m_name));
 }
 
 void CFunctionButton::resizeEvent(QResizeEvent *event)

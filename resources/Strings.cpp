@@ -49,6 +49,18 @@ QString ResDialogText(int dialog, int control)
     return ResString(DialogTextId(dialog, control));
 }
 
+QString WithoutMnemonics(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown.append(text[i]);
+    }
+    return shown;
+}
+
 QList<int> ResStringIds()
 {
     QList<int> ids;

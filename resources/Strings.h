@@ -16,5 +16,9 @@ QString ResString(int id);
 // caption.
 QString ResDialogText(int dialog, int control);
 
+// A menu or button text as shown: each "&" marking a mnemonic is dropped,
+// "&&" shows as one "&".
+QString WithoutMnemonics(const QString &text);
+
 // Every id in table order, duplicates included (for the table's own test).
 QList<int> ResStringIds();
