@@ -49,11 +49,12 @@ QListWidgetItem *CommandItem(int id)
 {
     auto *item = new QListWidgetItem(CToolbarManager::CommandName(id));
     item->setData(kIdRole, id);
-    QPixmap picture = ResToolbarButton(id);
+    QIcon picture = ResToolbarIcon(id);
     if (picture.isNull()) {
         // An empty picture keeps the names of all commands in one column.
-        picture = QPixmap(16, 15);
-        picture.fill(Qt::transparent);
+        QPixmap blank(16, 15);
+        blank.fill(Qt::transparent);
+        picture = QIcon(blank);
     }
     item->setIcon(picture);
     return item;

@@ -10,9 +10,6 @@
 // drawn at whatever size and device pixel ratio it is shown; a null icon for
 // a command without one.
 QIcon ResToolbarIcon(int commandId);
-// The same picture as a 16 by 15 pixmap at the application's device pixel
-// ratio; a null pixmap for a command without one.
-QPixmap ResToolbarButton(int commandId);
 
 // Icon IdiMainFrame, IdiTrackPlan or IdiLoco (IconIds.h), drawn at whatever
 // size and device pixel ratio it is shown.

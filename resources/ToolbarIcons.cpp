@@ -335,9 +335,3 @@ QIcon ResToolbarIcon(int commandId)
             CPaintedIconEngine::Icon([commandId](QPainter &p) { PaintButton(p, commandId); }, kButtonUnits));
     return *it;
 }
-
-QPixmap ResToolbarButton(int commandId)
-{
-    const QIcon icon = ResToolbarIcon(commandId);
-    return icon.isNull() ? QPixmap() : icon.pixmap(kButtonUnits);
-}

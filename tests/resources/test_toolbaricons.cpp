@@ -92,11 +92,11 @@ void TestToolbarIcons::everyButtonLooksDifferent()
 void TestToolbarIcons::buttonPixmapKeepsItsSize()
 {
     for (int id : ToolbarCommands()) {
-        const QPixmap button = ResToolbarButton(id);
+        const QPixmap button = ResToolbarIcon(id).pixmap(QSize(16, 15), 2.0);
         QCOMPARE(button.deviceIndependentSize().toSize(), QSize(16, 15));
+        QCOMPARE(button.size(), QSize(32, 30));
     }
     QVERIFY(ResToolbarIcon(0).isNull());
-    QVERIFY(ResToolbarButton(0).isNull());
 }
 
 QTEST_MAIN(TestToolbarIcons)
