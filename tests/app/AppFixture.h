@@ -164,3 +164,14 @@ inline void WriteServerSettings(const QString &server, int port, int noInfoPort 
     settings->setValue(QStringLiteral("Settings/PortNumber"), port);
     settings->setValue(QStringLiteral("Settings/ServerInfoPort"), noInfoPort);
 }
+
+// Settings as before a first start, naming listening loopback ports as the
+// server; false when the ports cannot listen.
+inline bool PrepareFirstStart(LoopbackPorts &ports)
+{
+    CControlApp::OpenSettings()->clear();
+    if (!ports.Listen(true, true, true))
+        return false;
+    WriteServerSettings(QStringLiteral("127.0.0.1"), ports.Base());
+    return true;
+}

@@ -153,9 +153,7 @@ private slots:
 
     void init()
     {
-        CControlApp::OpenSettings()->clear();
-        QVERIFY(ports.Listen(true, true, true));
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        QVERIFY(PrepareFirstStart(ports));
         messages.clear();
         answer = QMessageBox::Yes;
         Start();

@@ -83,9 +83,7 @@ private slots:
     // locomotive's its name.
     void init()
     {
-        CControlApp::OpenSettings()->clear();
-        QVERIFY(ports.Listen(true, true, true));
-        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        QVERIFY(PrepareFirstStart(ports));
         // Spares waiting for a welcome line the ports never send.
         CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
         messages.clear();
