@@ -19,13 +19,13 @@
 #include "resources/Strings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -58,15 +58,36 @@ bool IsSpecialFile(const QString &path)
            !S_ISDIR(info.st_mode);
 }
 
-// QSettings tells a format error only to the instance that reads the file
-// first, and the program has read it before it can say so: a copy is read
-// on its own.
-bool IsWellFormed(const QString &path)
+// QSettings tells a format error only to the instance that parses the file;
+// later instances share that parse until the file's size or time changes.
+// What the last parse found is kept with the size and time it saw.
+struct SettingsParse
 {
-    const QTemporaryDir dir;
-    const QString copy = dir.filePath(u"Quendrix.conf"_s);
-    return !dir.isValid() || !QFile::copy(path, copy) ||
-           QSettings(copy, QSettings::IniFormat).status() != QSettings::FormatError;
+    bool malformed = false;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+SettingsParse &LastSettingsParse()
+{
+    static SettingsParse parse;
+    return parse;
+}
+
+void NoteSettingsParse(const QSettings &settings)
+{
+    const QFileInfo file(settings.fileName());
+    SettingsParse &parse = LastSettingsParse();
+    if (settings.status() == QSettings::FormatError)
+        parse = {true, file.size(), file.lastModified()};
+    else if (file.size() != parse.size || file.lastModified() != parse.modified)
+        parse = {false, file.size(), file.lastModified()};
+}
+
+bool SettingsMalformed()
+{
+    CControlApp::OpenSettings(); // parses the file if it changed since
+    return LastSettingsParse().malformed;
 }
 
 const QString kRecentFolders = u"Recent Folders/"_s;
@@ -122,8 +143,10 @@ std::unique_ptr<QSettings> CControlApp::OpenSettings()
 {
     if (IsSpecialFile(SettingsFileName()))
         return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s,
-                                       u"Quendrix"_s);
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+    NoteSettingsParse(*settings);
+    return settings;
 }
 
 QString CControlApp::SettingsFileName()
@@ -183,7 +206,7 @@ void CControlApp::ReportUnreadableSettings()
         reason = ResString(IdsSettingsNotRegular);
     } else if (const int error = ReadError(path)) {
         reason = ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
-    } else if (!IsWellFormed(path)) {
+    } else if (SettingsMalformed()) {
         reason = ResString(IdsSettingsMalformed);
     } else {
         return;
