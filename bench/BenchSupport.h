@@ -173,9 +173,10 @@ private:
     quint16 m_base;
 };
 
-// A 10 ms timer on the GUI thread that keeps the longest gap between two of
+// A 1 ms timer on the GUI thread that keeps the longest gap between two of
 // its ticks on the wall clock and, of that, the GUI thread's own CPU time:
-// the rest is time the machine gave to other threads.
+// the rest is time the machine gave to other threads. The short period keeps
+// the gap within a millisecond of the longest time the loop did not turn.
 class LoopTicker
 {
 public:
@@ -197,7 +198,7 @@ public:
         m_clock.start();
         m_lastTick = 0;
         m_lastCpu = ThreadCpuNs();
-        m_timer.start(10);
+        m_timer.start(1);
     }
     void Stop() { m_timer.stop(); }
     // Since Start.

@@ -7,7 +7,7 @@
 // 20 ms and samples resident memory every 100 ms.
 //
 // Prints, per flood, the bytes taken, the lines dropped, the click latencies,
-// the lateness of a 10 ms timer, the resident memory, whether the program
+// the longest gap of a 1 ms timer, the resident memory, whether the program
 // still takes an ordinary line afterwards, and whether the goals are met:
 // resident memory under 150 MB, every click answered within 100 ms.
 //
@@ -230,7 +230,7 @@ Result RunFlood(Flood flood, int seconds)
                 qint64(user.posted), clicks.answered,
                 clicks.answered ? double(clicks.total) / double(clicks.answered) / 1000.0 : 0.0,
                 double(clicks.longest) / 1000.0);
-    std::printf("  10 ms timer        longest gap %.1f ms, of it the GUI thread's own work %.1f ms\n",
+    std::printf("  1 ms timer         longest gap %.1f ms, of it the GUI thread's own work %.1f ms\n",
                 double(ticker.longestGapNs) / 1e6, double(ticker.longestCpuNs) / 1e6);
     std::printf("  resident memory    before %ld KiB, largest sample %ld KiB, after %ld KiB\n", rssBefore,
                 rssMax, rssAfter);

@@ -10,7 +10,7 @@
 // per run:
 // - lines handled per second, until every report reached every document;
 // - the longest stall of the event loop: the longest gap between two ticks
-//   of a 10 ms timer, and of that gap the GUI thread's own work (the rest
+//   of a 1 ms timer, and of that gap the GUI thread's own work (the rest
 //   is time the shared machine gave to others);
 // - the delay of a turnout command: a double click on a turnout is posted
 //   to the plan window halfway through the flood; the delay runs until the
@@ -20,8 +20,8 @@
 // the demo plan with the resident memory sampled every second.
 // Then start-up: from starting a process until it has handled the first line
 // a server sends, for the program opening the demo plan and locomotive and
-// for a minimal Qt window with three sockets (both processes are this
-// program, so both load the same libraries).
+// for a minimal Qt window with three sockets, empty and showing one line of
+// text (every process is this program, so all load the same libraries).
 // Prints min / median / max over the runs and whether the goals are met.
 //
 // bench_reply_path [--lines N] [--runs R] [--soak SECONDS] [--starts S]
@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QProcess>
@@ -348,7 +349,7 @@ struct RunFigures
 {
     double linesPerSecond = 0;
     double linesPerCpuSecond = 0; // per second of the GUI thread's own time
-    double stallMs = 0;           // longest gap between two ticks of the 10 ms timer
+    double stallMs = 0;           // longest gap between two ticks of the 1 ms timer
     double ownWorkMs = 0;         // the GUI thread's own work in the longest gap
     double commandMs = -1;
     bool complete = false;
@@ -649,10 +650,13 @@ int RunProgramChild(const QStringList &documents)
 }
 
 // The least a Qt program talking to the server does: a main window and three
-// sockets, the first complete line read.
-int RunMinimalChild(quint16 base)
+// sockets, the first complete line read. With `text` the window shows one
+// line of text, so the process loads fonts as every window with words does.
+int RunMinimalChild(quint16 base, bool text)
 {
     QMainWindow window;
+    if (text)
+        window.setCentralWidget(new QLabel(u"Quendrix"_s));
     window.show();
     std::array<QTcpSocket, 3> sockets;
     for (int i = 0; i < 3; ++i) {
@@ -727,7 +731,7 @@ std::optional<double> StartOnce(const QStringList &arguments)
 
 struct StartupResult
 {
-    std::vector<double> program, minimal;
+    std::vector<double> program, minimal, minimalText;
 };
 
 // The two kinds of process in turn, so both see the same machine.
@@ -751,10 +755,13 @@ std::optional<StartupResult> RunStartup(const QStringList &documents, int starts
         const std::optional<double> program = StartOnce(QStringList{u"--child"_s, u"program"_s} + documents);
         const std::optional<double> minimal =
             StartOnce({u"--child"_s, u"minimal"_s, u"--base"_s, QString::number(base)});
-        ok = program && minimal;
+        const std::optional<double> minimalText =
+            StartOnce({u"--child"_s, u"minimal"_s, u"--base"_s, QString::number(base), u"text"_s});
+        ok = program && minimal && minimalText;
         if (ok) {
             result.program.push_back(*program);
             result.minimal.push_back(*minimal);
+            result.minimalText.push_back(*minimalText);
         }
     }
     server.quit();
@@ -767,6 +774,7 @@ std::optional<StartupResult> RunStartup(const QStringList &documents, int starts
     std::printf("    %-34s %12s %12s %12s\n", "", "min", "median", "max");
     PrintSpread("the program (demo plan, throttle)", SpreadOf(result.program), "ms", 1);
     PrintSpread("minimal Qt window, three sockets", SpreadOf(result.minimal), "ms", 1);
+    PrintSpread("  the same showing a line of text", SpreadOf(result.minimalText), "ms", 1);
     std::fflush(stdout);
     return result;
 }
@@ -789,7 +797,7 @@ int main(int argc, char *argv[])
     if (child) {
         const QStringList args = application.arguments();
         if (args[2] == u"minimal"_s && args.size() > 4)
-            return RunMinimalChild(quint16(args[4].toUInt()));
+            return RunMinimalChild(quint16(args[4].toUInt()), args.size() > 5 && args[5] == u"text"_s);
         return RunProgramChild(args.mid(3));
     }
     qint64 lines = 1000000;
@@ -916,6 +924,9 @@ int main(int argc, char *argv[])
                     "sockets (median %.1f ms against %.1f ms, %.2fx): %s\n",
                     kGoalStartupVsMinimal, program, minimal, ratio, Verdict(ratio <= kGoalStartupVsMinimal));
         met = met && ratio <= kGoalStartupVsMinimal;
+        const double text = SpreadOf(startup->minimalText).median;
+        std::printf("  %-18s (against the minimal window showing a line of text, median %.1f ms: %.2fx)\n", "",
+                    text, program / text);
     }
     std::printf("machine load at the end %s\n", LoadAverage().constData());
     std::printf("all goals %s\n", met ? "met" : "NOT met");
