@@ -409,6 +409,10 @@ void CLocoView::SetFunctionLook(int n, bool pressed)
 
 void CLocoView::ApplyPowerReport(bool on)
 {
+    // A new icon lays the form out again; an unchanged state changes nothing.
+    if (m_bPowerShown && on == m_bPowerOn)
+        return;
+    m_bPowerShown = true;
     m_power->setIcon(LocoButtonImage(on ? IdiLocoPowerOn : IdiLocoPowerOff));
     m_power->setText(ResString(on ? IdsPowerOff : IdsPowerOn));
     m_bPowerOn = on;
@@ -418,6 +422,20 @@ void CLocoView::paintEvent(QPaintEvent *)
 {
     if (!m_bPictureLoaded)
         return;
+    const QRect frame = m_pictureFrame->geometry();
+    const qreal ratio = devicePixelRatioF();
+    const int mode = m_document->Data().m_nPictureMode;
+    // Drawing the file's picture means converting and scaling it; a driven
+    // throttle repaints often, so that is done once per size and picture.
+    const PictureKey key{frame.size(), ratio, mode, m_picture.cacheKey()};
+    if (key != m_shownPictureKey) {
+        m_shownPicture = QPixmap(frame.size() * ratio);
+        m_shownPicture.setDevicePixelRatio(ratio);
+        m_shownPicture.fill(Qt::transparent);
+        QPainter cache(&m_shownPicture);
+        DrawPicture(cache, QRect(QPoint(0, 0), frame.size()), m_picture, mode);
+        m_shownPictureKey = key;
+    }
     QPainter painter(this);
-    DrawPicture(painter, m_pictureFrame->geometry(), m_picture, m_document->Data().m_nPictureMode);
+    painter.drawPixmap(frame.topLeft(), m_shownPicture);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 
@@ -111,6 +112,7 @@ private:
     CLocoDoc *m_document;
 
     bool m_bPowerOn = true;
+    bool m_bPowerShown = false;
     int m_nDirection = 0;
     int m_nSliderPos = 0;
     std::array<bool, CLocoData::kFunctionCount> m_bFunction{};
@@ -118,6 +120,16 @@ private:
     QString m_strInfo;
     QString m_strPictureText;
     QImage m_picture;
+    struct PictureKey
+    {
+        QSize size;
+        qreal ratio = 0;
+        int mode = -1;
+        qint64 image = 0;
+        bool operator==(const PictureKey &) const = default;
+    };
+    PictureKey m_shownPictureKey;
+    QPixmap m_shownPicture;
     QList<QRgb> m_palette;
 
     // Where "Anhalten" left the slider, for "Anfahren" to return to.
