@@ -292,10 +292,6 @@ void CTrackView::SetZoom(int percent, std::optional<QPoint> anchor)
                                 PlanSize().height() <= maximumViewportSize().height();
     m_zoom = percent;
     UpdateScrollRanges();
-    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
-        bar->setPageStep(3 * CellSize());
-        bar->setSingleStep(CellSize());
-    }
     updateGeometry();
     if (wholePlanShown)
         FitFrame();
@@ -402,10 +398,6 @@ QSize CTrackView::LargestSizeAt(const QSize &viewSize) const
 void CTrackView::UpdateSizes()
 {
     UpdateScrollRanges();
-    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
-        bar->setPageStep(3 * CellSize());
-        bar->setSingleStep(CellSize());
-    }
     // A new size fits the frame anew; a mode change leaves it as the user
     // made it.
     const QSize cells = PlanCells();
@@ -424,6 +416,10 @@ void CTrackView::UpdateScrollRanges()
     const QSize page = maximumViewportSize() - BarsAt(size());
     horizontalScrollBar()->setRange(0, qMax(0, plan.width() - page.width()));
     verticalScrollBar()->setRange(0, qMax(0, plan.height() - page.height()));
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setPageStep(3 * CellSize());
+        bar->setSingleStep(CellSize());
+    }
 }
 
 // Without moving the frame, it takes the plan's size and the bars needed, as

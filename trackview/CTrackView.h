@@ -132,6 +132,7 @@ private:
     QSize LargestSizeAt(const QSize &viewSize) const;
     // Scroll ranges and steps, then the frame around the view.
     void UpdateSizes();
+    // Scroll ranges and steps (a cell, three cells a page).
     void UpdateScrollRanges();
     void FitFrame();
 

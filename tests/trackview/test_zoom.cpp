@@ -182,6 +182,8 @@ private slots:
             Wheel(f.view, QPoint(150, 100), delta);
         QCOMPARE(f.view->Zoom(), zoom);
         QCOMPARE(f.view->CellSize(), qRound(32 * zoom / 100.0));
+        QCOMPARE(f.view->verticalScrollBar()->singleStep(), f.view->CellSize());
+        QCOMPARE(f.view->verticalScrollBar()->pageStep(), 3 * f.view->CellSize());
     }
 
     void wheelWithoutControlScrolls()
