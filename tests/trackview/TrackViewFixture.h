@@ -88,4 +88,12 @@ struct ViewFixture
         Plan().Place(column, row, CreateTrackElement(kind));
         return At<T>(column, row);
     }
+    // Places a turnout that is switched by number.
+    CTrackTurnout *Turnout(int column, int row, int number) const
+    {
+        auto *t = Put<CTrackTurnout>(column, row, KindTurnout);
+        t->Manual = 0;
+        t->Number = number;
+        return t;
+    }
 };

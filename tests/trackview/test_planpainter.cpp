@@ -62,6 +62,18 @@ struct Fixture
         element->SetDirection(direction);
         plan.ClearSelection();
     }
+    // Gives every address of the accessory the number and makes it switched
+    // by number.
+    void Number(int number)
+    {
+        for (int i = 0; i < element->FieldCount(); ++i) {
+            const QByteArray name = element->FieldName(i);
+            if (name.startsWith("Number") && name != "NumberFB")
+                element->SetFieldValue(i, number);
+            if (name == "Manual")
+                element->SetFieldValue(i, 0);
+        }
+    }
     // The address text alone: the cell in the digital editor minus the
     // same cell in the track editor (same background and picture).
     QRect Text(const QRect &within = {}, int cell = 32)
@@ -101,13 +113,7 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QChar, edge);
         Fixture f(kind, direction);
-        for (int i = 0; i < f.element->FieldCount(); ++i) {
-            const QByteArray name = f.element->FieldName(i);
-            if (name == "Number")
-                f.element->SetFieldValue(i, 1234);
-            if (name == "Manual")
-                f.element->SetFieldValue(i, 0);
-        }
+        f.Number(1234);
         const QRect text = f.Text();
         QVERIFY(!text.isEmpty());
         const QPoint centre(48, 48);
@@ -289,13 +295,7 @@ private slots:
         QFETCH(int, direction);
         QFETCH(int, cell);
         Fixture f(kind, direction);
-        for (int i = 0; i < f.element->FieldCount(); ++i) {
-            const QByteArray name = f.element->FieldName(i);
-            if (name.startsWith("Number") && name != "NumberFB")
-                f.element->SetFieldValue(i, 47);
-            if (name == "Manual")
-                f.element->SetFieldValue(i, 0);
-        }
+        f.Number(47);
         const QRect normal = f.Text();
         const QRect zoomed = f.Text({}, cell);
         QVERIFY(!normal.isEmpty() && !zoomed.isEmpty());

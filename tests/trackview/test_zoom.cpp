@@ -62,14 +62,6 @@ QImage BlownUp(const CTrackElement &element, int pixels)
     return CTilePictures::Instance().Image(picture.strip, picture.index).scaled(pixels, pixels);
 }
 
-CTrackTurnout *Turnout(ViewFixture &f, int column, int row, int number)
-{
-    auto *t = f.Put<CTrackTurnout>(column, row, KindTurnout);
-    t->Manual = 0;
-    t->Number = number;
-    return t;
-}
-
 // A printout with what differs from one run to the next left out.
 QByteArray Printout(CTrackView *view, const QString &path)
 {
@@ -149,7 +141,7 @@ private slots:
 
         // In operation mode the turnout drawn there switches.
         f.Command(IdModeOperation);
-        Turnout(f, 7, 5, 9);
+        f.Turnout(7, 5, 9);
         f.sink.lines.clear();
         f.DoubleClick(7, 5);
         QCOMPARE(f.sink.lines.size(), 1);
@@ -217,24 +209,21 @@ private slots:
     void commandsStepWithinTheRange()
     {
         ViewFixture f(10, 6, QSize(300, 200));
-        QList<int> zooms;
-        for (int i = 0; i < 10; ++i) {
-            f.Command(IdZoomIn);
-            zooms.append(f.view->Zoom());
-        }
-        QCOMPARE(zooms, (QList<int>{125, 150, 200, 250, 300, 400, 400, 400, 400, 400}));
-        CCmdUI in{IdZoomIn};
-        QVERIFY(f.view->OnUpdateCommand(in));
-        QVERIFY(!in.enabled);
-        zooms.clear();
-        for (int i = 0; i < 10; ++i) {
-            f.Command(IdZoomOut);
-            zooms.append(f.view->Zoom());
-        }
-        QCOMPARE(zooms, (QList<int>{300, 250, 200, 150, 125, 100, 75, 50, 50, 50}));
-        CCmdUI out{IdZoomOut};
-        QVERIFY(f.view->OnUpdateCommand(out));
-        QVERIFY(!out.enabled);
+        // The zooms after each of ten commands, and whether the command is
+        // enabled after them.
+        const auto tenTimes = [&f](int id) {
+            QList<int> zooms;
+            for (int i = 0; i < 10; ++i) {
+                f.Command(id);
+                zooms.append(f.view->Zoom());
+            }
+            CCmdUI ui{id};
+            return std::pair(zooms, f.view->OnUpdateCommand(ui) && ui.enabled);
+        };
+        QCOMPARE(tenTimes(IdZoomIn),
+                 std::pair(QList<int>{125, 150, 200, 250, 300, 400, 400, 400, 400, 400}, false));
+        QCOMPARE(tenTimes(IdZoomOut),
+                 std::pair(QList<int>{300, 250, 200, 150, 125, 100, 75, 50, 50, 50}, false));
         f.Command(IdZoomReset);
         QCOMPARE(f.view->Zoom(), 100);
     }
@@ -301,7 +290,7 @@ private slots:
     {
         QFETCH(int, zoom);
         ViewFixture f(4, 3, QSize(600, 450));
-        Turnout(f, 1, 1, 5)->SetDirection(3);
+        f.Turnout(1, 1, 5)->SetDirection(3);
         f.Put<CTrackElement>(2, 1, KindCurve)->SetDirection(2);
         f.view->SetZoom(zoom);
         const int pixels = f.view->CellSize();
@@ -319,7 +308,7 @@ private slots:
     {
         QTemporaryDir dir;
         ViewFixture f(12, 8, QSize(300, 200));
-        Turnout(f, 1, 1, 5);
+        f.Turnout(1, 1, 5);
         f.Put<CTrackElement>(2, 1, KindStraight);
         const QByteArray normal = Printout(f.view, dir.filePath(QStringLiteral("100.pdf")));
         QVERIFY(normal.startsWith("%PDF"));
