@@ -71,15 +71,13 @@ MenuItem ViewMenu(int menuId)
                                    Cmd(IdViewOverview, IdsMenuOverview), Cmd(IdViewLog, IdsMenuLog)});
     }
     std::vector<MenuItem> items{Cmd(IdViewStatusBar, IdsMenuStatusBar), Cmd(IdViewOverview, IdsMenuOverview),
-                                Cmd(IdViewLog, IdsMenuLog),
-                                Popup(IdsMenuToolbars, {Cmd(IdToolbarList, IdsMenuToolbarList)})};
+                                Cmd(IdViewLog, IdsMenuLog)};
     if (menuId == IdrTrackPlan) {
-        items.push_back(Sep());
-        items.push_back(Cmd(IdZoomIn, IdsMenuZoomIn));
-        items.push_back(Cmd(IdZoomOut, IdsMenuZoomOut));
-        items.push_back(Cmd(IdZoomReset, IdsMenuZoomReset));
-        items.push_back(Cmd(IdZoomFit, IdsMenuZoomFit));
+        items.insert(items.end(),
+                     {Sep(), Cmd(IdZoomIn, IdsMenuZoomIn), Cmd(IdZoomOut, IdsMenuZoomOut),
+                      Cmd(IdZoomReset, IdsMenuZoomReset), Cmd(IdZoomFit, IdsMenuZoomFit), Sep()});
     }
+    items.push_back(Popup(IdsMenuToolbars, {Cmd(IdToolbarList, IdsMenuToolbarList)}));
     return Popup(IdsMenuView, std::move(items));
 }
 

@@ -347,11 +347,13 @@ private slots:
         QStringList texts;
         const QList<QAction *> actions = view->actions();
         for (QAction *action : actions)
-            texts.append(action->text());
-        QCOMPARE(
-            texts.mid(texts.size() - 4),
-            (QStringList{QStringLiteral("Ver&größern\tStrg++"), QStringLiteral("Ver&kleinern\tStrg+-"),
-                         QStringLiteral("&Originalgröße\tStrg+0"), QStringLiteral("An &Fenster anpassen")}));
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{
+                            QStringLiteral("&Statusleiste"), QStringLiteral("Übersichts-Fenster"),
+                            QStringLiteral("&Protokoll-Fenster"), QStringLiteral("-"),
+                            QStringLiteral("Ver&größern\tStrg++"), QStringLiteral("Ver&kleinern\tStrg+-"),
+                            QStringLiteral("&Originalgröße\tStrg+0"), QStringLiteral("An &Fenster anpassen"),
+                            QStringLiteral("-"), QStringLiteral("&Toolbars")}));
 
         CTrackView *plan = w.view;
         plan->setFocus();
