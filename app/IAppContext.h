@@ -2,10 +2,12 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <memory>
 
 class CAppSettings;
 class ISrcpSink;
 class QPrinter;
+class QSettings;
 class QWidget;
 
 // What documents and views take from the application. The application hands
@@ -36,4 +38,8 @@ public:
     // Something a command's enabled or checked state depends on changed
     // (edit mode, selection, tool); the states are refreshed soon, once.
     virtual void CommandStatesChanged() = 0;
+    // The program's settings file, at its root, for what a window remembers
+    // for the user beside the values Settings() holds. Open it for one read
+    // or write and let it go: it is written when released.
+    virtual std::unique_ptr<QSettings> OpenSettingsFile() const;
 };

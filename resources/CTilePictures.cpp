@@ -322,6 +322,49 @@ void CTilePictures::Paint(QPainter &painter, int strip, int direction, int state
     painter.restore();
 }
 
+QPixmap CTilePictures::Picture(int strip, int index, int pixels) const
+{
+    const int slot = SlotOf(strip);
+    if (slot < 0 || index < 0 || index >= ImageCount(strip) || pixels <= 0)
+        return {};
+    if (pixels == kTile)
+        return m_strips[size_t(slot)].copy(index * kTile, 0, kTile, kTile);
+    const quint64 key = quint64(pixels) << 32 | quint64(slot) << 16 | quint64(index);
+    if (const auto it = m_sized.constFind(key); it != m_sized.constEnd())
+        return *it;
+    // Zooming through every size on a screen of high resolution must not
+    // make the pictures grow without end; those in use come back on the
+    // next paint.
+    constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+    const qint64 bytes = qint64(pixels) * pixels * 4;
+    if (m_sizedBytes + bytes > kMostBytes) {
+        m_sized.clear();
+        m_sizedBytes = 0;
+    }
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.scale(qreal(pixels) / kTile, qreal(pixels) / kTile);
+    const int directions = DirectionsOf(strip);
+    Paint(p, strip, index % directions, index / directions);
+    p.end();
+    m_sizedBytes += bytes;
+    return *m_sized.insert(key, QPixmap::fromImage(image));
+}
+
+void CTilePictures::Draw(QPainter &painter, const QRect &target, int strip, int index, int pixels) const
+{
+    if (pixels == kTile) {
+        const QPixmap &pixmap = Strip(strip);
+        if (!pixmap.isNull() && index >= 0 && index < ImageCount(strip))
+            painter.drawPixmap(target, pixmap, QRect(index * kTile, 0, kTile, kTile));
+        return;
+    }
+    const QPixmap picture = Picture(strip, index, pixels);
+    if (!picture.isNull())
+        painter.drawPixmap(target, picture, picture.rect());
+}
+
 QImage CTilePictures::Image(int strip, int index) const
 {
     const QPixmap &pixmap = Strip(strip);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <array>
 
 class QPainter;
 class QPoint;
+class QRect;
 
 // Image strips of the tile pictures, numbered like the bitmap resources they
 // stand for. Each strip is a row of 32 x 32 images; image
@@ -57,8 +59,17 @@ public:
     const QPixmap &Strip(int strip) const;
     // Draws image `index` of the strip with its top-left corner at `topLeft`.
     void Draw(QPainter &painter, const QPoint &topLeft, int strip, int index) const;
+    // Draws image `index` of the strip into `target` from a picture drawn at
+    // `pixels` x `pixels` device pixels, so a target that covers that many
+    // pixels shows it sharp, however large. Pictures of a size other than
+    // TileSize are drawn on first use and kept for the next (a bounded
+    // number of them).
+    void Draw(QPainter &painter, const QRect &target, int strip, int index, int pixels) const;
     // One image as a picture of its own (for comparisons).
     QImage Image(int strip, int index) const;
+    // The picture Draw uses for image `index` at `pixels` device pixels a
+    // side; a null pixmap for an unknown strip or image.
+    QPixmap Picture(int strip, int index, int pixels) const;
     // Paints the image of that direction and state as the strips hold it,
     // from the painter's origin over 32 x 32 units of its current transform,
     // so a scaled painter gets the picture sharp at its own resolution.
@@ -77,4 +88,7 @@ private:
 
     std::array<QPixmap, kStrips.size()> m_strips;
     QPixmap m_null;
+    // Images at other sizes, by size, strip and image.
+    mutable QHash<quint64, QPixmap> m_sized;
+    mutable qint64 m_sizedBytes = 0;
 };

@@ -86,6 +86,12 @@ enum CommandId : int
     IdShowFeedbackBlocks = 32833,
     IdProperties = 32834,
 
+    // Track plan: zoom of the window
+    IdZoomIn = 32880,
+    IdZoomOut = 32881,
+    IdZoomReset = 32882,
+    IdZoomFit = 32883,
+
     // Locomotive
     IdLocoProperties = 32839,
     IdLocoStart = 32840,

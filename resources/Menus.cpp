@@ -70,9 +70,15 @@ MenuItem ViewMenu(int menuId)
         return Popup(IdsMenuView, {Cmd(IdViewStatusBar, IdsMenuStatusBarNoDocument),
                                    Cmd(IdViewOverview, IdsMenuOverview), Cmd(IdViewLog, IdsMenuLog)});
     }
-    return Popup(IdsMenuView, {Cmd(IdViewStatusBar, IdsMenuStatusBar), Cmd(IdViewOverview, IdsMenuOverview),
-                               Cmd(IdViewLog, IdsMenuLog),
-                               Popup(IdsMenuToolbars, {Cmd(IdToolbarList, IdsMenuToolbarList)})});
+    std::vector<MenuItem> items{Cmd(IdViewStatusBar, IdsMenuStatusBar), Cmd(IdViewOverview, IdsMenuOverview),
+                                Cmd(IdViewLog, IdsMenuLog)};
+    if (menuId == IdrTrackPlan) {
+        items.insert(items.end(),
+                     {Sep(), Cmd(IdZoomIn, IdsMenuZoomIn), Cmd(IdZoomOut, IdsMenuZoomOut),
+                      Cmd(IdZoomReset, IdsMenuZoomReset), Cmd(IdZoomFit, IdsMenuZoomFit), Sep()});
+    }
+    items.push_back(Popup(IdsMenuToolbars, {Cmd(IdToolbarList, IdsMenuToolbarList)}));
+    return Popup(IdsMenuView, std::move(items));
 }
 
 MenuItem WindowMenu()
@@ -203,7 +209,14 @@ std::vector<Accelerator> ResAccelerators(int id)
                 {QKeySequence(Qt::Key_Delete), IdDelete},
                 {QKeySequence(Qt::Key_F6), IdNextPane},
                 {QKeySequence(Qt::SHIFT | Qt::Key_F6), IdPrevPane},
-                {QKeySequence(Qt::Key_W), IdSwitchTurnout}};
+                {QKeySequence(Qt::Key_W), IdSwitchTurnout},
+                {QKeySequence(Qt::CTRL | Qt::Key_Plus), IdZoomIn},
+                {QKeySequence(Qt::CTRL | Qt::Key_Equal), IdZoomIn},
+                {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus), IdZoomIn},
+                {QKeySequence(Qt::CTRL | Qt::Key_Minus), IdZoomOut},
+                {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), IdZoomOut},
+                {QKeySequence(Qt::CTRL | Qt::Key_0), IdZoomReset},
+                {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_0), IdZoomReset}};
     case IdrLoco: {
         std::vector<Accelerator> table{{QKeySequence(Qt::Key_0), IdLocoFunction0},
                                        {QKeySequence(Qt::CTRL | Qt::Key_N), IdFileNew},

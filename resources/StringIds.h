@@ -220,6 +220,10 @@ enum StringId : int
     IdsMenuTrackToolbar = 36075,
     IdsMenuUserToolbar = 36076,
     IdsMenuCustomize = 36077,
+    IdsMenuZoomIn = 36140,
+    IdsMenuZoomOut = 36141,
+    IdsMenuZoomReset = 36142,
+    IdsMenuZoomFit = 36143,
 
     // Log window
     IdsLogSystemTab = 37001,

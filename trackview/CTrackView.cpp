@@ -25,7 +25,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSettings>
+#include <QWheelEvent>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -121,6 +124,41 @@ int DialogStepName(int id)
     }
 }
 
+constexpr std::array<int, 9> kZoomSteps = {50, 75, 100, 125, 150, 200, 250, 300, 400};
+
+int BoundedZoom(int percent)
+{
+    return std::clamp(percent, CTrackView::kZoomMin, CTrackView::kZoomMax);
+}
+
+const QString kZoomGroup = QStringLiteral("PlanZoom");
+const QString kZoomPath = QStringLiteral("Path");
+const QString kZoomValue = QStringLiteral("Zoom");
+
+struct ZoomEntry
+{
+    QString path;
+    int zoom;
+};
+
+// The remembered zooms, most recent first; entries that are not a path with
+// a whole number are left out, and no more are read than are kept.
+std::vector<ZoomEntry> ReadZooms(QSettings &settings)
+{
+    std::vector<ZoomEntry> zooms;
+    const int count = std::min(settings.beginReadArray(kZoomGroup), CTrackView::kRememberedPlans);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        bool ok = false;
+        const int zoom = settings.value(kZoomValue).toInt(&ok);
+        const QString path = settings.value(kZoomPath).toString();
+        if (ok && !path.isEmpty())
+            zooms.push_back({path, BoundedZoom(zoom)});
+    }
+    settings.endArray();
+    return zooms;
+}
+
 bool IsEditorMode(int mode)
 {
     return mode == ModeTrackEditor || mode == ModeDigitalEditor;
@@ -147,6 +185,7 @@ CTrackView::CTrackView(CTrackDoc *document, QWidget *parent)
 
 CTrackView::~CTrackView()
 {
+    RememberZoom();
     Plan().RemoveObserver(this);
 }
 
@@ -169,6 +208,7 @@ const CAppSettings &CTrackView::Settings() const
 
 void CTrackView::OnInitialUpdate()
 {
+    m_zoom = RememberedZoom();
     UpdateSizes();
     SetIndicator(QStringLiteral("0,0"));
     Plan().SelectCell(0, 0, true);
@@ -182,8 +222,8 @@ void CTrackView::OnUpdate()
 
 void CTrackView::CellChanged(int column, int row)
 {
-    const QRect cell(column * kTile - ScrollOffset().x(), row * kTile - ScrollOffset().y(), kTile, kTile);
-    viewport()->update(cell);
+    const int size = CellSize();
+    viewport()->update(QRect(QPoint(column, row) * size - ScrollOffset(), QSize(size, size)));
 }
 
 void CTrackView::PlanChanged()
@@ -194,9 +234,134 @@ void CTrackView::PlanChanged()
 
 // --- sizes -----------------------------------------------------------------
 
+QSize CTrackView::PlanCells() const
+{
+    return {Plan().Columns(), Plan().Rows()};
+}
+
 QSize CTrackView::PlanSize() const
 {
-    return {Plan().Columns() * kTile, Plan().Rows() * kTile};
+    return PlanCells() * CellSize();
+}
+
+// --- zoom ------------------------------------------------------------------
+
+int CTrackView::CellSize() const
+{
+    return qRound(kTile * m_zoom / 100.0);
+}
+
+int CTrackView::ZoomStepUp(int percent)
+{
+    for (int step : kZoomSteps) {
+        if (step > percent)
+            return step;
+    }
+    return kZoomMax;
+}
+
+int CTrackView::ZoomStepDown(int percent)
+{
+    for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it) {
+        if (*it < percent)
+            return *it;
+    }
+    return kZoomMin;
+}
+
+int CTrackView::FitZoom() const
+{
+    const QSize room = maximumViewportSize();
+    const QSize cells = PlanCells();
+    if (cells.isEmpty())
+        return kZoomDefault;
+    const int cell = std::min(room.width() / cells.width(), room.height() / cells.height());
+    // The zoom of that whole cell size, rounded down so it does not round
+    // up to a larger cell.
+    return BoundedZoom(cell * 100 / kTile);
+}
+
+void CTrackView::SetZoom(int percent, std::optional<QPoint> anchor)
+{
+    percent = BoundedZoom(percent);
+    if (percent == m_zoom)
+        return;
+    const QPoint at = anchor.value_or(viewport()->rect().center());
+    const QPointF planAt = QPointF(at + ScrollOffset()) / CellSize();
+    const bool wholePlanShown = PlanSize().width() <= maximumViewportSize().width() &&
+                                PlanSize().height() <= maximumViewportSize().height();
+    m_zoom = percent;
+    UpdateScrollRanges();
+    updateGeometry();
+    if (wholePlanShown)
+        FitFrame();
+    else if (auto *frame = qobject_cast<CChildFrame *>(parentWidget()))
+        frame->ApplySizeLimit();
+    UpdateScrollRanges();
+    const QPointF offset = planAt * CellSize() - QPointF(at);
+    horizontalScrollBar()->setValue(qRound(offset.x()));
+    verticalScrollBar()->setValue(qRound(offset.y()));
+    viewport()->update();
+    m_doc->Context().CommandStatesChanged();
+}
+
+int CTrackView::RememberedZoom() const
+{
+    const QString path = m_doc->GetPathName();
+    if (path.isEmpty())
+        return kZoomDefault;
+    const std::unique_ptr<QSettings> settings = m_doc->Context().OpenSettingsFile();
+    for (const ZoomEntry &entry : ReadZooms(*settings)) {
+        if (entry.path == path)
+            return entry.zoom;
+    }
+    return kZoomDefault;
+}
+
+// The default zoom is remembered by forgetting the plan.
+void CTrackView::RememberZoom() const
+{
+    const QString path = m_doc->GetPathName();
+    if (path.isEmpty())
+        return;
+    const std::unique_ptr<QSettings> settings = m_doc->Context().OpenSettingsFile();
+    std::vector<ZoomEntry> zooms = ReadZooms(*settings);
+    const bool known = std::erase_if(zooms, [&path](const ZoomEntry &e) { return e.path == path; }) > 0;
+    if (!known && m_zoom == kZoomDefault)
+        return;
+    if (m_zoom != kZoomDefault)
+        zooms.insert(zooms.begin(), {path, m_zoom});
+    if (zooms.size() > size_t(kRememberedPlans))
+        zooms.resize(size_t(kRememberedPlans));
+    settings->remove(kZoomGroup);
+    settings->beginWriteArray(kZoomGroup, int(zooms.size()));
+    for (int i = 0; i < int(zooms.size()); ++i) {
+        settings->setArrayIndex(i);
+        settings->setValue(kZoomPath, zooms[size_t(i)].path);
+        settings->setValue(kZoomValue, zooms[size_t(i)].zoom);
+    }
+    settings->endArray();
+}
+
+void CTrackView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_wheelRest = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    constexpr int kNotch = 120;
+    m_wheelRest += event->angleDelta().y();
+    const QPoint anchor = event->position().toPoint();
+    while (m_wheelRest >= kNotch) {
+        m_wheelRest -= kNotch;
+        SetZoom(ZoomStepUp(m_zoom), anchor);
+    }
+    while (m_wheelRest <= -kNotch) {
+        m_wheelRest += kNotch;
+        SetZoom(ZoomStepDown(m_zoom), anchor);
+    }
 }
 
 QSize CTrackView::MaximumClientSize() const
@@ -233,15 +398,11 @@ QSize CTrackView::LargestSizeAt(const QSize &viewSize) const
 void CTrackView::UpdateSizes()
 {
     UpdateScrollRanges();
-    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
-        bar->setPageStep(3 * kTile);
-        bar->setSingleStep(kTile);
-    }
     // A new size fits the frame anew; a mode change leaves it as the user
     // made it.
-    const QSize plan = PlanSize();
-    if (plan != m_fittedSize) {
-        m_fittedSize = plan;
+    const QSize cells = PlanCells();
+    if (cells != m_fittedCells) {
+        m_fittedCells = cells;
         updateGeometry();
         FitFrame();
     }
@@ -255,6 +416,10 @@ void CTrackView::UpdateScrollRanges()
     const QSize page = maximumViewportSize() - BarsAt(size());
     horizontalScrollBar()->setRange(0, qMax(0, plan.width() - page.width()));
     verticalScrollBar()->setRange(0, qMax(0, plan.height() - page.height()));
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setPageStep(3 * CellSize());
+        bar->setSingleStep(CellSize());
+    }
 }
 
 // Without moving the frame, it takes the plan's size and the bars needed, as
@@ -304,9 +469,17 @@ QPoint CTrackView::ScrollOffset() const
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+// The cell is the one drawn under the point; the point within it is scaled
+// to the plan's own 32 units.
 QPoint CTrackView::PlanPoint(const QPoint &viewportPoint) const
 {
-    return viewportPoint + ScrollOffset();
+    const QPoint screen = viewportPoint + ScrollOffset();
+    const int size = CellSize();
+    const auto toPlan = [size](int v) {
+        const int cell = v >= 0 ? v / size : (v + 1) / size - 1;
+        return cell * kTile + (v - cell * size) * kTile / size;
+    };
+    return {toPlan(screen.x()), toPlan(screen.y())};
 }
 
 std::optional<QPoint> CTrackView::CellUnder(const QPoint &viewportPoint) const
@@ -333,7 +506,8 @@ void CTrackView::paintEvent(QPaintEvent *event)
     for (const QRect &rect : outside)
         painter.fillRect(rect, palette().color(QPalette::Dark));
     painter.translate(-offset);
-    CPlanPainter(palette()).Draw(painter, Plan(), exposed.translated(offset));
+    CPlanPainter(palette(), false, CellSize(), painter.device()->devicePixelRatioF())
+        .Draw(painter, Plan(), exposed.translated(offset));
 }
 
 void CTrackView::Print(QPrinter *printer) const
@@ -343,7 +517,7 @@ void CTrackView::Print(QPrinter *printer) const
         return;
     const qreal scale = printer->resolution() / kPrintUnitsPerInch;
     painter.scale(scale, scale);
-    CPlanPainter(palette(), true).Draw(painter, Plan(), QRect(QPoint(0, 0), PlanSize()));
+    CPlanPainter(palette(), true).Draw(painter, Plan(), QRect(QPoint(0, 0), PlanCells() * kTile));
 }
 
 void CTrackView::PrintWithDialog()
@@ -587,7 +761,15 @@ bool CTrackView::OnUpdateCommand(CCmdUI &ui)
         return true;
     case IdFilePrint:
     case IdFilePrintPreview:
+    case IdZoomReset:
+    case IdZoomFit:
         ui.Enable(true);
+        return true;
+    case IdZoomIn:
+        ui.Enable(m_zoom < kZoomMax);
+        return true;
+    case IdZoomOut:
+        ui.Enable(m_zoom > kZoomMin);
         return true;
     default:
         return false;
@@ -653,6 +835,18 @@ bool CTrackView::RunCommand(int id)
         return true;
     case IdFilePrintPreview:
         PrintPreview();
+        return true;
+    case IdZoomIn:
+        SetZoom(ZoomStepUp(m_zoom));
+        return true;
+    case IdZoomOut:
+        SetZoom(ZoomStepDown(m_zoom));
+        return true;
+    case IdZoomReset:
+        SetZoom(kZoomDefault);
+        return true;
+    case IdZoomFit:
+        SetZoom(FitZoom());
         return true;
     default:
         return false;

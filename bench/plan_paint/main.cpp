@@ -1,6 +1,7 @@
 // Time per full repaint of a 1920 x 1080 track plan window, for a 100 x 100
-// and a 1000 x 1000 plan, in every edit mode that draws differently.
-// Painting is proportional to the visible cells, so both must cost the same.
+// and a 1000 x 1000 plan, in every edit mode that draws differently, at
+// 50, 100, 250 and 400 percent zoom. Painting is proportional to the visible
+// cells, so both must cost the same.
 //
 //   bench_plan_paint [repaints]    (default 400; runs on the offscreen platform)
 
@@ -120,7 +121,7 @@ int main(int argc, char *argv[])
                           {ModeTrackEditor, "track editor"},
                           {ModeDigitalEditor, "digital editor"}};
     std::printf("ms per full repaint, median batch (fastest in brackets); ratio: median of paired batches\n");
-    std::printf("%-16s %20s %20s %8s\n", "mode", "100 x 100", "1000 x 1000", "ratio");
+    std::printf("%-6s %-16s %20s %20s %8s\n", "zoom", "mode", "100 x 100", "1000 x 1000", "ratio");
     std::unique_ptr<CDocTemplate> docTemplate = MakeTrackDocTemplate();
     std::vector<std::pair<CTrackDoc *, CTrackView *>> windows;
     for (int side : {100, 1000}) {
@@ -131,24 +132,29 @@ int main(int argc, char *argv[])
         view->resize(1920, 1080);
         view->show();
         QApplication::processEvents();
-        // Somewhere in the middle, where every visible cell is a tile.
-        // The same cells in both windows, away from the plan's edges.
-        view->horizontalScrollBar()->setValue(640);
-        view->verticalScrollBar()->setValue(640);
         windows.emplace_back(doc, view);
     }
     int failures = 0;
-    for (const Mode &mode : modes) {
+    for (int zoom : {100, 50, 250, 400}) {
         for (auto &[doc, view] : windows) {
-            doc->Plan().SetEditMode(mode.value);
-            view->viewport()->update();
+            view->SetZoom(zoom);
+            // Somewhere in the middle, where every visible cell is a tile.
+            // The same cells in both windows, away from the plan's edges.
+            view->horizontalScrollBar()->setValue(20 * view->CellSize());
+            view->verticalScrollBar()->setValue(20 * view->CellSize());
         }
-        MsPerRepaint(*windows[0].second, *windows[1].second, 20); // warm-up: pictures, fonts
-        const Timing t = MsPerRepaint(*windows[0].second, *windows[1].second, repaints);
-        std::printf("%-16s %9.3f (%8.3f) %9.3f (%8.3f) %8.2f\n", mode.name, t.median[0], t.fastest[0],
-                    t.median[1], t.fastest[1], t.ratio);
-        if (t.ratio > 1.5 || t.median[0] >= 16 || t.median[1] >= 16)
-            ++failures;
+        for (const Mode &mode : modes) {
+            for (auto &[doc, view] : windows) {
+                doc->Plan().SetEditMode(mode.value);
+                view->viewport()->update();
+            }
+            MsPerRepaint(*windows[0].second, *windows[1].second, 20); // warm-up: pictures, fonts
+            const Timing t = MsPerRepaint(*windows[0].second, *windows[1].second, repaints);
+            std::printf("%4d %% %-16s %9.3f (%8.3f) %9.3f (%8.3f) %8.2f\n", zoom, mode.name, t.median[0],
+                        t.fastest[0], t.median[1], t.fastest[1], t.ratio);
+            if (t.ratio > 1.5 || t.median[0] >= 16 || t.median[1] >= 16)
+                ++failures;
+        }
     }
     for (auto &[doc, view] : windows) {
         doc->RemoveView(view);

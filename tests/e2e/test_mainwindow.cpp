@@ -174,8 +174,8 @@ private slots:
                            u"&Gleise: 32771 32772 32773 32774 32775 32777 32783 32804 32829 32830 32835 32853"_s,
                            u"&Gleise/Spalte einfügen: 32818 32819"_s,
                            u"&Gleise/&Zeile einfügen: 32822 32823"_s,
-                           u"Digi&tal: 32814 32825 32826 32827 32832 32833 32834"_s} +
-                   view + QStringList{window, help};
+                           u"Digi&tal: 32814 32825 32826 32827 32832 32833 32834"_s,
+                           u"&Ansicht: 108 111 32880 32881 32882 32883 59393"_s, view[1], window, help};
         QTest::newRow("locomotive")
             << 179
             << QStringList{u"&Datei: 32828 32837 57600 57601 57602 57603 57604 57606 57616 57617 57665"_s,

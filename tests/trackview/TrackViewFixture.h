@@ -51,28 +51,33 @@ struct ViewFixture
     }
 
     CTrackPlan &Plan() const { return doc->Plan(); }
+    // The viewport rectangle a cell is drawn in at the view's zoom.
+    QRect CellRect(int column, int row) const
+    {
+        const int size = view->CellSize();
+        return QRect(column * size - view->horizontalScrollBar()->value(),
+                     row * size - view->verticalScrollBar()->value(), size, size);
+    }
     QPoint Centre(int column, int row) const
     {
-        return QPoint(column * 32 + 16 - view->horizontalScrollBar()->value(),
-                      row * 32 + 16 - view->verticalScrollBar()->value());
+        const QRect cell = CellRect(column, row);
+        return cell.topLeft() + QPoint(cell.width() / 2, cell.height() / 2);
     }
     void Click(int column, int row, Qt::KeyboardModifiers modifiers = {}) const
     {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, Centre(column, row));
     }
-    // As a real double click arrives: press, release, then the double click.
+    // As a real double click arrives: press, release, the double click and
+    // its release (without which the test's mouse keeps the button held).
     void DoubleClick(int column, int row) const
     {
         Click(column, row);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, Centre(column, row));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, Centre(column, row));
     }
     void Command(int id) const { view->OnCommand(id); }
     // What the screen shows of a cell.
-    QImage Cell(int column, int row) const
-    {
-        const QPoint c = Centre(column, row) - QPoint(16, 16);
-        return view->viewport()->grab(QRect(c, QSize(32, 32))).toImage();
-    }
+    QImage Cell(int column, int row) const { return view->viewport()->grab(CellRect(column, row)).toImage(); }
     template <typename T = CTrackElement> T *At(int column, int row) const
     {
         return static_cast<T *>(Plan().ElementAt(column, row));
@@ -82,5 +87,13 @@ struct ViewFixture
     {
         Plan().Place(column, row, CreateTrackElement(kind));
         return At<T>(column, row);
+    }
+    // Places a turnout that is switched by number.
+    CTrackTurnout *Turnout(int column, int row, int number) const
+    {
+        auto *t = Put<CTrackTurnout>(column, row, KindTurnout);
+        t->Manual = 0;
+        t->Number = number;
+        return t;
     }
 };

@@ -20,20 +20,26 @@ QPalette TestPalette()
     return p;
 }
 
-// The plan's cell (1, 1) drawn into a 96 x 96 image, so text that leaves
-// the cell by a pixel is still seen.
-QImage Render(const CTrackPlan &plan, bool printing = false)
+// The plan's cell (1, 1) drawn into an image of 3 x 3 cells, so text that
+// leaves the cell by a pixel is still seen; `cell` units a side, `ratio`
+// device pixels a unit.
+QImage Render(const CTrackPlan &plan, bool printing = false, int cell = 32, qreal ratio = 1)
 {
-    QImage image(96, 96, QImage::Format_ARGB32);
+    QImage image(QSizeF(3 * cell * ratio, 3 * cell * ratio).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    CPlanPainter(TestPalette(), printing).Draw(painter, plan, QRect(32, 32, 32, 32));
+    CPlanPainter(TestPalette(), printing, cell, ratio).Draw(painter, plan, QRect(cell, cell, cell, cell));
+    painter.end();
+    image.setDevicePixelRatio(1);
     return image;
 }
 
 // Bounding box of the pixels in `within` that differ between the images.
-QRect Difference(const QImage &a, const QImage &b, const QRect &within = QRect(0, 0, 96, 96))
+QRect Difference(const QImage &a, const QImage &b, QRect within = {})
 {
+    if (within.isNull())
+        within = a.rect();
     QRect box;
     for (int y = within.top(); y <= within.bottom(); ++y) {
         for (int x = within.left(); x <= within.right(); ++x) {
@@ -56,14 +62,26 @@ struct Fixture
         element->SetDirection(direction);
         plan.ClearSelection();
     }
+    // Gives every address of the accessory the number and makes it switched
+    // by number.
+    void Number(int number)
+    {
+        for (int i = 0; i < element->FieldCount(); ++i) {
+            const QByteArray name = element->FieldName(i);
+            if (name.startsWith("Number") && name != "NumberFB")
+                element->SetFieldValue(i, number);
+            if (name == "Manual")
+                element->SetFieldValue(i, 0);
+        }
+    }
     // The address text alone: the cell in the digital editor minus the
     // same cell in the track editor (same background and picture).
-    QRect Text(const QRect &within = QRect(0, 0, 96, 96))
+    QRect Text(const QRect &within = {}, int cell = 32)
     {
         plan.SetEditMode(ModeTrackEditor);
-        const QImage without = Render(plan);
+        const QImage without = Render(plan, false, cell);
         plan.SetEditMode(ModeDigitalEditor);
-        return Difference(without, Render(plan), within);
+        return Difference(without, Render(plan, false, cell), within);
     }
 };
 
@@ -95,13 +113,7 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QChar, edge);
         Fixture f(kind, direction);
-        for (int i = 0; i < f.element->FieldCount(); ++i) {
-            const QByteArray name = f.element->FieldName(i);
-            if (name == "Number")
-                f.element->SetFieldValue(i, 1234);
-            if (name == "Manual")
-                f.element->SetFieldValue(i, 0);
-        }
+        f.Number(1234);
         const QRect text = f.Text();
         QVERIFY(!text.isEmpty());
         const QPoint centre(48, 48);
@@ -258,6 +270,86 @@ private slots:
         QCOMPARE(CPlanPainter::CellsIn(plan, QRect(31, 31, 2, 2)), QRect(0, 0, 2, 2));
         QCOMPARE(CPlanPainter::CellsIn(plan, QRect(100, 40, 2000, 2000)), QRect(3, 1, 7, 4));
         QVERIFY(CPlanPainter::CellsIn(plan, QRect(400, 0, 10, 10)).isEmpty());
+        QCOMPARE(CPlanPainter::CellsIn(plan, QRect(79, 80, 2, 1), 80), QRect(0, 1, 2, 1));
+        QCOMPARE(CPlanPainter::CellsIn(plan, QRect(-20, -20, 36, 36), 16), QRect(0, 0, 1, 1));
+        QVERIFY(CPlanPainter::CellsIn(plan, QRect(160, 0, 10, 10), 16).isEmpty());
+    }
+
+    // Larger cells carry their addresses larger at the same place in the
+    // cell: the text's box grows with the cell.
+    void addressesGrowWithTheCell_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("cell");
+        for (int cell : {16, 80, 128}) {
+            QTest::addRow("turnout, bottom edge, %d", cell) << int(KindTurnout) << 0 << cell;
+            QTest::addRow("turnout, left edge, %d", cell) << int(KindTurnout) << 1 << cell;
+            QTest::addRow("signal, right edge, %d", cell) << int(KindSignal) << 3 << cell;
+            QTest::addRow("three-way, %d", cell) << int(Kind3WayTurnout) << 0 << cell;
+        }
+    }
+    void addressesGrowWithTheCell()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, direction);
+        QFETCH(int, cell);
+        Fixture f(kind, direction);
+        f.Number(47);
+        const QRect normal = f.Text();
+        const QRect zoomed = f.Text({}, cell);
+        QVERIFY(!normal.isEmpty() && !zoomed.isEmpty());
+        const qreal scale = cell / 32.0;
+        // Glyphs are laid out anew at each size: a pixel of rounding at 100 %
+        // and one or two at the other size.
+        const qreal slack = scale + 2;
+        const auto near = [slack](qreal a, qreal b) { return qAbs(a - b) <= slack; };
+        QVERIFY2(near(zoomed.left(), normal.left() * scale) && near(zoomed.top(), normal.top() * scale) &&
+                     near(zoomed.right() + 1, (normal.right() + 1) * scale) &&
+                     near(zoomed.bottom() + 1, (normal.bottom() + 1) * scale),
+                 qPrintable(QStringLiteral("32: %1,%2 %3x%4; %5: %6,%7 %8x%9")
+                                .arg(normal.x())
+                                .arg(normal.y())
+                                .arg(normal.width())
+                                .arg(normal.height())
+                                .arg(cell)
+                                .arg(zoomed.x())
+                                .arg(zoomed.y())
+                                .arg(zoomed.width())
+                                .arg(zoomed.height())));
+    }
+
+    // Tiles, edges, highlights and texts are drawn in device pixels: a cell
+    // of 32 units at two device pixels a unit is the cell of 64 pixels, not
+    // the cell of 32 pixels blown up.
+    void drawnInDevicePixels_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<qreal>("ratio");
+        for (int mode : {int(ModeOperation), int(ModeTrackEditor), int(ModeDigitalEditor)}) {
+            QTest::addRow("mode %d, 32 at 2", mode) << mode << 32 << 2.0;
+            QTest::addRow("mode %d, 40 at 2", mode) << mode << 40 << 2.0;
+            QTest::addRow("mode %d, 16 at 2", mode) << mode << 16 << 2.0;
+            QTest::addRow("mode %d, 32 at 1.5", mode) << mode << 32 << 1.5;
+        }
+    }
+    void drawnInDevicePixels()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, cell);
+        QFETCH(qreal, ratio);
+        for (int kind : {int(KindTurnout), int(Kind3WayTurnout), int(KindSignal), int(KindCurve)}) {
+            Fixture f(kind, 1);
+            f.element->SetOccupied(true);
+            f.plan.SetEditMode(uint16_t(mode));
+            f.plan.SelectCell(1, 1, kind == KindTurnout);
+            const int pixels = qRound(cell * ratio);
+            const QImage device = Render(f.plan, false, cell, ratio);
+            QCOMPARE(device, Render(f.plan, false, pixels));
+            const QImage blownUp = Render(f.plan, false, cell).scaled(device.size());
+            QVERIFY(Difference(device, blownUp, QRect(pixels, pixels, pixels, pixels)).isValid());
+        }
     }
 };
 

@@ -4,10 +4,10 @@
 #include "app/CPropertySheet.h"
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "resources/CTilePictures.h"
 #include "resources/CommandIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
-#include "resources/CTilePictures.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -56,14 +56,6 @@ CCmdUI State(CTrackView *view, int id)
     if (!view->OnUpdateCommand(ui))
         ui.id = -1; // unclaimed
     return ui;
-}
-
-CTrackTurnout *Turnout(ViewFixture &f, int column, int row, int number)
-{
-    auto *t = f.Put<CTrackTurnout>(column, row, KindTurnout);
-    t->Manual = 0;
-    t->Number = number;
-    return t;
 }
 
 } // namespace
@@ -125,8 +117,8 @@ private slots:
     void emptyToolDeletesWithLinksAndBlocks()
     {
         ViewFixture f(5, 3);
-        CTrackTurnout *a = Turnout(f, 1, 1, 3);
-        CTrackTurnout *b = Turnout(f, 3, 1, 4);
+        CTrackTurnout *a = f.Turnout(1, 1, 3);
+        CTrackTurnout *b = f.Turnout(3, 1, 4);
         f.Plan().AddLink(a, b);
         f.Plan().FeedbackBlocks().Add(7, QStringLiteral("Gleis"), {a, b});
         f.Command(IdModeTrackEditor);
@@ -294,7 +286,7 @@ private slots:
             ++edited;
             return true;
         });
-        Turnout(f, 0, 0, 1);
+        f.Turnout(0, 0, 1);
         QVERIFY(State(f.view, IdProperties).enabled);
         f.Put<CTrackSignal>(1, 0, KindSignal);
         QVERIFY(!State(f.view, IdProperties).enabled);
@@ -410,8 +402,8 @@ private slots:
             static_cast<CTrackTurnout &>(element).Number = 6;
             return true;
         });
-        Turnout(f, 0, 0, 5);
-        Turnout(f, 1, 0, 5);
+        f.Turnout(0, 0, 5);
+        f.Turnout(1, 0, 5);
         f.Plan().AddLink(f.At(0, 0), f.At(1, 0));
         f.Plan().FeedbackBlocks().Add(3, QString(), {f.At(2, 0)});
         f.Command(IdModeDigitalEditor);
@@ -451,7 +443,7 @@ private slots:
     void doubleClickSwitchesByDefault()
     {
         ViewFixture f(4, 3);
-        Turnout(f, 1, 1, 5);
+        f.Turnout(1, 1, 5);
         f.Click(1, 1);
         QVERIFY(f.sink.lines.isEmpty());
         f.DoubleClick(1, 1);
@@ -463,7 +455,7 @@ private slots:
     {
         ViewFixture f(4, 3);
         f.context.settings.trackDriveClick = false;
-        auto *t = Turnout(f, 1, 1, 9);
+        auto *t = f.Turnout(1, 1, 9);
         t->DecoderType = 1;
         t->XChange = 1;
         f.Click(1, 1);
@@ -482,8 +474,8 @@ private slots:
     void linkedTurnoutsSwitchTogether()
     {
         ViewFixture f(4, 3);
-        CTrackTurnout *a = Turnout(f, 0, 0, 1);
-        CTrackTurnout *b = Turnout(f, 2, 2, 2);
+        CTrackTurnout *a = f.Turnout(0, 0, 1);
+        CTrackTurnout *b = f.Turnout(2, 2, 2);
         b->Switch = 1;
         f.Plan().AddLink(b, a);
         f.DoubleClick(0, 0);
@@ -496,8 +488,8 @@ private slots:
     void picturesChangeOnlyOnReports()
     {
         ViewFixture f(4, 3);
-        CTrackTurnout *t = Turnout(f, 1, 1, 5);
-        CTrackTurnout *twin = Turnout(f, 3, 2, 5);
+        CTrackTurnout *t = f.Turnout(1, 1, 5);
+        CTrackTurnout *twin = f.Turnout(3, 2, 5);
         f.Plan().ClearSelection();
         const QImage before = f.Cell(1, 1);
         f.DoubleClick(1, 1);
@@ -525,7 +517,7 @@ private slots:
         ViewFixture f(4, 3);
         f.Command(IdModeTrackEditor);
         CTrackElement *straight = f.Put<CTrackElement>(0, 0, KindStraight);
-        CTrackTurnout *t = Turnout(f, 1, 0, 3);
+        CTrackTurnout *t = f.Turnout(1, 0, 3);
         t->NumberFB = 12;
         f.Plan().FeedbackBlocks().Add(12, QString(), {straight});
         f.Plan().ClearSelection();
@@ -550,7 +542,7 @@ private slots:
     void secondWindowDoesNotRepeatReports()
     {
         ViewFixture f(4, 3);
-        CTrackTurnout *t = Turnout(f, 1, 0, 3);
+        CTrackTurnout *t = f.Turnout(1, 0, 3);
         t->NumberFB = 4;
         auto *second = new CTrackView(f.doc);
         f.doc->AddView(second);
@@ -743,7 +735,7 @@ private slots:
     {
         QTemporaryDir dir;
         ViewFixture f(30, 20);
-        Turnout(f, 1, 1, 5);
+        f.Turnout(1, 1, 5);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = dir.filePath(QStringLiteral("plan.pdf"));

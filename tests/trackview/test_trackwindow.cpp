@@ -15,9 +15,11 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,16 +122,19 @@ struct DemoWindow
     CDocument *doc = nullptr;
     CTrackView *view = nullptr;
 
+    static QString DemoPath()
+    {
+        return qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + QStringLiteral("/examples/demo.gpl");
+    }
+
     // False when the program did not start.
-    bool Start()
+    bool Start(const QString &path = DemoPath())
     {
         const auto settings = CControlApp::OpenSettings();
         settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
         settings->setValue(QStringLiteral("Settings/PortNumber"), 1);
         app.SetCommandSink(&sink);
-        const QString demo =
-            qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + QStringLiteral("/examples/demo.gpl");
-        if (!app.InitInstance({demo}))
+        if (!app.InitInstance({path}))
             return false;
         frame = app.MainFrame();
         frame->resize(1000, 700);
@@ -326,6 +331,128 @@ private slots:
         QTest::keyClick(w.view, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(dialogShown);
         QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+
+    // "&Ansicht" of a plan window zooms; the keys it shows work, and the
+    // indicator pane names the cell under the pointer at any zoom.
+    void zoomFromTheViewMenuAndItsKeys()
+    {
+        DemoWindow w;
+        QVERIFY(w.Start());
+        QVERIFY(QTest::qWaitForWindowActive(w.frame));
+        CMainFrame &frame = *w.frame;
+        QTRY_COMPARE(frame.menuBar()->actions().size(), 8);
+        QMenu *view = frame.menuBar()->actions()[5]->menu();
+        QVERIFY(view);
+        QStringList texts;
+        const QList<QAction *> actions = view->actions();
+        for (QAction *action : actions)
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{
+                            QStringLiteral("&Statusleiste"), QStringLiteral("Übersichts-Fenster"),
+                            QStringLiteral("&Protokoll-Fenster"), QStringLiteral("-"),
+                            QStringLiteral("Ver&größern\tStrg++"), QStringLiteral("Ver&kleinern\tStrg+-"),
+                            QStringLiteral("&Originalgröße\tStrg+0"), QStringLiteral("An &Fenster anpassen"),
+                            QStringLiteral("-"), QStringLiteral("&Toolbars")}));
+
+        CTrackView *plan = w.view;
+        plan->setFocus();
+        QTRY_VERIFY(frame.CommandAction(IdZoomIn)->isEnabled());
+        QTest::keyClick(plan, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(plan->Zoom(), 125);
+        QTest::keyClick(plan, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(plan, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(plan->Zoom(), 75);
+        QTest::keyClick(plan, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(plan->Zoom(), 100);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(plan, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(plan->Zoom(), 250);
+        plan->horizontalScrollBar()->setValue(0);
+        plan->verticalScrollBar()->setValue(0);
+        QTest::mouseMove(plan->viewport(), QPoint(2 * 80 + 79, 1 * 80 + 5));
+        QTRY_COMPARE(frame.IndicatorText(), QStringLiteral("3:2"));
+        QVERIFY(frame.ExecuteCommand(IdZoomFit));
+        QVERIFY(plan->Zoom() != 250);
+    }
+
+    // Each plan file opens at the zoom its window last had; the file itself
+    // is not touched by it.
+    void zoomIsRememberedPerPlan()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.gpl"));
+        const QString second = dir.filePath(QStringLiteral("second.gpl"));
+        QVERIFY(QFile::copy(DemoWindow::DemoPath(), first));
+        QVERIFY(QFile::copy(DemoWindow::DemoPath(), second));
+        QFile original(first);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+        {
+            DemoWindow w;
+            QVERIFY(w.Start(first));
+            w.view->SetZoom(250);
+            CDocManager &manager = w.app.DocManager();
+            manager.CloseAllDocuments();
+            QVERIFY(manager.OpenDocumentFile(second));
+            auto *view = dynamic_cast<CTrackView *>(manager.ActiveView());
+            QVERIFY(view);
+            QCOMPARE(view->Zoom(), 100);
+            view->SetZoom(50);
+            manager.CloseAllDocuments();
+            QVERIFY(manager.OpenDocumentFile(first));
+            view = dynamic_cast<CTrackView *>(manager.ActiveView());
+            QVERIFY(view);
+            QCOMPARE(view->Zoom(), 250);
+            view->SetZoom(100); // remembered by being forgotten
+        }
+        QFile reread(first);
+        QVERIFY(reread.open(QIODevice::ReadOnly));
+        QCOMPARE(reread.readAll(), bytes);
+        {
+            DemoWindow w;
+            QVERIFY(w.Start(second));
+            QCOMPARE(w.view->Zoom(), 50);
+            QVERIFY(w.app.DocManager().OpenDocumentFile(first));
+            auto *view = dynamic_cast<CTrackView *>(w.app.DocManager().ActiveView());
+            QVERIFY(view);
+            QCOMPARE(view->Zoom(), 100);
+        }
+    }
+
+    // Whatever the settings file holds for a plan, it opens within 50 to
+    // 400 percent.
+    void rememberedZoomIsHeldToItsRange_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("too large") << QVariant(5000) << 400;
+        QTest::newRow("too small") << QVariant(3) << 50;
+        QTest::newRow("negative") << QVariant(-150) << 50;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("gross")) << 100;
+        QTest::newRow("empty") << QVariant(QString()) << 100;
+        QTest::newRow("in range") << QVariant(QStringLiteral("300")) << 300;
+    }
+    void rememberedZoomIsHeldToItsRange()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, zoom);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plan.gpl"));
+        QVERIFY(QFile::copy(DemoWindow::DemoPath(), path));
+        {
+            const auto settings = CControlApp::OpenSettings();
+            settings->clear();
+            settings->beginWriteArray(QStringLiteral("PlanZoom"));
+            settings->setArrayIndex(0);
+            settings->setValue(QStringLiteral("Path"), path);
+            settings->setValue(QStringLiteral("Zoom"), stored);
+            settings->endArray();
+        }
+        DemoWindow w;
+        QVERIFY(w.Start(path));
+        QCOMPARE(w.view->Zoom(), zoom);
     }
 };
 
