@@ -11,6 +11,7 @@
 #include "trackplan/ITrackPlanObserver.h"
 #include "trackview/CTrackDoc.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -300,9 +301,9 @@ void CDocumentLayout::OnDriven(Loco &loco, const Srcp::DriveLoco &command)
 void CDocumentLayout::OnReport(const SrcpReport &report)
 {
     if (report.kind == SrcpKind::PowerState) {
-        const int power = report.PowerOn() ? PowerOn : PowerOff;
-        if (std::exchange(m_power, power) != power)
-            emit PowerChanged(power);
+        // Every report, changed or not: a phone that guessed wrong is put right.
+        m_power = report.PowerOn() ? PowerOn : PowerOff;
+        emit PowerChanged(m_power);
         return;
     }
     if (report.kind != SrcpKind::LocoState)
@@ -352,7 +353,8 @@ void CDocumentLayout::ApplyReport(Loco &loco, const SrcpGLInfo &info)
     } else {
         loco.emergency = false;
         loco.direction = info.direction != 0 ? 1 : 0;
-        loco.step = int(qBound<qint64>(0, data.StepFromReport(info.speed, info.vmax), data.Scale()));
+        loco.step =
+            int(std::clamp<qint64>(data.StepFromReport(info.speed, info.vmax), 0, qMax(0, data.Scale())));
         if (StepFromPhone(loco.phoneSpeed, data.Scale()) != loco.step)
             loco.phoneSpeed = PhoneFromStep(loco.step, data.Scale());
     }

@@ -18,6 +18,14 @@ template <class... Ts> struct Overloaded : Ts...
     using Ts::operator()...;
 };
 
+// An address as people write it: IPv4 also when the socket speaks IPv6.
+QString Readable(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
 // The parts of a locomotive's state line.
 QString FunctionText(int n, bool on)
 {
@@ -155,8 +163,8 @@ void CThrottleServer::OnNewConnection()
             // A row per refusal would let a stranger flood the log.
             if (!m_lastRefusalRow.isValid() || m_lastRefusalRow.elapsed() >= 1000) {
                 m_lastRefusalRow.start();
-                emit ControlRow(foreign ? ResString(IdsPhoneForeignRefused).arg(peer.toString())
-                                        : ResString(IdsPhoneTooMany).arg(peer.toString()).arg(kMaxClients),
+                emit ControlRow(foreign ? ResString(IdsPhoneForeignRefused).arg(Readable(peer))
+                                        : ResString(IdsPhoneTooMany).arg(Readable(peer)).arg(kMaxClients),
                                 1);
             }
             socket->abort();
@@ -166,7 +174,7 @@ void CThrottleServer::OnNewConnection()
         auto client = std::make_unique<Client>();
         client->serial = ++m_serial;
         client->socket = socket;
-        client->peer = peer.toString();
+        client->peer = Readable(peer);
         client->lastHeard.start();
         socket->setParent(this);
         socket->setReadBufferSize(kReadBuffer);

@@ -40,6 +40,15 @@ public:
     }
     // The lines not yet taken by WaitFor.
     QStringList Fresh() const { return lines.mid(m_taken); }
+    // The latest line beginning with prefix, empty when none came.
+    QString Last(const QString &prefix) const
+    {
+        for (qsizetype i = lines.size(); i-- > 0;) {
+            if (lines[i].startsWith(prefix))
+                return lines[i];
+        }
+        return {};
+    }
     bool WaitClosed(int timeout = 5000)
     {
         return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, timeout);

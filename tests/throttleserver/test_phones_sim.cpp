@@ -134,10 +134,11 @@ private slots:
         std::unique_ptr<Phone> phone = Driver();
         QVERIFY(phone);
         QVERIFY(phone->lines.contains(u"M0LS5<;>]\\[Licht]\\[F1]\\[Horn"_s));
+        phone->SendLine(u"M0AS5<;>R0"_s); // nothing is sent when it is so already
         phone->SendLine(u"M0AS5<;>R1"_s);
-        QVERIFY(WireHas(u"SET GL N1 5 1 0 0 0 3 0 0"_s));
+        QVERIFY(WireHas(u"SET GL N1 5 1 0 0 0 3 0 0 0"_s));
         phone->SendLine(u"M0AS5<;>V63"_s);
-        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 0 3 0 0"_s));
+        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 0 3 0 0 0"_s));
         // The window follows the simulator's report, as for any other throttle.
         QTRY_COMPARE(m_view->Slider()->value(), -14);
 
@@ -145,9 +146,9 @@ private slots:
         phone->SendLine(u"M0AS5<;>F10"_s);
         phone->SendLine(u"M0AS5<;>F00"_s);
         phone->SendLine(u"M0AS5<;>F12"_s);
-        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 1 3 0 1"_s));
+        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 1 3 0 1 0"_s));
         phone->SendLine(u"M0AS5<;>F02"_s);
-        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 1 3 0 0"_s));
+        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 1 3 0 0 0"_s));
         QTRY_VERIFY(m_view->FunctionButton(0)->isChecked());
 
         std::unique_ptr<Phone> second = std::make_unique<Phone>(m_server->Port());
@@ -158,12 +159,12 @@ private slots:
         QVERIFY(second->WaitFor(u"M1AL5<;>V63"_s));
         QVERIFY(second->WaitFor(u"M1AL5<;>R1"_s));
         second->SendLine(u"M1AL5<;>X"_s);
-        QVERIFY(WireHas(u"SET GL N1 5 2 0 0 1 3 0 0"_s));
+        QVERIFY(WireHas(u"SET GL N1 5 2 0 0 1 3 0 0 0"_s));
         QVERIFY(phone->WaitFor(u"M0AS5<;>V-1"_s));
         const qsizetype before = m_wire.size();
         second->SendLine(u"Q"_s);
         QVERIFY(second->WaitClosed());
-        QVERIFY(WireHas(u"SET GL N1 5 1 0 0 1 3 0 0"_s)); // Quit stops its locomotives
+        QVERIFY(WireHas(u"SET GL N1 5 1 0 0 1 3 0 0 0"_s)); // Quit stops its locomotives
         QCOMPARE(m_wire.size(), before + 1);
     }
 
@@ -204,13 +205,13 @@ private slots:
     {
         Phone phone(m_server->Port());
         QVERIFY(phone.WaitFor(u"PTT]\\[Turnouts}|{Turnout]\\[Closed}|{2]\\[Thrown}|{4"_s));
-        phone.SendLine(u"PPA0"_s);
-        QVERIFY(WireHas(u"SET POWER OFF"_s));
-        QVERIFY(phone.WaitFor(u"PPA0"_s));
-        QTRY_VERIFY(!m_view->PowerOn());
         phone.SendLine(u"PPA1"_s);
         QVERIFY(WireHas(u"SET POWER ON"_s));
-        QVERIFY(phone.WaitFor(u"PPA1"_s));
+        QTRY_COMPARE(phone.Last(u"PPA"_s), u"PPA1"_s);
+        phone.SendLine(u"PPA0"_s);
+        QVERIFY(WireHas(u"SET POWER OFF"_s));
+        QTRY_COMPARE(phone.Last(u"PPA"_s), u"PPA0"_s);
+        QTRY_VERIFY(!m_view->PowerOn());
     }
 
     void heartbeatStopsASilentPhone()
@@ -219,11 +220,11 @@ private slots:
         std::unique_ptr<Phone> silent = Driver();
         QVERIFY(watcher && silent);
         silent->SendLine(u"M0AS5<;>V126"_s);
-        QVERIFY(WireHas(u"SET GL N1 5 1 28 0 0 3 1 0"_s));
+        QVERIFY2(WireHas(u"SET GL N1 5 1 28 0 0 3 1 0 0"_s), qPrintable(m_wire.join(u'|')));
         m_wire.clear();
         silent->SendLine(u"*+"_s);
         QVERIFY(watcher->WaitFor(u"M7AS5<;>V-1"_s));
-        QCOMPARE(m_wire.first(), u"SET GL N1 5 2 0 0 0 3 1 0"_s);
+        QCOMPARE(m_wire.first(), u"SET GL N1 5 2 0 0 0 3 1 0 0"_s);
         QVERIFY(silent->WaitFor(u"M0-S5<;>"_s));
     }
 
