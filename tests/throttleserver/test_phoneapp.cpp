@@ -1,9 +1,12 @@
 #include "PhoneTestSupport.h"
+#include "app/CReplyDispatcher.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/RecordingContext.h"
 #include "throttleserver/CThrottleServer.h"
 #include "throttleserver/CThrottleService.h"
+#include "throttleserver/IServiceAnnouncer.h"
 
 #include <QLabel>
 #include <QStandardPaths>
@@ -39,6 +42,23 @@ void WritePhoneSettings(bool on, quint16 port)
     settings->setValue(u"Settings/PhoneServer"_s, on ? 1 : 0);
     settings->setValue(u"Settings/PhonePort"_s, port);
 }
+
+// Writes down what would be announced.
+class RecordingAnnouncer : public IServiceAnnouncer
+{
+public:
+    explicit RecordingAnnouncer(QStringList &calls)
+        : m_calls(calls)
+    {}
+    void Announce(const QString &name, const QString &type, quint16 port) override
+    {
+        m_calls.append(name + u' ' + type + u' ' + QString::number(port));
+    }
+    void Withdraw() override { m_calls.append(u"withdraw"_s); }
+
+private:
+    QStringList &m_calls;
+};
 
 } // namespace
 
@@ -87,6 +107,31 @@ private slots:
         QVERIFY(phone.WaitClosed());
         QVERIFY(!app.PhonePane()->isVisible());
         QVERIFY(!app.ThrottleService()->Server().IsListening());
+    }
+
+    void announcesWhileListening()
+    {
+        CSrcpConnection connection;
+        RecordingContext context;
+        CDocManager documents;
+        CReplyDispatcher dispatcher(connection, documents);
+        QStringList calls;
+        CThrottleService service(documents, context, dispatcher, std::make_unique<RecordingAnnouncer>(calls));
+        CAppSettings settings;
+        settings.phoneServer = true;
+        settings.phonePort = FreePort();
+        service.Apply(settings);
+        QVERIFY(service.Server().IsListening());
+        QCOMPARE(calls.size(), 2);
+        QVERIFY2(calls.last().startsWith(u"Quendrix auf "_s) &&
+                     calls.last().endsWith(u" _withrottle._tcp "_s + QString::number(settings.phonePort)),
+                 qPrintable(calls.last()));
+        service.Apply(settings); // unchanged: nothing happens
+        QCOMPARE(calls.size(), 2);
+        settings.phoneServer = false;
+        service.Apply(settings);
+        QCOMPARE(calls.last(), u"withdraw"_s);
+        QVERIFY(!service.Server().IsListening());
     }
 
     void busyPortIsReported()
