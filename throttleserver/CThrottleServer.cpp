@@ -340,7 +340,8 @@ void CThrottleServer::DropClient(Client *client, Leaving how)
     client->dropping = true;
     Row(IdsPhoneDisconnected, *client);
     client->socket->disconnect(this);
-    client->socket->disconnectFromHost();
+    if (client->socket->state() != QAbstractSocket::UnconnectedState)
+        client->socket->disconnectFromHost();
     QMetaObject::invokeMethod(
         this, [this, serial = client->serial] { RemoveClient(serial); }, Qt::QueuedConnection);
 }
@@ -351,7 +352,8 @@ void CThrottleServer::RemoveClient(quint64 serial)
                                  [serial](const std::unique_ptr<Client> &c) { return c->serial == serial; });
     if (it == m_clients.end())
         return;
-    (*it)->socket->abort();
+    if ((*it)->socket->state() != QAbstractSocket::UnconnectedState)
+        (*it)->socket->abort();
     (*it)->socket->deleteLater();
     m_clients.erase(it);
 }
