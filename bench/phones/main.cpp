@@ -11,7 +11,7 @@
 //   SRCP server, and whether each locomotive's commands arrived complete
 //   and in the order sent;
 // - the longest stall of the GUI thread's event loop (the longest gap
-//   between two ticks of a 10 ms timer, and the GUI thread's own work in
+//   between two ticks of a 1 ms timer, and the GUI thread's own work in
 //   it; the rest is time the shared machine gave to others);
 // - how long after the last change was sent the last command arrived.
 //
