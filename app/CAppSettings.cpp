@@ -22,6 +22,10 @@ const QString kTrackAutoSave = u"Settings/TrackAutoSave"_s;
 const QString kLogSystemRecords = u"Settings/LogSystemRecords"_s;
 const QString kLogFeedbackRecords = u"Settings/LogFeedbackRecords"_s;
 const QString kLogControlRecords = u"Settings/LogControlRecords"_s;
+const QString kPhoneServer = u"Settings/PhoneServer"_s;
+const QString kPhonePort = u"Settings/PhonePort"_s;
+const QString kPhoneHeartbeat = u"Settings/PhoneHeartbeat"_s;
+const QString kPhoneLocalOnly = u"Settings/PhoneLocalOnly"_s;
 
 // The stored integer, or nothing when the value is missing or no integer.
 std::optional<qlonglong> ReadInteger(const QSettings &settings, const QString &key)
@@ -54,6 +58,13 @@ int ReadPort(const QSettings &settings)
     if (!number || *number < CAppSettings::kPortMin || *number > CAppSettings::kPortMax)
         return CAppSettings::kDefaultPort;
     return int(*number);
+}
+
+// An integer in min..max, else the default.
+int ReadInRange(const QSettings &settings, const QString &key, int min, int max, int defaultValue)
+{
+    const auto number = ReadInteger(settings, key);
+    return number && *number >= min && *number <= max ? int(*number) : defaultValue;
 }
 
 int ReadBus(const QSettings &settings, const QString &key, int defaultValue)
@@ -142,6 +153,11 @@ CAppSettings CAppSettings::Read(const QSettings &settings)
     values.logSystemRecords = ReadLogLimit(settings, kLogSystemRecords);
     values.logFeedbackRecords = ReadLogLimit(settings, kLogFeedbackRecords);
     values.logControlRecords = ReadLogLimit(settings, kLogControlRecords);
+    values.phoneServer = ReadFlag(settings, kPhoneServer, values.phoneServer);
+    values.phonePort = ReadInRange(settings, kPhonePort, kPortMin, kPortMax, kDefaultPhonePort);
+    values.phoneHeartbeat =
+        ReadInRange(settings, kPhoneHeartbeat, kHeartbeatMin, kHeartbeatMax, kDefaultPhoneHeartbeat);
+    values.phoneLocalOnly = ReadFlag(settings, kPhoneLocalOnly, values.phoneLocalOnly);
     return values;
 }
 
@@ -150,6 +166,15 @@ void CAppSettings::Write(QSettings &settings) const
     WriteServer(settings);
     WriteTrackOptions(settings);
     WriteLogLimits(settings);
+    WritePhoneServer(settings);
+}
+
+void CAppSettings::WritePhoneServer(QSettings &settings) const
+{
+    settings.setValue(kPhoneServer, phoneServer ? 1 : 0);
+    settings.setValue(kPhonePort, phonePort);
+    settings.setValue(kPhoneHeartbeat, phoneHeartbeat);
+    settings.setValue(kPhoneLocalOnly, phoneLocalOnly ? 1 : 0);
 }
 
 void CAppSettings::WriteServer(QSettings &settings) const

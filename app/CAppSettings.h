@@ -34,6 +34,10 @@ public:
     static constexpr int kDefaultBus = 1;
     static constexpr int kBusMax = 255;
     static constexpr int kMaxBusName = 32;
+    static constexpr int kDefaultPhonePort = 12090;
+    static constexpr int kDefaultPhoneHeartbeat = 10;
+    static constexpr int kHeartbeatMin = 1;
+    static constexpr int kHeartbeatMax = 3600;
 
     // SrcpVersion: which protocol the server is spoken to in.
     enum class SrcpVersion
@@ -60,6 +64,8 @@ public:
     void WriteTrackOptions(QSettings &settings) const;
     // LogSystemRecords, LogFeedbackRecords, LogControlRecords.
     void WriteLogLimits(QSettings &settings) const;
+    // PhoneServer, PhonePort, PhoneHeartbeat, PhoneLocalOnly.
+    void WritePhoneServer(QSettings &settings) const;
 
     // A bounded, one-line form of any text meant as a server name.
     static QString SaneServerName(const QString &text);
@@ -84,6 +90,12 @@ public:
     int logSystemRecords = kDefaultLogLimit;
     int logFeedbackRecords = kDefaultLogLimit;
     int logControlRecords = kDefaultLogLimit;
+    // The server for phone throttles: off unless switched on; a port or
+    // heartbeat (seconds) out of range reads as the default.
+    bool phoneServer = false;                    // PhoneServer
+    int phonePort = kDefaultPhonePort;           // PhonePort, 1..65535
+    int phoneHeartbeat = kDefaultPhoneHeartbeat; // PhoneHeartbeat, kHeartbeatMin..kHeartbeatMax
+    bool phoneLocalOnly = true;                  // PhoneLocalOnly: peers of the local network only
 
     friend bool operator==(const CAppSettings &, const CAppSettings &) = default;
 };

@@ -3,6 +3,7 @@
 #include "app/CDlgOptionPage1.h"
 #include "app/CDlgOptionPage2.h"
 #include "app/CDlgOptionPage3.h"
+#include "app/CDlgOptionPage4.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
@@ -12,4 +13,5 @@ CDlgOptionSheet::CDlgOptionSheet(QWidget *parent)
     AddPage(new CDlgOptionPage1);
     AddPage(new CDlgOptionPage2);
     AddPage(new CDlgOptionPage3);
+    AddPage(new CDlgOptionPage4);
 }

@@ -2,7 +2,8 @@
 
 #include "app/CPropertySheet.h"
 
-// The settings command's sheet: server, track plan options and log limits.
+// The settings command's sheet: server, track plan options, log limits and
+// the phone throttles' server.
 // Each page reads the stored settings when it is first shown and, on OK,
 // writes its own values back (CAppSettings); a page never shown writes nothing
 // and Cancel writes nothing. The caller re-reads what it caches on OK:

@@ -52,6 +52,7 @@ void CReplyDispatcher::DispatchReplies()
                 if (document)
                     document->OnSrcpReport(*report);
             }
+            emit ReportDispatched(*report);
         }
         if (clock.nsecsElapsed() >= std::chrono::nanoseconds(kSlice).count()) {
             PostDrain();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "srcp/SrcpMessages.h"
+
 #include <QObject>
 #include <chrono>
 
@@ -27,6 +29,10 @@ public:
     // those open when its first report is handed out; one closed meanwhile
     // gets nothing more.
     void DispatchReplies();
+
+signals:
+    // Each report, once, after the documents had it.
+    void ReportDispatched(const SrcpReport &report);
 
 private:
     void PostDrain();

@@ -1,9 +1,11 @@
 #include "loco/CLocoDoc.h"
 
+#include "app/IAppContext.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CLocoFile.h"
 #include "loco/CLocoView.h"
 #include "resources/CommandIds.h"
+#include "srcp/ISrcpSink.h"
 
 CLocoDoc::CLocoDoc(CDocTemplate *docTemplate)
     : CDocument(docTemplate)
@@ -15,6 +17,21 @@ bool CLocoDoc::OnNewDocument()
         return false;
     SetTitle(m_data.m_strName);
     return true;
+}
+
+Srcp::LocoDecoder CLocoDoc::Decoder() const
+{
+    return {m_data.m_strProtocol, m_data.m_nAddress, m_data.m_nShownSteps, m_data.Scale(),
+            m_data.m_nFunctions};
+}
+
+void CLocoDoc::Drive(int direction, int speed, const std::array<bool, CLocoData::kFunctionCount> &functions)
+{
+    Srcp::DriveLoco command{Decoder(), direction, speed, functions[0] ? 1 : 0, {}};
+    for (size_t k = 0; k < command.functions.size(); ++k)
+        command.functions[k] = functions[k + 1] ? 1 : 0;
+    Context().CommandSink().Send(command);
+    emit Driven(command);
 }
 
 bool CLocoDoc::EditSettings(QWidget *parent)

@@ -2,6 +2,9 @@
 
 #include "app/CDocument.h"
 #include "loco/CLocoData.h"
+#include "srcp/SrcpCommand.h"
+
+#include <array>
 
 class CDlgLocoOptionSheet;
 class QWidget;
@@ -19,6 +22,14 @@ public:
     // Replaces the data as it stands, without marking the document modified.
     void SetData(const CLocoData &data) { m_data = data; }
 
+    // The locomotive as every command for it names it.
+    Srcp::LocoDecoder Decoder() const;
+    // Sends one drive command for the locomotive (direction 0, 1 or 2 for an
+    // emergency stop; speed in the slider's steps; F0..F8) through the
+    // context's command sink, then announces it (Driven). The throttle
+    // windows drive through here, and so does anyone driving as they do.
+    void Drive(int direction, int speed, const std::array<bool, CLocoData::kFunctionCount> &functions);
+
     // A new locomotive takes its name as title and is not modified.
     bool OnNewDocument() override;
 
@@ -35,6 +46,10 @@ public:
     void OnSrcpReport(const SrcpReport &report) override;
     // Every window asks for power and the locomotive, as when it was shown.
     void OnServerConnected() override;
+
+signals:
+    // A drive command for this locomotive was sent (Drive).
+    void Driven(const Srcp::DriveLoco &command);
 
 protected:
     LoadResult LoadFromFile(const QString &path) override;

@@ -206,7 +206,7 @@ void CLocoView::RefreshFromDocument()
     m_slider->setPageStep(1);
     ShowDrivingState();
 
-    Send(Srcp::QueryLoco{Decoder()});
+    Send(Srcp::QueryLoco{m_document->Decoder()});
     m_strInfo = ResString(IdsLocoInfo).arg(QString::number(data.m_nAddress), data.m_strProtocol);
 
     m_bPictureLoaded =
@@ -224,7 +224,7 @@ void CLocoView::RefreshFromDocument()
 void CLocoView::AskForState()
 {
     Send(Srcp::QueryPower{});
-    Send(Srcp::QueryLoco{Decoder()});
+    Send(Srcp::QueryLoco{m_document->Decoder()});
 }
 
 void CLocoView::Send(const SrcpCommand &command)
@@ -232,18 +232,9 @@ void CLocoView::Send(const SrcpCommand &command)
     m_document->Context().CommandSink().Send(command);
 }
 
-Srcp::LocoDecoder CLocoView::Decoder() const
-{
-    const CLocoData &data = m_document->Data();
-    return {data.m_strProtocol, data.m_nAddress, data.m_nShownSteps, data.Scale(), data.m_nFunctions};
-}
-
 void CLocoView::SendLocoCommand(int direction, int speed)
 {
-    Srcp::DriveLoco command{Decoder(), direction, speed, m_bFunction[0] ? 1 : 0, {}};
-    for (size_t k = 0; k < command.functions.size(); ++k)
-        command.functions[k] = m_bFunction[k + 1] ? 1 : 0;
-    Send(command);
+    m_document->Drive(direction, speed, m_bFunction);
     m_bEmergencyStopped = direction == 2;
     PutThumb(m_nSliderPos);
     ShowDrivingState();
@@ -381,21 +372,11 @@ void CLocoView::ApplyLocoReport(const SrcpGLInfo &info)
     const CLocoData &data = m_document->Data();
     if (info.address != data.m_nAddress)
         return;
-    const qint64 scale = data.Scale();
     const qint64 v = info.speed;
-    if (info.vmax == scale) {
-        if (data.m_nSpeedFeedback == 1)
-            m_slider->SetSelection(Thumb(-v), 0);
-        else
-            PutThumb(Thumb(-v));
-    } else if (info.vmax != 0) {
-        qint64 e = scale * v / info.vmax;
-        if (e == 0 && v != 0)
-            e = 1;
-        PutThumb(Thumb(-e));
-    } else {
-        PutThumb(Thumb(-v));
-    }
+    if (info.vmax == data.Scale() && data.m_nSpeedFeedback == 1)
+        m_slider->SetSelection(Thumb(-v), 0);
+    else
+        PutThumb(Thumb(-data.StepFromReport(v, info.vmax)));
     SetFunctionLook(0, info.f0 != 0);
     for (int k = 1; k <= qMin(info.count, 8); ++k)
         SetFunctionLook(k, info.functions[k - 1] != 0);

@@ -92,7 +92,6 @@ private:
     void BuildForm();
     QPushButton *AddButton(int id, const QString &text, QBoxLayout *column);
     void Send(const SrcpCommand &command);
-    Srcp::LocoDecoder Decoder() const;
     void SendLocoCommand(int direction, int speed);
     void PutThumb(int pos);
     void OnSliderScroll();

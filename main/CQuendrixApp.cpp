@@ -7,8 +7,22 @@
 #include "loco/CLocoDoc.h"
 #include "loco/LocoDocTemplate.h"
 #include "resources/CommandIds.h"
+#include "throttleserver/CAvahiAnnouncer.h"
+#include "throttleserver/CThrottleService.h"
 #include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
+
+#include <QLabel>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+CQuendrixApp::CQuendrixApp() = default;
+
+// Phones are let go while the documents they drive still exist.
+CQuendrixApp::~CQuendrixApp()
+{
+    m_throttles.reset();
+}
 
 void CQuendrixApp::RegisterTemplates()
 {
@@ -41,7 +55,32 @@ void CQuendrixApp::CreateBars(CMainFrame &frame)
     connect(this, &CControlApp::SystemMessage, m_logBar, [bar = m_logBar](const QString &text, int severity) {
         bar->AddRecord(text, CLogBar::System, severity);
     });
+    CreateThrottleService(frame);
     // A first start's sizes; a saved layout replaces them.
     frame.resizeDocks({m_overviewBar}, {kOverviewWidth}, Qt::Horizontal);
     frame.resizeDocks({m_logBar}, {kLogHeight}, Qt::Vertical);
+}
+
+void CQuendrixApp::CreateThrottleService(CMainFrame &frame)
+{
+    // Tests never announce anything on the network.
+    std::unique_ptr<IServiceAnnouncer> announcer;
+    if (!QStandardPaths::isTestModeEnabled())
+        announcer = std::make_unique<CAvahiAnnouncer>();
+    m_throttles = std::make_unique<CThrottleService>(DocManager(), *this, Dispatcher(), std::move(announcer));
+    m_phonePane = new QLabel(&frame);
+    m_phonePane->setObjectName(QStringLiteral("PhonePane"));
+    m_phonePane->hide();
+    frame.statusBar()->addPermanentWidget(m_phonePane);
+    connect(m_throttles.get(), &CThrottleService::StatusChanged, m_phonePane,
+            [pane = m_phonePane](const QString &text) {
+                pane->setText(text);
+                pane->setVisible(!text.isEmpty());
+            });
+    connect(m_throttles.get(), &CThrottleService::ControlRow, m_logBar,
+            [bar = m_logBar](const QString &text, int severity) {
+                bar->AddRecord(text, CLogBar::Control, severity);
+            });
+    connect(m_throttles.get(), &CThrottleService::SystemRow, this, &CControlApp::SystemMessage);
+    connect(this, &CControlApp::SettingsChanged, m_throttles.get(), &CThrottleService::Apply);
 }

@@ -3,7 +3,11 @@
 #include "app/CControlApp.h"
 #include "bars/COverviewBar.h"
 
+#include <memory>
+
 class CLogBar;
+class CThrottleService;
+class QLabel;
 
 // The program as it runs: the application shell with the track plan and
 // locomotive document types, the overview and the log window.
@@ -12,6 +16,9 @@ class CQuendrixApp : public CControlApp
     Q_OBJECT
 
 public:
+    CQuendrixApp();
+    ~CQuendrixApp() override;
+
     // The bars' sizes on a first start.
     static constexpr int kOverviewWidth = 200;
     static constexpr int kLogHeight = 150;
@@ -20,6 +27,12 @@ public:
     CLogBar *LogBar() const { return m_logBar; }
     // The overview window, once the main frame exists.
     COverviewBar *OverviewBar() const { return m_overviewBar; }
+    // The phone throttles' server, once the main frame exists; it follows
+    // the settings (off unless switched on) and, outside test mode,
+    // announces itself on the local network.
+    CThrottleService *ThrottleService() const { return m_throttles.get(); }
+    // The status bar's pane with the address phones use (hidden while off).
+    QLabel *PhonePane() const { return m_phonePane; }
     // How the overview tells track plans and locomotives apart.
     static COverviewBar::Kinds OverviewKinds();
 
@@ -28,6 +41,10 @@ protected:
     void CreateBars(CMainFrame &frame) override;
 
 private:
+    void CreateThrottleService(CMainFrame &frame);
+
     CLogBar *m_logBar = nullptr;
     COverviewBar *m_overviewBar = nullptr;
+    std::unique_ptr<CThrottleService> m_throttles;
+    QLabel *m_phonePane = nullptr;
 };

@@ -14,6 +14,7 @@ enum DialogId : int
     IddOptionsServer = 160,
     IddOptionsTrackPlan = 125,
     IddOptionsGeneral = 162,
+    IddOptionsPhones = 184,
 
     // Turnout, three-way turnout and signal sheets
     IddTurnoutDigital = 148,

@@ -27,6 +27,7 @@ constexpr Entry kTable[] = {
 #include "resources/strings/loco.inc"
 #include "resources/strings/menus.inc"
 #include "resources/strings/srcp.inc"
+#include "resources/strings/throttleserver.inc"
 #include "resources/strings/trackplan.inc"
 #include "resources/strings/trackview.inc"
 };

@@ -34,6 +34,7 @@ private slots:
     void absurdStoredValuesShownInRange();
     void okWithoutVisitingWritesOnlyServerPage();
     void visitedPagesWriteTheirValues();
+    void phonePageWritesItsValues();
     void cancelWritesNothing();
     void badNumbersRefused_data();
     void badNumbersRefused();
@@ -113,13 +114,14 @@ void TestOptionSheet::defaultsShown()
     Open();
     QCOMPARE(m_sheet->windowTitle(), u"Einstellungen"_s);
     QTabBar *bar = m_sheet->findChild<QTabWidget *>()->tabBar();
-    QCOMPARE(bar->count(), 3);
+    QCOMPARE(bar->count(), 4);
     QCOMPARE(bar->tabText(0), u"Server-Einstellungen"_s);
     QCOMPARE(bar->tabText(1), u"Gleisplan - Optionen"_s);
     QCOMPARE(bar->tabText(2), u"allgemeines"_s);
+    QCOMPARE(bar->tabText(3), u"Handregler"_s);
     // Every tab in sight, none behind scroll arrows.
-    QVERIFY2(bar->tabRect(2).right() < bar->width(),
-             qPrintable(u"%1 > %2"_s.arg(bar->tabRect(2).right()).arg(bar->width())));
+    QVERIFY2(bar->tabRect(3).right() < bar->width(),
+             qPrintable(u"%1 > %2"_s.arg(bar->tabRect(3).right()).arg(bar->width())));
 
     QCOMPARE(Text(u"ServerName"_s), QString());
     QCOMPARE(Text(u"PortNumber"_s), u"12345"_s);
@@ -133,6 +135,11 @@ void TestOptionSheet::defaultsShown()
     QCOMPARE(Text(u"LogSystemRecords"_s), u"100"_s);
     QCOMPARE(Text(u"LogFeedbackRecords"_s), u"100"_s);
     QCOMPARE(Text(u"LogControlRecords"_s), u"100"_s);
+    ShowPage(3);
+    QVERIFY(!Find<QCheckBox>(u"PhoneServer"_s)->isChecked());
+    QCOMPARE(Text(u"PhonePort"_s), u"12090"_s);
+    QCOMPARE(Text(u"PhoneHeartbeat"_s), u"10"_s);
+    QVERIFY(Find<QCheckBox>(u"PhoneLocalOnly"_s)->isChecked());
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -247,6 +254,27 @@ void TestOptionSheet::visitedPagesWriteTheirValues()
     QCOMPARE(settings.value(u"LogControlRecords"_s).toInt(), 10);
 }
 
+void TestOptionSheet::phonePageWritesItsValues()
+{
+    Open();
+    ShowPage(3);
+    ClickIndicator(Find<QCheckBox>(u"PhoneServer"_s));
+    Find<QLineEdit>(u"PhonePort"_s)->setText(u"12091"_s);
+    Find<QLineEdit>(u"PhoneHeartbeat"_s)->setText(u"4"_s);
+    ClickIndicator(Find<QCheckBox>(u"PhoneLocalOnly"_s));
+    QTest::mouseClick(m_sheet->OkButton(), Qt::LeftButton);
+    QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
+
+    QSettings settings = Stored();
+    settings.beginGroup(u"Settings"_s);
+    QCOMPARE(settings.value(u"PhoneServer"_s).toInt(), 1);
+    QCOMPARE(settings.value(u"PhonePort"_s).toInt(), 12091);
+    QCOMPARE(settings.value(u"PhoneHeartbeat"_s).toInt(), 4);
+    QCOMPARE(settings.value(u"PhoneLocalOnly"_s).toInt(), 0);
+    QVERIFY(settings.contains(u"PortNumber"_s)); // the first page, always shown
+    QVERIFY(!settings.contains(u"TrackAutoClose"_s));
+}
+
 void TestOptionSheet::cancelWritesNothing()
 {
     Open();
@@ -282,6 +310,10 @@ void TestOptionSheet::badNumbersRefused_data()
     QTest::newRow("feedback 1001, leaving the page")
         << 2 << u"LogFeedbackRecords"_s << u"1001"_s << limit << true;
     QTest::newRow("control text") << 2 << u"LogControlRecords"_s << u"hundert"_s << noNumber << false;
+    QTest::newRow("phone port 0") << 3 << u"PhonePort"_s << u"0"_s << port << false;
+    QTest::newRow("heartbeat 0, leaving the page")
+        << 3 << u"PhoneHeartbeat"_s << u"0"_s << u"Geben Sie bitte eine ganze Zahl zwischen 1 und 3600 ein."_s
+        << true;
 }
 
 void TestOptionSheet::badNumbersRefused()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/CAppSettings.h"
+#include "app/CPropertyPage.h"
+
+class CSpinButton;
+class QCheckBox;
+class QLineEdit;
+
+// "Handregler": the server for phone throttles: on or off, its port, the
+// heartbeat interval and whether only the local network may connect. The
+// program applies the values as soon as the sheet closed with OK.
+class CDlgOptionPage4 : public CPropertyPage
+{
+    Q_OBJECT
+
+public:
+    CDlgOptionPage4();
+
+protected:
+    void OnInitDialog() override;
+    bool OnKillActive() override;
+    bool OnOK() override;
+
+private:
+    // Read when the page is built; only this page's values are written.
+    CAppSettings m_values;
+    QCheckBox *m_serverCheck = nullptr;
+    QLineEdit *m_portEdit = nullptr;
+    CSpinButton *m_portSpin = nullptr;
+    QLineEdit *m_heartbeatEdit = nullptr;
+    CSpinButton *m_heartbeatSpin = nullptr;
+    QCheckBox *m_localOnlyCheck = nullptr;
+};

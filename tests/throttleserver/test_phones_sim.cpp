@@ -1,0 +1,251 @@
+#include "PhoneTestSupport.h"
+#include "app/CDocManager.h"
+#include "app/CDocTemplate.h"
+#include "app/CReplyDispatcher.h"
+#include "loco/CLocoDoc.h"
+#include "loco/CLocoView.h"
+#include "loco/CSpeedSlider.h"
+#include "loco/LocoDocTemplate.h"
+#include "srcp/CSrcpConnection.h"
+#include "tests/support/RecordingContext.h"
+#include "tests/support/Simulator.h"
+#include "throttleserver/CDocumentLayout.h"
+#include "throttleserver/CThrottleServer.h"
+#include "trackview/CTrackDoc.h"
+#include "trackview/TrackDocTemplate.h"
+
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Phones against the layout simulator: a phone drives an open locomotive
+// and switches an open plan's turnout; what reaches the SRCP wire is what
+// the windows would send, and the simulator's reports come back to the
+// phones and the windows alike.
+class TestPhonesSim : public QObject
+{
+    Q_OBJECT
+
+    Simulator m_sim;
+    CSrcpConnection m_connection;
+    RecordingContext m_context;
+    CDocManager m_documents;
+    CReplyDispatcher m_dispatcher{m_connection, m_documents};
+    CLocoDoc *m_loco = nullptr;
+    CTrackDoc *m_plan = nullptr;
+    std::unique_ptr<CLocoView> m_view;
+    std::unique_ptr<CDocumentLayout> m_layout;
+    std::unique_ptr<CThrottleServer> m_server;
+    QStringList m_wire; // command lines as handed to the socket
+
+    bool WireHas(const QString &line)
+    {
+        return QTest::qWaitFor([&] { return m_wire.contains(line); }, 5000);
+    }
+
+    std::unique_ptr<Phone> Driver(QChar throttle = u'0')
+    {
+        auto phone = std::make_unique<Phone>(m_server->Port());
+        if (!phone->WaitFor(u"PTT]\\[Turnouts}|{Turnout]\\[Closed}|{2]\\[Thrown}|{4"_s))
+            return nullptr;
+        const QString t(throttle);
+        phone->SendLine(u"M"_s + t + u"+S5<;>S5"_s);
+        if (!phone->WaitFor(u"M"_s + t + u"AS5<;>s2"_s))
+            return nullptr;
+        return phone;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_sim.Start());
+        const QString host = u"127.0.0.1"_s;
+        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Command, host, m_sim.Port(0)), 0);
+        QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Info, host, m_sim.Port(2)), 0);
+        connect(&m_connection, &CSrcpConnection::LineSent, this,
+                [this](const QString &line) { m_wire.append(line); });
+        m_context.sink = &m_connection;
+        m_documents.SetContext(&m_context);
+        CDocTemplate *plans = m_documents.AddDocTemplate(MakeTrackDocTemplate());
+        CDocTemplate *locos = m_documents.AddDocTemplate(MakeLocoDocTemplate());
+
+        m_loco = static_cast<CLocoDoc *>(locos->AddDocument(locos->CreateDocument()));
+        CLocoData data;
+        data.m_strName = u"BR 212"_s;
+        data.m_strProtocol = u"N1"_s;
+        data.m_nAddress = 5;
+        data.m_nDecoderSteps = 28;
+        data.m_nFunctions = 3;
+        data.m_strFunctionName[0] = u"Licht"_s;
+        data.m_strFunctionName[2] = u"Horn"_s;
+        data.m_bMomentary[2] = 1;
+        m_loco->SetData(data);
+        m_view = std::make_unique<CLocoView>(m_loco);
+        m_loco->AddView(m_view.get());
+        m_view->OnInitialUpdate();
+        m_view->show();
+
+        m_plan = static_cast<CTrackDoc *>(plans->AddDocument(plans->CreateDocument()));
+        m_plan->SetTitle(u"Bahnhof"_s);
+        QVERIFY(m_plan->Plan().NewPlan(3, 1));
+        auto turnout = std::make_unique<CTrackTurnout>();
+        turnout->Manual = 0;
+        turnout->Number = 12;
+        turnout->DecoderType = 1;
+        m_plan->Plan().Place(1, 0, std::move(turnout));
+        auto manual = std::make_unique<CTrackTurnout>(); // hand-operated: no phone switches it
+        manual->Number = 13;
+        m_plan->Plan().Place(2, 0, std::move(manual));
+
+        m_layout = std::make_unique<CDocumentLayout>(m_documents, m_context, m_dispatcher);
+        m_server = std::make_unique<CThrottleServer>(*m_layout);
+        CThrottleServer::Options options;
+        options.address = QHostAddress::LocalHost;
+        options.port = 0;
+        options.heartbeat = std::chrono::milliseconds(300);
+        QVERIFY(m_server->Start(options));
+    }
+    void cleanupTestCase()
+    {
+        m_server.reset();
+        m_layout.reset();
+        if (m_view)
+            m_loco->RemoveView(m_view.get());
+        m_view.reset();
+        m_connection.CloseAll();
+    }
+
+    void greetsWithRosterAndTurnouts()
+    {
+        Phone phone(m_server->Port());
+        QVERIFY(phone.WaitFor(u"PTL]\\[P1:12}|{Bahnhof: Weiche 12}|{4"_s));
+        QCOMPARE(phone.lines.first(), u"VN2.0"_s);
+        QCOMPARE(phone.lines.at(1), u"RL1]\\[BR 212}|{5}|{S"_s);
+        phone.SendLine(u"M0+S6<;>S6"_s);
+        QVERIFY(phone.WaitFor(u"HMKeine geöffnete Lok hat die Adresse 6."_s));
+    }
+
+    void drivesByKeyAndByName()
+    {
+        std::unique_ptr<Phone> phone = Driver();
+        QVERIFY(phone);
+        QVERIFY(phone->lines.contains(u"M0LS5<;>]\\[Licht]\\[F1]\\[Horn"_s));
+        phone->SendLine(u"M0AS5<;>R0"_s); // nothing is sent when it is so already
+        phone->SendLine(u"M0AS5<;>R1"_s);
+        QVERIFY(WireHas(u"SET GL N1 5 1 0 0 0 3 0 0 0"_s));
+        phone->SendLine(u"M0AS5<;>V63"_s);
+        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 0 3 0 0 0"_s));
+        // The window follows the simulator's report, as for any other throttle.
+        QTRY_COMPARE(m_view->Slider()->value(), -14);
+
+        // F0 latches, Horn (momentary) sounds while pressed.
+        phone->SendLine(u"M0AS5<;>F10"_s);
+        phone->SendLine(u"M0AS5<;>F00"_s);
+        phone->SendLine(u"M0AS5<;>F12"_s);
+        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 1 3 0 1 0"_s));
+        phone->SendLine(u"M0AS5<;>F02"_s);
+        QVERIFY(WireHas(u"SET GL N1 5 1 14 0 1 3 0 0 0"_s));
+        QTRY_VERIFY(m_view->FunctionButton(0)->isChecked());
+
+        std::unique_ptr<Phone> second = std::make_unique<Phone>(m_server->Port());
+        QVERIFY(second->WaitFor(u"VN2.0"_s));
+        second->SendLine(u"M1+L5<;>EBR 212"_s);
+        QVERIFY(second->WaitFor(u"M1+L5<;>"_s));
+        QVERIFY(second->WaitFor(u"M1AL5<;>F10"_s));
+        QVERIFY(second->WaitFor(u"M1AL5<;>V63"_s));
+        QVERIFY(second->WaitFor(u"M1AL5<;>R1"_s));
+        second->SendLine(u"M1AL5<;>X"_s);
+        QVERIFY(WireHas(u"SET GL N1 5 2 0 0 1 3 0 0 0"_s));
+        QVERIFY(phone->WaitFor(u"M0AS5<;>V-1"_s));
+        const qsizetype before = m_wire.size();
+        second->SendLine(u"Q"_s);
+        QVERIFY(second->WaitClosed());
+        QVERIFY(WireHas(u"SET GL N1 5 1 0 0 1 3 0 0 0"_s)); // Quit stops its locomotives
+        QCOMPARE(m_wire.size(), before + 1);
+    }
+
+    void followsTheWindowAndOtherThrottles()
+    {
+        std::unique_ptr<Phone> phone = Driver();
+        QVERIFY(phone);
+        QTest::mouseClick(m_view->FunctionButton(1), Qt::LeftButton);
+        QVERIFY(phone->WaitFor(u"M0AS5<;>F11"_s));
+        QTest::mouseClick(static_cast<QPushButton *>(m_view->Control(CLocoView::IdEmergencyStop)),
+                          Qt::LeftButton);
+        QVERIFY(phone->WaitFor(u"M0AS5<;>V-1"_s));
+        // Another throttle on the server, seen only through its report (V_max 28).
+        m_connection.SendLine(u"SET GL N1 5 1 20 28 0 3 1 0"_s);
+        QVERIFY(phone->WaitFor(u"M0AS5<;>V90"_s));
+        QVERIFY(phone->Fresh().isEmpty() || !phone->Fresh().contains(u"M0AS5<;>V-1"_s));
+    }
+
+    void switchesTurnoutsAsAClickDoes()
+    {
+        Phone phone(m_server->Port());
+        QVERIFY(phone.WaitFor(u"PTL]\\[P1:12}|{Bahnhof: Weiche 12}|{4"_s));
+        phone.SendLine(u"PTACP1:12"_s);
+        QVERIFY(WireHas(u"SET GA N 12 1 1 50"_s));
+        QVERIFY(phone.WaitFor(u"PTA2P1:12"_s));
+        QVERIFY(m_plan->IsModified());
+        const qsizetype before = m_wire.size();
+        phone.SendLine(u"PTACP1:12"_s); // closed already: nothing to do
+        phone.SendLine(u"PTATP1:13"_s); // the manual one is not offered
+        QVERIFY(phone.WaitFor(u"HMDie Weiche P1:13 ist in keinem geöffneten Gleisplan."_s));
+        QCOMPARE(m_wire.size(), before);
+        phone.SendLine(u"PTA2P1:12"_s);
+        QVERIFY(WireHas(u"SET GA N 12 0 1 50"_s));
+        QVERIFY(phone.WaitFor(u"PTA4P1:12"_s));
+    }
+
+    void switchesPower()
+    {
+        Phone phone(m_server->Port());
+        QVERIFY(phone.WaitFor(u"PTT]\\[Turnouts}|{Turnout]\\[Closed}|{2]\\[Thrown}|{4"_s));
+        phone.SendLine(u"PPA1"_s);
+        QVERIFY(WireHas(u"SET POWER ON"_s));
+        QTRY_COMPARE(phone.Last(u"PPA"_s), u"PPA1"_s);
+        phone.SendLine(u"PPA0"_s);
+        QVERIFY(WireHas(u"SET POWER OFF"_s));
+        QTRY_COMPARE(phone.Last(u"PPA"_s), u"PPA0"_s);
+        QTRY_VERIFY(!m_view->PowerOn());
+    }
+
+    void heartbeatStopsASilentPhone()
+    {
+        std::unique_ptr<Phone> watcher = Driver(u'7');
+        std::unique_ptr<Phone> silent = Driver();
+        QVERIFY(watcher && silent);
+        silent->SendLine(u"M0AS5<;>V126"_s);
+        QVERIFY2(WireHas(u"SET GL N1 5 1 28 0 0 3 1 0 0"_s), qPrintable(m_wire.join(u'|')));
+        m_wire.clear();
+        silent->SendLine(u"*+"_s);
+        QVERIFY(watcher->WaitFor(u"M7AS5<;>V-1"_s));
+        QCOMPARE(m_wire.first(), u"SET GL N1 5 2 0 0 0 3 1 0 0"_s);
+        QVERIFY(silent->WaitFor(u"M0-S5<;>"_s));
+    }
+
+    void closedDocumentsAreGone()
+    {
+        std::unique_ptr<Phone> phone = Driver();
+        QVERIFY(phone);
+        m_documents.CloseDocument(m_plan);
+        QVERIFY(phone->WaitFor(u"PTL"_s));
+        phone->SendLine(u"PTATP1:12"_s);
+        QVERIFY(phone->WaitFor(u"HMDie Weiche P1:12 ist in keinem geöffneten Gleisplan."_s));
+        m_loco->RemoveView(m_view.get());
+        m_view.reset();
+        m_documents.CloseDocument(m_loco);
+        QVERIFY(phone->WaitFor(u"M0-S5<;>"_s));
+        QVERIFY(phone->WaitFor(u"RL0"_s));
+        phone->SendLine(u"M0AS5<;>V10"_s);
+        phone->SendLine(u"M0+S5<;>S5"_s);
+        QVERIFY(phone->WaitFor(u"HMKeine geöffnete Lok hat die Adresse 5."_s));
+    }
+};
+
+QTEST_MAIN(TestPhonesSim)
+#include "test_phones_sim.moc"
