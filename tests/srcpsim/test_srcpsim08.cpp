@@ -374,6 +374,9 @@ private slots:
             QTRY_VERIFY(rude.Started());
             rude.Send(QByteArray("\0\xff\x01\r\r\n\n", 7) + QByteArray(1024 * 1024, 'z') +
                       "\nSET 1 POWER ON\n");
+            // Aborting drops what the simulator has not read yet: the line
+            // after the garbage must have been taken first.
+            QTRY_VERIFY_WITH_TIMEOUT(info.AfterGo().contains(u"100 INFO 1 POWER ON "_s), 10000);
             rude.Send(QByteArray(3 * 1024 * 1024, '\0'));
             QVERIFY(rude.Socket().waitForBytesWritten(10000) || rude.Socket().bytesToWrite() == 0);
             rude.Socket().abort();
