@@ -32,6 +32,18 @@ void Outline(QPainter &p, const QColor &fill)
     p.setBrush(fill);
 }
 
+// A closed shape through `corners`, filled and outlined in ink with round
+// joins.
+void RoundOutlined(QPainter &p, const QPolygonF &corners, const QColor &fill)
+{
+    QPainterPath shape;
+    shape.addPolygon(corners);
+    shape.closeSubpath();
+    Outline(p, fill);
+    p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+    p.drawPath(shape);
+}
+
 // A sheet of paper with its top right corner folded over.
 void Sheet(QPainter &p, qreal x, qreal y, qreal w, qreal h, const QColor &fill = kPaper)
 {
@@ -177,18 +189,8 @@ void PaintTool(QPainter &p, int id)
     const QPointF left(0, 7.5), right(16, 7.5), fork(5, 7.5);
     switch (id) {
     case IdToolSelect: {
-        QPainterPath arrow;
-        arrow.moveTo(3.5, 0.5);
-        arrow.lineTo(3.5, 12.5);
-        arrow.lineTo(6.5, 9.5);
-        arrow.lineTo(9, 14.5);
-        arrow.lineTo(11, 13.5);
-        arrow.lineTo(8.5, 8.5);
-        arrow.lineTo(12.5, 8.5);
-        arrow.closeSubpath();
-        Outline(p, kPaper);
-        p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-        p.drawPath(arrow);
+        RoundOutlined(p, {{3.5, 0.5}, {3.5, 12.5}, {6.5, 9.5}, {9, 14.5}, {11, 13.5}, {8.5, 8.5}, {12.5, 8.5}},
+                      kPaper);
         break;
     }
     case IdToolEmpty:
@@ -258,16 +260,7 @@ void PaintMode(QPainter &p, int id)
         break;
     case IdModeTrackEditor: {
         Track(p, QPointF(0, 12), QPointF(16, 12));
-        QPainterPath pencil;
-        pencil.moveTo(5.5, 9.5);
-        pencil.lineTo(6.5, 6.5);
-        pencil.lineTo(12.5, 0.5);
-        pencil.lineTo(14.5, 2.5);
-        pencil.lineTo(8.5, 8.5);
-        pencil.closeSubpath();
-        Outline(p, kFolder);
-        p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-        p.drawPath(pencil);
+        RoundOutlined(p, {{5.5, 9.5}, {6.5, 6.5}, {12.5, 0.5}, {14.5, 2.5}, {8.5, 8.5}}, kFolder);
         break;
     }
     case IdModeDigitalEditor:
