@@ -7,7 +7,7 @@
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/ITrackPlanObserver.h"
 
-#include <QMultiHash>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +47,48 @@ QTreeWidgetItem *MakeItem(int marker, const QString &text)
 QPoint Written(const QPoint &cell)
 {
     return cell + QPoint(1, 1);
+}
+
+// What a turnout or signal entry says. A large plan lists hundreds of
+// thousands of them, so each is kept in these 16 bytes and gets an item only
+// while its category is open.
+struct ElementEntry
+{
+    int32_t first = -1;
+    int32_t second = -1;
+    uint16_t column = 0; // as written: column + 1
+    uint16_t row = 0;
+    int32_t kind = 0;
+};
+static_assert(CTrackPlan::MaxSide <= 0xFFFF, "a written position fits 16 bits");
+static_assert(sizeof(ElementEntry) == 16);
+
+ElementEntry EntryOf(const CTrackElement &element)
+{
+    const QPoint at = Written(element.GetPosition());
+    const int kind = element.GetKind();
+    return {element.DecoderNumber(0), kind == Kind3WayTurnout ? element.DecoderNumber(1) : -1,
+            uint16_t(at.x()), uint16_t(at.y()), kind};
+}
+
+QString EntryText(const ElementEntry &entry)
+{
+    const int x = entry.column;
+    const int y = entry.row;
+    const bool manual = entry.first == -1;
+    switch (entry.kind) {
+    case KindTurnout:
+        return manual ? ResString(IdsOverviewManualTurnout).arg(x).arg(y)
+                      : ResString(IdsOverviewTurnout).arg(entry.first).arg(x).arg(y);
+    case Kind3WayTurnout:
+        return manual ? ResString(IdsOverviewManual3Way).arg(x).arg(y)
+                      : ResString(IdsOverview3Way).arg(entry.first).arg(entry.second).arg(x).arg(y);
+    case KindSignal:
+        return manual ? ResString(IdsOverviewUndefinedSignal).arg(x).arg(y)
+                      : ResString(IdsOverviewSignal).arg(entry.first).arg(x).arg(y);
+    default:
+        return {};
+    }
 }
 
 // "... (x,y" with everything from the closing ")" already cut off.
@@ -109,15 +151,13 @@ struct CTrackPlanTree::Plan
     QMetaObject::Connection destroyed;
     QTreeWidgetItem *top = nullptr;
     std::array<QTreeWidgetItem *, kCategories.size()> categories{};
-    // The turnout and the signal entries by the position their text names,
-    // so that an edit finds its entry without reading every text. Among
-    // entries naming the same position the earliest made comes first in its
-    // category (entries are only appended), and QMultiHash lists it last.
-    QMultiHash<QPoint, QTreeWidgetItem *> turnouts;
-    QMultiHash<QPoint, QTreeWidgetItem *> signalEntries;
+    // The turnout and the signal entries in their category's order; while
+    // the category is open, its items are these entries, one to one.
+    std::vector<ElementEntry> turnouts;
+    std::vector<ElementEntry> signalEntries;
 
     QTreeWidgetItem *Category(Marker marker) const { return categories[size_t(marker - TurnoutsCategory)]; }
-    QMultiHash<QPoint, QTreeWidgetItem *> *Entries(Marker category)
+    std::vector<ElementEntry> *Entries(Marker category)
     {
         return category == TurnoutsCategory  ? &turnouts
                : category == SignalsCategory ? &signalEntries
@@ -127,7 +167,10 @@ struct CTrackPlanTree::Plan
 
 CTrackPlanTree::CTrackPlanTree(QWidget *parent)
     : COverviewTree(parent)
-{}
+{
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { ShowEntries(item, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) { ShowEntries(item, false); });
+}
 
 CTrackPlanTree::~CTrackPlanTree()
 {
@@ -154,25 +197,7 @@ QTreeWidgetItem *CTrackPlanTree::Category(const CDocument *document, Marker cate
 
 QString CTrackPlanTree::ElementText(const CTrackElement &element)
 {
-    const QPoint at = Written(element.GetPosition());
-    const int first = element.DecoderNumber(0);
-    switch (element.GetKind()) {
-    case KindTurnout:
-        return first == -1 ? ResString(IdsOverviewManualTurnout).arg(at.x()).arg(at.y())
-                           : ResString(IdsOverviewTurnout).arg(first).arg(at.x()).arg(at.y());
-    case Kind3WayTurnout:
-        return first == -1 ? ResString(IdsOverviewManual3Way).arg(at.x()).arg(at.y())
-                           : ResString(IdsOverview3Way)
-                                 .arg(first)
-                                 .arg(element.DecoderNumber(1))
-                                 .arg(at.x())
-                                 .arg(at.y());
-    case KindSignal:
-        return first == -1 ? ResString(IdsOverviewUndefinedSignal).arg(at.x()).arg(at.y())
-                           : ResString(IdsOverviewSignal).arg(first).arg(at.x()).arg(at.y());
-    default:
-        return {};
-    }
+    return EntryText(EntryOf(element));
 }
 
 QString CTrackPlanTree::LinkText(const CTrackPlan &plan, const CTurnoutLink &link)
@@ -227,15 +252,13 @@ void CTrackPlanTree::AddPlanItem(CDocument *document, CTrackPlan &plan)
 
     // The items are made before the plan's item joins the tree, so the tree
     // takes note of the whole plan once.
-    QList<QTreeWidgetItem *> turnouts;
-    QList<QTreeWidgetItem *> signalItems;
     for (const CTrackElement *element : plan.Accessories()) {
-        const Marker category = ElementCategory(element->GetKind());
-        if (!category)
-            continue;
-        QTreeWidgetItem *item = MakeItem(EntryMarker(category), ElementText(*element));
-        (category == TurnoutsCategory ? turnouts : signalItems).append(item);
-        entry->Entries(category)->insert(Written(element->GetPosition()), item);
+        if (const Marker category = ElementCategory(element->GetKind()))
+            entry->Entries(category)->push_back(EntryOf(*element));
+    }
+    for (const Marker category : {TurnoutsCategory, SignalsCategory}) {
+        entry->Entries(category)->shrink_to_fit();
+        ShowIndicator(*entry, category);
     }
     QList<QTreeWidgetItem *> links;
     for (const CTurnoutLink &link : plan.Links())
@@ -243,9 +266,7 @@ void CTrackPlanTree::AddPlanItem(CDocument *document, CTrackPlan &plan)
     QList<QTreeWidgetItem *> blocks;
     for (const CFeedbackBlock *block : plan.FeedbackBlocks().Blocks())
         blocks.append(MakeItem(BlockEntry, BlockText(block->Number(), block->Name())));
-    entry->Category(TurnoutsCategory)->addChildren(turnouts);
     entry->Category(LinksCategory)->addChildren(links);
-    entry->Category(SignalsCategory)->addChildren(signalItems);
     entry->Category(BlocksCategory)->addChildren(blocks);
 
     entry->watch = std::make_unique<Watch>(*this, document);
@@ -290,41 +311,84 @@ void CTrackPlanTree::AddElementItem(CDocument *document, const CTrackElement &el
     const Marker category = ElementCategory(element.GetKind());
     if (!entry || !category)
         return;
-    QTreeWidgetItem *item = AddEntry(*entry, category, ElementText(element));
-    entry->Entries(category)->insert(Written(element.GetPosition()), item);
+    entry->Entries(category)->push_back(EntryOf(element));
+    if (entry->Category(category)->isExpanded())
+        AddEntry(*entry, category, ElementText(element));
+    else
+        ShowIndicator(*entry, category);
 }
 
-QTreeWidgetItem *CTrackPlanTree::TakeElementEntry(Plan &plan, const CTrackElement &element, bool remove)
+// Among entries naming the same position the earliest made is the first in
+// its category (entries are only appended).
+std::optional<size_t> CTrackPlanTree::FindElementEntry(Plan &plan, const CTrackElement &element)
 {
     const Marker category = ElementCategory(element.GetKind());
     if (!category)
-        return nullptr;
-    QMultiHash<QPoint, QTreeWidgetItem *> &entries = *plan.Entries(category);
-    const QPoint key = Written(element.GetPosition());
-    auto [it, end] = entries.equal_range(key);
-    if (it == end)
-        return nullptr;
-    auto earliest = it;
-    for (; it != end; ++it)
-        earliest = it;
-    QTreeWidgetItem *item = *earliest;
-    if (remove)
-        entries.remove(key, item);
-    return item;
+        return std::nullopt;
+    const std::vector<ElementEntry> &entries = *plan.Entries(category);
+    const QPoint at = Written(element.GetPosition());
+    const auto found = std::find_if(entries.begin(), entries.end(), [at](const ElementEntry &e) {
+        return e.column == at.x() && e.row == at.y();
+    });
+    return found == entries.end() ? std::nullopt : std::optional<size_t>(size_t(found - entries.begin()));
 }
 
 void CTrackPlanTree::RemoveElementItem(CDocument *document, const CTrackElement &element)
 {
     Plan *entry = Find(document);
-    if (QTreeWidgetItem *item = entry ? TakeElementEntry(*entry, element, true) : nullptr)
-        DeleteItem(item);
+    const std::optional<size_t> index = entry ? FindElementEntry(*entry, element) : std::nullopt;
+    if (!index)
+        return;
+    const Marker category = ElementCategory(element.GetKind());
+    std::vector<ElementEntry> &entries = *entry->Entries(category);
+    entries.erase(entries.begin() + qsizetype(*index));
+    QTreeWidgetItem *items = entry->Category(category);
+    if (items->isExpanded())
+        DeleteItem(items->child(int(*index)));
+    ShowIndicator(*entry, category);
 }
 
 void CTrackPlanTree::UpdateElementItem(CDocument *document, const CTrackElement &element)
 {
     Plan *entry = Find(document);
-    if (QTreeWidgetItem *item = entry ? TakeElementEntry(*entry, element, false) : nullptr)
-        item->setText(0, ElementText(element));
+    const std::optional<size_t> index = entry ? FindElementEntry(*entry, element) : std::nullopt;
+    if (!index)
+        return;
+    const Marker category = ElementCategory(element.GetKind());
+    (*entry->Entries(category))[*index] = EntryOf(element);
+    QTreeWidgetItem *items = entry->Category(category);
+    if (items->isExpanded())
+        items->child(int(*index))->setText(0, ElementText(element));
+}
+
+// A closed category of turnouts or signals shows its expand button while it
+// has entries; opening it makes their items, closing it deletes them again.
+void CTrackPlanTree::ShowIndicator(Plan &plan, Marker category)
+{
+    plan.Category(category)->setChildIndicatorPolicy(plan.Entries(category)->empty()
+                                                         ? QTreeWidgetItem::DontShowIndicatorWhenChildless
+                                                         : QTreeWidgetItem::ShowIndicator);
+}
+
+void CTrackPlanTree::ShowEntries(QTreeWidgetItem *item, bool open)
+{
+    Plan *entry = item->parent() ? Find(DocumentOf(item->parent())) : nullptr;
+    const auto category = Marker(ItemValue(item));
+    if (!entry || (category != TurnoutsCategory && category != SignalsCategory))
+        return;
+    const Changing changing(*this);
+    if (!open) {
+        qDeleteAll(item->takeChildren());
+        return;
+    }
+    if (item->childCount() > 0)
+        return;
+    QList<QTreeWidgetItem *> items;
+    const std::vector<ElementEntry> &entries = *entry->Entries(category);
+    items.reserve(qsizetype(entries.size()));
+    for (const ElementEntry &e : entries)
+        items.append(MakeItem(EntryMarker(category), EntryText(e)));
+    item->addChildren(items);
 }
 
 void CTrackPlanTree::AddLinkItem(CDocument *document, int index)

@@ -29,6 +29,10 @@ struct CTurnoutLink;
 // positions in an entry's text are what finds the entry again and what
 // selecting it selects.
 //
+// Turnouts and signals grow with the plan, so their entries are kept as
+// compact records, and their items exist only while their category is open:
+// a closed category holds no items, however many entries it lists.
+//
 // Operations for a document that is not listed, and entries that cannot be
 // found, do nothing.
 class CTrackPlanTree : public COverviewTree
@@ -110,7 +114,9 @@ private:
     Plan *Find(const CDocument *document) const;
     void Forget(CDocument *document, bool watching);
     QTreeWidgetItem *AddEntry(Plan &plan, Marker category, const QString &text);
-    QTreeWidgetItem *TakeElementEntry(Plan &plan, const CTrackElement &element, bool remove);
+    static std::optional<size_t> FindElementEntry(Plan &plan, const CTrackElement &element);
+    static void ShowIndicator(Plan &plan, Marker category);
+    void ShowEntries(QTreeWidgetItem *item, bool open);
     void SelectTile(CTrackPlan &plan, const std::optional<QPoint> &position, bool clear);
 
     QHash<const CDocument *, Plan *> m_plans;

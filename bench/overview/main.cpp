@@ -1,9 +1,10 @@
 // The overview window on a large plan: how long opening a 1000 x 1000 plan
-// with 100,000 accessories spends on listing them, and what one edit (place,
-// renumber, delete) costs, beside a 100 x 100 plan with 1,000 accessories,
-// first with the categories closed (as they start), then open. An edit must
-// touch one row of the tree; the benchmark fails when an edit inserts,
-// removes or changes more, or when listing takes 1 s or more.
+// with 100,000 accessories spends on listing them, how long opening every
+// category then takes, and what one edit (place, renumber, delete) costs,
+// beside a 100 x 100 plan with 1,000 accessories, first with the categories
+// closed (as they start), then open. With the categories closed an edit of
+// a turnout touches no row of the tree, with them open one; the benchmark
+// fails when an edit touches more, or when listing takes 1 s or more.
 //
 //   bench_overview [runs]    (default 5; runs on the offscreen platform)
 
@@ -78,6 +79,7 @@ struct Run
 {
     double openMs = 0;
     double listMs = 0;
+    double expandMs = 0;
     int entries = 0;
     Edits collapsed;
     Edits expanded;
@@ -116,8 +118,9 @@ int CountEntries(const QTreeWidget *tree)
 
 // kEdits turnouts placed on empty cells of the column ending in `digit`,
 // spread over the plan, then renumbered, then deleted.
-Edits Edit(CTrackPlan &plan, CTrackPlanTree *tree, int side, int digit)
+Edits Edit(CTrackPlan &plan, CTrackPlanTree *tree, int side, int digit, bool open)
 {
+    const int row = open ? 1 : 0;
     Edits edits;
     Spy spy(tree->model());
     const auto cell = [side, digit](int i) {
@@ -129,7 +132,7 @@ Edits Edit(CTrackPlan &plan, CTrackPlanTree *tree, int side, int digit)
     for (int i = 0; i < kEdits; ++i) {
         const QPoint at = cell(i);
         plan.ClickTool(at.x(), at.y(), KindTurnout);
-        edits.oneRowEach = spy.Is(1, 0, 0) && edits.oneRowEach;
+        edits.oneRowEach = spy.Is(row, 0, 0) && edits.oneRowEach;
     }
     edits.placeUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
 
@@ -147,7 +150,7 @@ Edits Edit(CTrackPlan &plan, CTrackPlanTree *tree, int side, int digit)
     for (int i = 0; i < kEdits; ++i) {
         const QPoint at = cell(i);
         plan.EditElementProperties(plan.ElementAt(at.x(), at.y()), renumber);
-        edits.oneRowEach = spy.Is(0, 0, 1) && edits.oneRowEach;
+        edits.oneRowEach = spy.Is(0, 0, row) && edits.oneRowEach;
     }
     edits.renumberUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
 
@@ -155,7 +158,7 @@ Edits Edit(CTrackPlan &plan, CTrackPlanTree *tree, int side, int digit)
     for (int i = 0; i < kEdits; ++i) {
         const QPoint at = cell(i);
         plan.EraseAt(at.x(), at.y());
-        edits.oneRowEach = spy.Is(0, 1, 0) && edits.oneRowEach;
+        edits.oneRowEach = spy.Is(0, row, 0) && edits.oneRowEach;
     }
     edits.deleteUs = double(timer.nsecsElapsed()) / 1e3 / kEdits;
     return edits;
@@ -190,13 +193,15 @@ Run Measure(const QString &path, int side)
     if (!doc)
         return run;
     CTrackPlanTree *tree = bar.TrackPlanTree();
-    run.entries = CountEntries(tree);
-    run.collapsed = Edit(doc->Plan(), tree, side, 5);
-    // The categories open, as a user who looks at them: the view now lays
-    // out every listed row again after a row goes.
+    run.collapsed = Edit(doc->Plan(), tree, side, 5, false);
+    // The categories open, as a user who looks at them: their items are
+    // made now, and the view lays out every listed row again after a row goes.
+    clock.restart();
     tree->expandAll();
     QApplication::processEvents();
-    run.expanded = Edit(doc->Plan(), tree, side, 3);
+    run.expandMs = double(clock.nsecsElapsed()) / 1e6;
+    run.entries = CountEntries(tree);
+    run.expanded = Edit(doc->Plan(), tree, side, 3, true);
     manager.CloseAllDocuments();
     return run;
 }
@@ -231,7 +236,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot write the %d x %d plan\n", side, side);
             return 2;
         }
-        std::vector<double> open, list;
+        std::vector<double> open, list, expand;
         std::vector<double> edits[2][3];
         int entries = 0;
         bool oneRow = true;
@@ -239,6 +244,7 @@ int main(int argc, char *argv[])
             const Run run = Measure(path, side);
             open.push_back(run.openMs);
             list.push_back(run.listMs);
+            expand.push_back(run.expandMs);
             entries = run.entries;
             int e = 0;
             for (const Edits &pass : {run.collapsed, run.expanded}) {
@@ -255,6 +261,7 @@ int main(int argc, char *argv[])
         std::printf("%d x %d plan, %d overview entries\n", side, side, entries);
         print(u"open (read, window, entries)"_s, "ms", Of(open));
         print(u"of which the overview's entries"_s, "ms", Of(list));
+        print(u"opening every category"_s, "ms", Of(expand));
         const char *kinds[] = {"place a turnout", "renumber it", "delete it"};
         for (int e = 0; e < 2; ++e) {
             for (int k = 0; k < 3; ++k)
@@ -262,7 +269,7 @@ int main(int argc, char *argv[])
                       "us per edit", Of(edits[e][k]));
         }
         if (!oneRow) {
-            std::printf("  FAIL: an edit touched more than one row of the tree\n");
+            std::printf("  FAIL: an edit touched more rows of the tree than its open entry\n");
             ++failures;
         }
         if (side == 1000 && Of(list).max >= 1000.0) {

@@ -79,6 +79,13 @@ QStringList TopLevelTexts(const QTreeWidget *tree)
     return Texts(tree->invisibleRootItem());
 }
 
+// Opens the category as a click on its expand button does.
+QTreeWidgetItem *Opened(QTreeWidgetItem *category)
+{
+    category->setExpanded(true);
+    return category;
+}
+
 QTreeWidgetItem *Entry(QTreeWidgetItem *category, const QString &text)
 {
     for (int i = 0; i < category->childCount(); ++i) {
@@ -299,6 +306,13 @@ private slots:
                                   CTrackPlanTree::RoutesCategory}));
         for (int i = 0; i < top->childCount(); ++i)
             QVERIFY(!top->child(i)->isExpanded() && !top->child(i)->font(0).bold());
+        // Closed, the turnouts and signals have no items yet, only the
+        // button that opens them.
+        for (QTreeWidgetItem *category : {top->child(0), top->child(2)}) {
+            QCOMPARE(category->childCount(), 0);
+            QCOMPARE(category->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+            Opened(category);
+        }
 
         QCOMPARE(Texts(top->child(0)), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (3,1)"_s,
                                                     u"Weiche 7 (4,2)"_s, u"3-Wegweiche man. (1,3)"_s}));
@@ -339,8 +353,8 @@ private slots:
         CTrackDoc *doc = OpenLinkedPlan(u"edit"_s);
         QVERIFY(doc);
         CTrackView *view = ViewOf(doc);
-        QTreeWidgetItem *turnouts = Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory);
-        QTreeWidgetItem *signalEntries = Plans()->Category(doc, CTrackPlanTree::SignalsCategory);
+        QTreeWidgetItem *turnouts = Opened(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory));
+        QTreeWidgetItem *signalEntries = Opened(Plans()->Category(doc, CTrackPlanTree::SignalsCategory));
         QTreeWidgetItem *first = turnouts->child(0);
         ModelSpy spy(Plans());
 
@@ -382,6 +396,41 @@ private slots:
         QCOMPARE(Plans()->topLevelItemCount(), 1);
     }
 
+    // While closed, turnouts and signals follow the plan without items;
+    // opening lists them as they are now, closing gives their items up, and
+    // an entry selected before does not select anything as it goes.
+    void closedCategoriesFollowThePlan()
+    {
+        CTrackDoc *doc = OpenLinkedPlan(u"closed"_s);
+        QVERIFY(doc);
+        CTrackPlan &plan = doc->Plan();
+        QTreeWidgetItem *turnouts = Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory);
+        QTreeWidgetItem *signalEntries = Plans()->Category(doc, CTrackPlanTree::SignalsCategory);
+        QCOMPARE(signalEntries->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        ModelSpy spy(Plans());
+
+        QVERIFY(plan.ClickTool(4, 2, KindSignal));
+        QVERIFY(plan.ClickTool(1, 2, KindTurnout));
+        QVERIFY(plan.EraseAt(3, 1));
+        QCOMPARE(spy.Take(), (QList<int>{0, 1, 0, 0})); // the link's entry only
+        QCOMPARE(turnouts->childCount() + signalEntries->childCount(), 0);
+        QCOMPARE(signalEntries->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+        QCOMPARE(Texts(Opened(turnouts)), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (2,3)"_s}));
+        QCOMPARE(Texts(Opened(signalEntries)), QStringList{u"Signal undefiniert (5,3)"_s});
+        QVERIFY(plan.EraseAt(4, 2));
+        QCOMPARE(signalEntries->childCount(), 0);
+        QCOMPARE(signalEntries->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+
+        ClickItem(Plans(), turnouts->child(1));
+        QCOMPARE(Selected(plan), QList<QPoint>{QPoint(1, 2)});
+        plan.ClearSelection();
+        turnouts->setExpanded(false);
+        QCOMPARE(turnouts->childCount(), 0);
+        QCOMPARE(Selected(plan), QList<QPoint>{});
+        QCOMPARE(Texts(Opened(turnouts)), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (2,3)"_s}));
+    }
+
     // Inserting a row moves the tiles but not the texts; an entry is found
     // by the position its text names.
     void textsKeepTheirPositions()
@@ -389,7 +438,7 @@ private slots:
         CTrackDoc *doc = OpenLinkedPlan(u"rows"_s);
         QVERIFY(doc);
         CTrackPlan &plan = doc->Plan();
-        QTreeWidgetItem *turnouts = Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory);
+        QTreeWidgetItem *turnouts = Opened(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory));
         QVERIFY(plan.InsertRow(0, false));
         QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche 7 (4,2)"_s}));
         // The turnout now at (3,2) has no entry of its own; one placed where
@@ -529,7 +578,7 @@ private slots:
         QCOMPARE(Frame()->MdiArea()->activeSubWindow(), FrameOf(other));
         const QList<QPoint> otherSelection = Selected(other->Plan());
 
-        QTreeWidgetItem *parent = Plans()->Category(doc, CTrackPlanTree::Marker(category));
+        QTreeWidgetItem *parent = Opened(Plans()->Category(doc, CTrackPlanTree::Marker(category)));
         QTreeWidgetItem *item = entry.isEmpty() ? parent : Entry(parent, entry);
         QVERIFY(item);
         ClickItem(Plans(), item);
@@ -546,7 +595,7 @@ private slots:
         QVERIFY(doc);
         QVERIFY(doc->Plan().ResizeTo(5, 1));
         QTreeWidgetItem *item =
-            Entry(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory), u"Weiche 7 (4,2)"_s);
+            Entry(Opened(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory)), u"Weiche 7 (4,2)"_s);
         QVERIFY(item);
         ClickItem(Plans(), item);
         QCOMPARE(doc->Plan().Selection().GetCount(), 0);
@@ -602,7 +651,7 @@ private slots:
         QCOMPARE(Locos()->topLevelItemCount(), 0);
         QCOMPARE(TopLevelTexts(Plans()), QStringList{u"zwei"_s});
         QVERIFY(second->Plan().EraseAt(3, 1));
-        QCOMPARE(Texts(Plans()->Category(second, CTrackPlanTree::TurnoutsCategory)),
+        QCOMPARE(Texts(Opened(Plans()->Category(second, CTrackPlanTree::TurnoutsCategory))),
                  QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s});
         // Its window closed and every document closed before the window is
         // gone, as at the end of the program.
@@ -624,8 +673,8 @@ private slots:
         QCOMPARE(TopLevelTexts(bar.TrackPlanTree()), (QStringList{u"B"_s, u"A"_s}));
         // Its window has given the locomotive its name as title by now.
         QCOMPARE(TopLevelTexts(bar.LocoTree()), QStringList{u"E 10"_s});
-        QCOMPARE(Texts(bar.TrackPlanTree()->Category(a, CTrackPlanTree::TurnoutsCategory)),
-                 Texts(Plans()->Category(a, CTrackPlanTree::TurnoutsCategory)));
+        QCOMPARE(Texts(Opened(bar.TrackPlanTree()->Category(a, CTrackPlanTree::TurnoutsCategory))),
+                 Texts(Opened(Plans()->Category(a, CTrackPlanTree::TurnoutsCategory))));
         QVERIFY(a->Plan().EraseAt(3, 1));
         QCOMPARE(bar.TrackPlanTree()->Category(a, CTrackPlanTree::TurnoutsCategory)->childCount(), 1);
     }
