@@ -242,21 +242,25 @@ private:
     void Run(Peers &peers)
     {
         QTcpSocket &command = *peers[0];
+        std::optional<Clock::time_point> clickTime;
+        // Only what the program sends after the click is kept: the flood's
+        // reports make it send accessory commands of its own all the time,
+        // and keeping those grew this process's memory, which the soak
+        // counts as the program's.
         QByteArray commands;
         const auto readCommands = [&] {
             command.waitForReadyRead(0);
-            commands += command.readAll();
+            const QByteArray received = command.readAll();
+            if (clickTime && commandDelayNs < 0)
+                commands += received;
         };
         readCommands();
-        commands.clear();
 
         const Clock::time_point start = Clock::now();
-        std::optional<Clock::time_point> clickTime;
-        qsizetype searchFrom = 0;
         const auto lookForCommand = [&] {
             if (!clickTime || commandDelayNs >= 0)
                 return;
-            if (commands.indexOf(m_job.marker, searchFrom) >= 0)
+            if (commands.contains(m_job.marker))
                 commandDelayNs = std::chrono::nanoseconds(Clock::now() - *clickTime).count();
         };
         rssSamples.clear();
@@ -278,9 +282,9 @@ private:
             written += std::count(bytes.begin(), bytes.end(), '\n');
             port = port == 1 ? 2 : 1;
             if (m_job.clickTarget && !clickTime && m_job.lines > 0 && written >= m_job.lines / 2) {
+                readCommands();
                 PostClick();
                 clickTime = Clock::now();
-                searchFrom = commands.size();
             }
             if (m_job.seconds > 0 && Clock::now() >= nextSample) {
                 rssSamples.push_back(CurrentRssKiB());
@@ -290,7 +294,7 @@ private:
         // The click's line may still be on its way.
         while (clickTime && commandDelayNs < 0 && Clock::now() - *clickTime < std::chrono::seconds(30)) {
             command.waitForReadyRead(1);
-            commands += command.readAll();
+            readCommands();
             lookForCommand();
         }
     }
