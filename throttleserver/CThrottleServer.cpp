@@ -84,7 +84,7 @@ CThrottleServer::CThrottleServer(CThrottleLayout &layout, QObject *parent)
     connect(&m_layout, &CThrottleLayout::TurnoutsChanged, this, &CThrottleServer::PostTurnoutListUpdate);
     connect(&m_layout, &CThrottleLayout::TurnoutChanged, this, &CThrottleServer::OnTurnoutChanged);
     connect(&m_layout, &CThrottleLayout::PowerChanged, this,
-            [this](int state) { Broadcast(PowerLine(state)); });
+            [this](int state) { Broadcast([state] { return PowerLine(state); }); });
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &CThrottleServer::OnHeartbeatTick);
 }
 
@@ -519,11 +519,16 @@ void CThrottleServer::OnLocoGone(int loco)
 
 void CThrottleServer::OnTurnoutChanged(const QString &id, int state)
 {
-    Broadcast(TurnoutStateLine(id, state));
+    Broadcast([&id, state] { return TurnoutStateLine(id, state); });
 }
 
-void CThrottleServer::Broadcast(const QString &line)
+// Reports change turnouts and power at the server's rate, phones or not; the
+// line is made only when a phone is there to read it.
+void CThrottleServer::Broadcast(const std::function<QString()> &makeLine)
 {
+    if (m_clients.empty())
+        return;
+    const QString line = makeLine();
     for (const std::unique_ptr<Client> &client : m_clients)
         Send(*client, line);
 }
@@ -536,7 +541,7 @@ void CThrottleServer::PostRosterUpdate()
         this,
         [this] {
             m_rosterPosted = false;
-            Broadcast(RosterLine(m_layout.Roster()));
+            Broadcast([this] { return RosterLine(m_layout.Roster()); });
         },
         Qt::QueuedConnection);
 }
@@ -549,7 +554,7 @@ void CThrottleServer::PostTurnoutListUpdate()
         this,
         [this] {
             m_turnoutsPosted = false;
-            Broadcast(TurnoutListLine(m_layout.Turnouts()));
+            Broadcast([this] { return TurnoutListLine(m_layout.Turnouts()); });
         },
         Qt::QueuedConnection);
 }

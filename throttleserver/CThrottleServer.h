@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,7 +119,7 @@ private:
     void OnLocoChanged(int loco);
     void OnLocoGone(int loco);
     void OnTurnoutChanged(const QString &id, int state);
-    void Broadcast(const QString &line);
+    void Broadcast(const std::function<QString()> &makeLine);
     void PostRosterUpdate();
     void PostTurnoutListUpdate();
     void OnHeartbeatTick();
