@@ -41,6 +41,7 @@ void CReplyDispatcher::DispatchReplies()
     std::vector<QPointer<CDocument>> documents;
     bool documentsTaken = false;
     QString line;
+    int sinceClock = 0;
     while (m_connection.DequeueLine(line)) {
         if (const std::optional<SrcpReport> report = m_connection.ParseReport(line)) {
             if (!documentsTaken) {
@@ -54,6 +55,10 @@ void CReplyDispatcher::DispatchReplies()
             }
             emit ReportDispatched(*report);
         }
+        // Read after every line, the clock was a few percent of a flood.
+        if (++sinceClock < kLinesPerClockRead)
+            continue;
+        sinceClock = 0;
         if (clock.nsecsElapsed() >= std::chrono::nanoseconds(kSlice).count()) {
             PostDrain();
             return;

@@ -20,6 +20,7 @@ class CReplyDispatcher : public QObject
 
 public:
     static constexpr std::chrono::milliseconds kSlice{4};
+    static constexpr int kLinesPerClockRead = 8;
 
     CReplyDispatcher(CSrcpConnection &connection, CDocManager &documents, QObject *parent = nullptr);
 
