@@ -91,6 +91,17 @@ QString EntryText(const ElementEntry &entry)
     }
 }
 
+// The entry naming the element's position; of several, the earliest made,
+// which is the first (entries are only appended).
+std::optional<size_t> EntryNaming(const std::vector<ElementEntry> &entries, const CTrackElement &element)
+{
+    const QPoint at = Written(element.GetPosition());
+    const auto found = std::find_if(entries.begin(), entries.end(), [at](const ElementEntry &e) {
+        return e.column == at.x() && e.row == at.y();
+    });
+    return found == entries.end() ? std::nullopt : std::optional<size_t>(size_t(found - entries.begin()));
+}
+
 // "... (x,y" with everything from the closing ")" already cut off.
 std::optional<QPoint> PairBefore(QStringView text)
 {
@@ -168,8 +179,10 @@ struct CTrackPlanTree::Plan
 CTrackPlanTree::CTrackPlanTree(QWidget *parent)
     : COverviewTree(parent)
 {
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { ShowEntries(item, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) { ShowEntries(item, false); });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { ShowEntries(item, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *item) { ShowEntries(item, false); });
 }
 
 CTrackPlanTree::~CTrackPlanTree()
@@ -318,28 +331,14 @@ void CTrackPlanTree::AddElementItem(CDocument *document, const CTrackElement &el
         ShowIndicator(*entry, category);
 }
 
-// Among entries naming the same position the earliest made is the first in
-// its category (entries are only appended).
-std::optional<size_t> CTrackPlanTree::FindElementEntry(Plan &plan, const CTrackElement &element)
-{
-    const Marker category = ElementCategory(element.GetKind());
-    if (!category)
-        return std::nullopt;
-    const std::vector<ElementEntry> &entries = *plan.Entries(category);
-    const QPoint at = Written(element.GetPosition());
-    const auto found = std::find_if(entries.begin(), entries.end(), [at](const ElementEntry &e) {
-        return e.column == at.x() && e.row == at.y();
-    });
-    return found == entries.end() ? std::nullopt : std::optional<size_t>(size_t(found - entries.begin()));
-}
-
 void CTrackPlanTree::RemoveElementItem(CDocument *document, const CTrackElement &element)
 {
     Plan *entry = Find(document);
-    const std::optional<size_t> index = entry ? FindElementEntry(*entry, element) : std::nullopt;
+    const Marker category = ElementCategory(element.GetKind());
+    const std::optional<size_t> index =
+        entry && category ? EntryNaming(*entry->Entries(category), element) : std::nullopt;
     if (!index)
         return;
-    const Marker category = ElementCategory(element.GetKind());
     std::vector<ElementEntry> &entries = *entry->Entries(category);
     entries.erase(entries.begin() + qsizetype(*index));
     QTreeWidgetItem *items = entry->Category(category);
@@ -351,10 +350,11 @@ void CTrackPlanTree::RemoveElementItem(CDocument *document, const CTrackElement 
 void CTrackPlanTree::UpdateElementItem(CDocument *document, const CTrackElement &element)
 {
     Plan *entry = Find(document);
-    const std::optional<size_t> index = entry ? FindElementEntry(*entry, element) : std::nullopt;
+    const Marker category = ElementCategory(element.GetKind());
+    const std::optional<size_t> index =
+        entry && category ? EntryNaming(*entry->Entries(category), element) : std::nullopt;
     if (!index)
         return;
-    const Marker category = ElementCategory(element.GetKind());
     (*entry->Entries(category))[*index] = EntryOf(element);
     QTreeWidgetItem *items = entry->Category(category);
     if (items->isExpanded())

@@ -114,7 +114,6 @@ private:
     Plan *Find(const CDocument *document) const;
     void Forget(CDocument *document, bool watching);
     QTreeWidgetItem *AddEntry(Plan &plan, Marker category, const QString &text);
-    static std::optional<size_t> FindElementEntry(Plan &plan, const CTrackElement &element);
     static void ShowIndicator(Plan &plan, Marker category);
     void ShowEntries(QTreeWidgetItem *item, bool open);
     void SelectTile(CTrackPlan &plan, const std::optional<QPoint> &position, bool clear);

@@ -275,20 +275,26 @@ void CDocumentLayout::SetPower(bool on)
     m_context.CommandSink().Send(Srcp::SwitchPower{on});
 }
 
-void CDocumentLayout::OnDriven(Loco &loco, const Srcp::DriveLoco &command)
+// Direction 2 is an emergency stop, which keeps the direction. The phone's
+// speed is kept while it still means the step, so rounding moves no phone.
+void CDocumentLayout::SetMotion(Loco &loco, int direction, int step, int steps)
 {
     loco.known = true;
-    if (command.direction == 2) {
-        loco.emergency = true;
+    loco.emergency = direction == 2;
+    if (loco.emergency) {
         loco.step = 0;
         loco.phoneSpeed = 0;
-    } else {
-        loco.emergency = false;
-        loco.direction = command.direction;
-        loco.step = command.speed;
+        return;
     }
-    if (StepFromPhone(loco.phoneSpeed, command.loco.steps) != loco.step)
-        loco.phoneSpeed = PhoneFromStep(loco.step, command.loco.steps);
+    loco.direction = direction;
+    loco.step = step;
+    if (StepFromPhone(loco.phoneSpeed, steps) != step)
+        loco.phoneSpeed = PhoneFromStep(step, steps);
+}
+
+void CDocumentLayout::OnDriven(Loco &loco, const Srcp::DriveLoco &command)
+{
+    SetMotion(loco, command.direction, command.speed, command.loco.steps);
     loco.functions[0] = command.f0 != 0;
     for (size_t k = 0; k < command.functions.size(); ++k)
         loco.functions[k + 1] = command.functions[k] != 0;
@@ -345,19 +351,9 @@ void CDocumentLayout::ApplyReport(Loco &loco, const SrcpGLInfo &info)
     loco.unconfirmed.clear();
     loco.confirmed.reset();
     const CLocoData &data = loco.doc->Data();
-    loco.known = true;
-    if (info.direction == 2) {
-        loco.emergency = true;
-        loco.step = 0;
-        loco.phoneSpeed = 0;
-    } else {
-        loco.emergency = false;
-        loco.direction = info.direction != 0 ? 1 : 0;
-        loco.step =
-            int(std::clamp<qint64>(data.StepFromReport(info.speed, info.vmax), 0, qMax(0, data.Scale())));
-        if (StepFromPhone(loco.phoneSpeed, data.Scale()) != loco.step)
-            loco.phoneSpeed = PhoneFromStep(loco.step, data.Scale());
-    }
+    const int step =
+        int(std::clamp<qint64>(data.StepFromReport(info.speed, info.vmax), 0, qMax(0, data.Scale())));
+    SetMotion(loco, info.direction == 2 ? 2 : info.direction != 0 ? 1 : 0, step, data.Scale());
     loco.functions[0] = info.f0 != 0;
     for (int k = 1; k <= qMin(info.count, 8); ++k)
         loco.functions[size_t(k)] = info.functions[size_t(k - 1)] != 0;

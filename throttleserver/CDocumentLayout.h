@@ -84,6 +84,7 @@ private:
     void OnDocumentOpened(CDocument *document);
     void OnDocumentClosing(CDocument *document);
     void OnReport(const SrcpReport &report);
+    static void SetMotion(Loco &loco, int direction, int step, int steps);
     void OnDriven(Loco &loco, const Srcp::DriveLoco &command);
     void ApplyReport(Loco &loco, const SrcpGLInfo &info);
     Loco *Find(int loco) const;

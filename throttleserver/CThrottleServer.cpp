@@ -533,30 +533,28 @@ void CThrottleServer::Broadcast(const std::function<QString()> &makeLine)
         Send(*client, line);
 }
 
-void CThrottleServer::PostRosterUpdate()
+// Several changes in one turn of the event loop send one line.
+void CThrottleServer::PostBroadcast(bool &posted, std::function<QString()> makeLine)
 {
-    if (std::exchange(m_rosterPosted, true))
+    if (std::exchange(posted, true))
         return;
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            m_rosterPosted = false;
-            Broadcast([this] { return RosterLine(m_layout.Roster()); });
+        [this, &posted, makeLine = std::move(makeLine)] {
+            posted = false;
+            Broadcast(makeLine);
         },
         Qt::QueuedConnection);
 }
 
+void CThrottleServer::PostRosterUpdate()
+{
+    PostBroadcast(m_rosterPosted, [this] { return RosterLine(m_layout.Roster()); });
+}
+
 void CThrottleServer::PostTurnoutListUpdate()
 {
-    if (std::exchange(m_turnoutsPosted, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_turnoutsPosted = false;
-            Broadcast([this] { return TurnoutListLine(m_layout.Turnouts()); });
-        },
-        Qt::QueuedConnection);
+    PostBroadcast(m_turnoutsPosted, [this] { return TurnoutListLine(m_layout.Turnouts()); });
 }
 
 void CThrottleServer::OnHeartbeatTick()

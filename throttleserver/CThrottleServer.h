@@ -120,6 +120,7 @@ private:
     void OnLocoGone(int loco);
     void OnTurnoutChanged(const QString &id, int state);
     void Broadcast(const std::function<QString()> &makeLine);
+    void PostBroadcast(bool &posted, std::function<QString()> makeLine);
     void PostRosterUpdate();
     void PostTurnoutListUpdate();
     void OnHeartbeatTick();
