@@ -330,7 +330,7 @@ void CThrottleServer::HandleLine(Client &client, const QString &line)
     std::visit(Overloaded{
                    [](const Ignored &) {},
                    [&](const SetName &name) {
-                       if (name.name.isEmpty() || !TakePlace(client))
+                       if (!name.name.isEmpty() && !TakePlace(client))
                            return;
                        const bool first = client.name.isEmpty();
                        client.name = name.name;

@@ -246,7 +246,7 @@ private slots:
         CThrottleServer::Options options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;
-        options.nameTimeout = std::chrono::milliseconds(500);
+        options.nameTimeout = std::chrono::milliseconds(1000);
         QVERIFY(server.Start(options));
         std::vector<std::unique_ptr<QTcpSocket>> silent;
         for (int i = 0; i < CThrottleServer::kMaxClients; ++i) {

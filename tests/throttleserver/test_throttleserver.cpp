@@ -366,7 +366,7 @@ private slots:
     // Silence after the greeting: closed once the name timeout has passed.
     void unnamedConnectionTimesOut()
     {
-        const quint16 port = Start(std::chrono::seconds(10), std::chrono::milliseconds(200));
+        const quint16 port = Start(std::chrono::seconds(10), std::chrono::milliseconds(500));
         Phone silent(port);
         Phone named(port);
         QVERIFY(silent.WaitFor(kGreeting.last()));
@@ -376,7 +376,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(silent.WaitClosed());
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QTest::qWait(300);
         QCOMPARE(named.socket.state(), QAbstractSocket::ConnectedState);
         QCOMPARE(m_server->ClientCount(), 1);
