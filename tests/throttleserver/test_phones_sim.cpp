@@ -214,6 +214,39 @@ private slots:
         QCOMPARE(m_wire, QStringList{u"SET GA N 12 0 1 50"_s});
     }
 
+    // Sent again to where it is, a linked turnout takes its partner along,
+    // as a click does.
+    void resendsLinkedTurnoutsTogether()
+    {
+        CDocTemplate *plans = m_documents.Templates().front();
+        auto *linked = static_cast<CTrackDoc *>(plans->AddDocument(plans->CreateDocument()));
+        linked->SetTitle(u"Abzweig"_s);
+        QVERIFY(linked->Plan().NewPlan(2, 1));
+        CTrackElement *pair[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            auto turnout = std::make_unique<CTrackTurnout>();
+            turnout->Manual = 0;
+            turnout->Number = 20 + i;
+            turnout->DecoderType = 1;
+            turnout->Switch = 1; // straight: closed
+            pair[i] = linked->Plan().Place(i, 0, std::move(turnout));
+        }
+        linked->Plan().AddLink(pair[0], pair[1]);
+        emit m_documents.DocumentOpened(linked);
+        Phone phone(m_server->Port());
+        QTRY_VERIFY(phone.Last(u"PTL"_s).contains(u"Abzweig: Weiche 20"_s));
+        const QString list = phone.Last(u"PTL"_s);
+        const qsizetype at = list.indexOf(u"}|{Abzweig: Weiche 20"_s);
+        const qsizetype from = list.lastIndexOf(u"]\\["_s, at) + 3;
+        const QString id = list.mid(from, at - from);
+        QVERIFY2(id.startsWith(u'P') && id.endsWith(u":20"_s), qPrintable(id));
+        m_wire.clear();
+        phone.SendLine(u"PTAC"_s + id);
+        QVERIFY(phone.WaitFor(u"PTA2"_s + id));
+        QCOMPARE(m_wire, (QStringList{u"SET GA N 20 1 1 50"_s, u"SET GA N 21 1 1 50"_s}));
+        m_documents.CloseDocument(linked);
+    }
+
     // A phone sliding its speed as fast as it can: at most one command per
     // rate interval reaches the server, and the last speed always does.
     void speedBurstIsThinnedOut()
