@@ -334,9 +334,9 @@ bool CToolbarManager::DragButton(QToolBar *bar, QWidget *button)
     if (index < 0)
         return false;
     auto *data = new QMimeData;
-    data->setData(
-        CommandMimeType(),
-        u"%1 %2 %3"_s.arg(actions.at(index)->data().toInt()).arg(bar->objectName()).arg(index).toUtf8());
+    const QString payload = u"%1 %2 %3"_s.arg(QString::number(actions.at(index)->data().toInt()),
+                                              bar->objectName(), QString::number(index));
+    data->setData(CommandMimeType(), payload.toUtf8());
     auto *drag = new QDrag(button);
     drag->setMimeData(data);
     drag->setPixmap(button->grab());

@@ -482,20 +482,33 @@ void CDocumentLayout::OnCellChanged(PlanWatch &watch, int column, int row)
     emit TurnoutChanged(turnout.entry.id, state);
 }
 
-bool CDocumentLayout::SwitchTurnout(const QString &id, TurnoutCommand::Kind kind)
+std::optional<int> CDocumentLayout::SwitchTurnout(const QString &id, TurnoutCommand::Kind kind)
 {
     if (m_rebuildPosted)
         RebuildTurnouts();
     const auto it = m_turnoutIndex.constFind(id);
     if (it == m_turnoutIndex.constEnd())
-        return false;
+        return std::nullopt;
     const Turnout &turnout = m_turnouts[*it];
     if (!turnout.plan)
-        return false;
+        return std::nullopt;
     const int state = turnout.entry.state;
+    CTrackPlan &plan = turnout.plan->Plan();
     if ((kind == TurnoutCommand::Throw && state == TurnoutThrown) ||
-        (kind == TurnoutCommand::Close && state == TurnoutClosed))
-        return true;
-    turnout.plan->Plan().OperateCell(turnout.column, turnout.row);
-    return true;
+        (kind == TurnoutCommand::Close && state == TurnoutClosed)) {
+        CTrackElement *element = plan.ElementAt(turnout.column, turnout.row);
+        if (!element)
+            return std::nullopt;
+        const auto link = std::find_if(plan.Links().begin(), plan.Links().end(),
+                                       [element](const CTurnoutLink &l) { return l.Refers(element); });
+        if (link != plan.Links().end()) {
+            link->First->ReSendPosition(plan.Sink());
+            link->Second->ReSendPosition(plan.Sink());
+        } else {
+            element->ReSendPosition(plan.Sink());
+        }
+        return state;
+    }
+    plan.OperateCell(turnout.column, turnout.row);
+    return state;
 }

@@ -38,7 +38,8 @@ struct SrcpReport;
 // out, and of several with one number the first (rows top to bottom) stands
 // for all. Switching one is a click in operation mode (CTrackPlan::
 // OperateCell): linked turnouts switch together, and the picture changes
-// when the server reports it.
+// when the server reports it. Throwing or closing one that is there already
+// sends its position (and its linked partner's) again.
 //
 // Documents closed while phones hold them are safe: every pointer is a
 // QPointer and the phones are told (LocoGone).
@@ -68,7 +69,7 @@ public:
     void ForceFunction(int loco, int function, bool on) override;
     void Acquired(int loco) override;
     QList<WiThrottle::TurnoutEntry> Turnouts() const override;
-    bool SwitchTurnout(const QString &id, WiThrottle::TurnoutCommand::Kind kind) override;
+    std::optional<int> SwitchTurnout(const QString &id, WiThrottle::TurnoutCommand::Kind kind) override;
     int Power() const override { return m_power; }
     void SetPower(bool on) override;
 

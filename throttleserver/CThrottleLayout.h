@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // What the phone server may see and do on the layout: the locomotives it
 // may drive, the turnouts it may switch and the track power. The program's
@@ -55,8 +56,12 @@ public:
     virtual void Acquired(int loco) { (void)loco; }
 
     virtual QList<WiThrottle::TurnoutEntry> Turnouts() const = 0;
-    // Switches as a click in operation mode does; false for an unknown id.
-    virtual bool SwitchTurnout(const QString &id, WiThrottle::TurnoutCommand::Kind kind) = 0;
+    // Switches as a click in operation mode does, or, asked to throw or close
+    // a turnout believed to be there already, sends that position again (the
+    // real one may differ). Returns the state it is believed to be in
+    // afterwards (a move shows once the server reports it); none for an
+    // unknown id.
+    virtual std::optional<int> SwitchTurnout(const QString &id, WiThrottle::TurnoutCommand::Kind kind) = 0;
 
     virtual int Power() const = 0; // WiThrottle::PowerState
     virtual void SetPower(bool on) = 0;

@@ -56,6 +56,14 @@ struct CThrottleServer::Holder
     CThrottleLayout::LocoState told;
 };
 
+// A phone's latest speed for one locomotive and when the last went out.
+struct CThrottleServer::SpeedGate
+{
+    int loco = 0;
+    QElapsedTimer sent;
+    std::optional<int> held;
+};
+
 struct CThrottleServer::Client
 {
     quint64 serial = 0; // names the phone in queued calls, never reused
@@ -69,8 +77,21 @@ struct CThrottleServer::Client
     bool slow = false; // too much unread output: being dropped
     bool monitored = false;
     bool stopped = false; // by the heartbeat rule, until the phone speaks again
+    bool named = false;   // holds a phone's place
+    QElapsedTimer connected;
     QElapsedTimer lastHeard;
+    qint64 handed = 0;    // bytes given to the socket
+    qint64 listEnd = 0;   // `handed` after the latest list
+    int listsWaiting = 0; // ListKind bits: sent once the latest list is out
     std::vector<Holder> holders;
+    std::vector<SpeedGate> gates;
+
+    SpeedGate *Gate(int loco)
+    {
+        const auto it =
+            std::find_if(gates.begin(), gates.end(), [loco](const SpeedGate &g) { return g.loco == loco; });
+        return it != gates.end() ? &*it : nullptr;
+    }
 };
 
 CThrottleServer::CThrottleServer(CThrottleLayout &layout, QObject *parent)
@@ -85,7 +106,7 @@ CThrottleServer::CThrottleServer(CThrottleLayout &layout, QObject *parent)
     connect(&m_layout, &CThrottleLayout::TurnoutChanged, this, &CThrottleServer::OnTurnoutChanged);
     connect(&m_layout, &CThrottleLayout::PowerChanged, this,
             [this](int state) { Broadcast([state] { return PowerLine(state); }); });
-    connect(&m_heartbeatTimer, &QTimer::timeout, this, &CThrottleServer::OnHeartbeatTick);
+    connect(&m_tickTimer, &QTimer::timeout, this, &CThrottleServer::OnTick);
 }
 
 CThrottleServer::~CThrottleServer()
@@ -97,17 +118,19 @@ bool CThrottleServer::Start(const Options &options)
 {
     Stop();
     m_options = options;
-    m_options.heartbeat = std::max(m_options.heartbeat, std::chrono::milliseconds(1));
+    using namespace std::chrono;
+    m_options.heartbeat = std::max(m_options.heartbeat, milliseconds(1));
+    m_options.nameTimeout = std::max(m_options.nameTimeout, milliseconds(1));
     if (!m_server.listen(options.address, options.port))
         return false;
-    using namespace std::chrono;
-    m_heartbeatTimer.start(std::clamp(m_options.heartbeat / 4, milliseconds(10), milliseconds(1000)));
+    m_tickTimer.start(std::clamp(std::min(m_options.heartbeat, m_options.nameTimeout) / 4, milliseconds(10),
+                                 milliseconds(1000)));
     return true;
 }
 
 void CThrottleServer::Stop()
 {
-    m_heartbeatTimer.stop();
+    m_tickTimer.stop();
     m_server.close();
     for (const std::unique_ptr<Client> &client : m_clients) {
         client->socket->disconnect(this);
@@ -158,29 +181,27 @@ void CThrottleServer::OnNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         const QHostAddress peer = socket->peerAddress();
-        const bool foreign = m_options.localOnly && !IsLocalPeer(peer);
-        if (foreign || ClientCount() >= kMaxClients) {
-            // A row per refusal would let a stranger flood the log.
-            if (!m_lastRefusalRow.isValid() || m_lastRefusalRow.elapsed() >= 1000) {
-                m_lastRefusalRow.start();
-                emit ControlRow(foreign ? ResString(IdsPhoneForeignRefused).arg(Readable(peer))
-                                        : ResString(IdsPhoneTooMany).arg(Readable(peer)).arg(kMaxClients),
-                                1);
-            }
+        if (m_options.localOnly && !IsLocalPeer(peer)) {
+            RefusalRow(ResString(IdsPhoneForeignRefused).arg(Readable(peer)));
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        const auto unnamed = [](const std::unique_ptr<Client> &c) { return !c->named && !c->dropping; };
+        if (std::count_if(m_clients.begin(), m_clients.end(), unnamed) >= kMaxUnnamed)
+            DropClient(std::find_if(m_clients.begin(), m_clients.end(), unnamed)->get(), Leaving::Lost);
         auto client = std::make_unique<Client>();
         client->serial = ++m_serial;
         client->socket = socket;
         client->peer = Readable(peer);
+        client->connected.start();
         client->lastHeard.start();
         socket->setParent(this);
         socket->setReadBufferSize(kReadBuffer);
         Client *raw = client.get();
         m_clients.push_back(std::move(client));
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { OnReadyRead(raw); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, raw] { OnBytesWritten(*raw); });
         connect(socket, &QTcpSocket::disconnected, this, [this, raw] { DropClient(raw, Leaving::Lost); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, raw] { DropClient(raw, Leaving::Lost); });
         Row(IdsPhoneConnected, *raw);
@@ -190,11 +211,39 @@ void CThrottleServer::OnNewConnection()
 
 void CThrottleServer::Greet(Client &client)
 {
-    Send(client, VersionLine());
-    Send(client, RosterLine(m_layout.Roster()));
-    Send(client, PowerLine(m_layout.Power()));
-    Send(client, TurnoutTitlesLine());
-    Send(client, TurnoutListLine(m_layout.Turnouts()));
+    QByteArray greeting;
+    for (const QString &line : {VersionLine(), RosterLine(m_layout.Roster()), PowerLine(m_layout.Power()),
+                                TurnoutTitlesLine(), TurnoutListLine(m_layout.Turnouts())})
+        greeting += line.toUtf8() + '\n';
+    Write(client, greeting, true);
+}
+
+bool CThrottleServer::TakePlace(Client &client)
+{
+    if (client.named)
+        return true;
+    if (NamedCount() >= kMaxClients) {
+        RefusalRow(ResString(IdsPhoneTooMany).arg(client.peer, QString::number(kMaxClients)));
+        DropClient(&client, Leaving::Lost);
+        return false;
+    }
+    client.named = true;
+    return true;
+}
+
+int CThrottleServer::NamedCount() const
+{
+    return int(std::count_if(m_clients.begin(), m_clients.end(),
+                             [](const std::unique_ptr<Client> &c) { return c->named && !c->dropping; }));
+}
+
+// A row per refusal would let a stranger flood the log.
+void CThrottleServer::RefusalRow(const QString &text)
+{
+    if (m_lastRefusalRow.isValid() && m_lastRefusalRow.elapsed() < 1000)
+        return;
+    m_lastRefusalRow.start();
+    emit ControlRow(text, 1);
 }
 
 CThrottleServer::Client *CThrottleServer::Find(quint64 serial) const
@@ -281,6 +330,8 @@ void CThrottleServer::HandleLine(Client &client, const QString &line)
     std::visit(Overloaded{
                    [](const Ignored &) {},
                    [&](const SetName &name) {
+                       if (!name.name.isEmpty() && !TakePlace(client))
+                           return;
                        const bool first = client.name.isEmpty();
                        client.name = name.name;
                        if (first && !name.name.isEmpty())
@@ -308,10 +359,26 @@ void CThrottleServer::HandleLine(Client &client, const QString &line)
 
 void CThrottleServer::Send(Client &client, const QString &line)
 {
+    Write(client, line.toUtf8() + '\n');
+}
+
+qint64 CThrottleServer::Written(const Client &client)
+{
+    return client.handed - client.socket->bytesToWrite();
+}
+
+// Only what waits behind the latest list counts against the bound, so a
+// phone that reads gets a list of any size; lists wait for the one before
+// (OnBytesWritten), so a phone that stops reading holds one at most.
+void CThrottleServer::Write(Client &client, const QByteArray &bytes, bool list)
+{
     if (client.dropping || client.slow)
         return;
-    client.socket->write(line.toUtf8() + '\n');
-    if (client.socket->bytesToWrite() <= kMaxQueuedOutput)
+    client.socket->write(bytes);
+    client.handed += bytes.size();
+    if (list)
+        client.listEnd = client.handed;
+    if (client.handed - std::max(client.listEnd, Written(client)) <= kMaxQueuedOutput)
         return;
     // Not here: the caller may be walking this phone's locomotives.
     client.slow = true;
@@ -328,6 +395,12 @@ void CThrottleServer::DropClient(Client *client, Leaving how)
 {
     if (!IsAlive(client))
         return;
+    // What it said last still counts unless it is being stopped.
+    const bool stopping = how == Leaving::Quit || (client->monitored && !client->stopped);
+    for (const SpeedGate &gate : std::exchange(client->gates, {})) {
+        if (gate.held && !stopping)
+            m_layout.SetSpeed(gate.loco, *gate.held);
+    }
     for (const Holder &holder : client->holders) {
         if (how == Leaving::Quit)
             m_layout.SetSpeed(holder.loco, 0);
@@ -420,19 +493,28 @@ void CThrottleServer::SendChanges(Client &client, Holder &holder)
         if (state.functions[n] != told.functions[n])
             Send(client, StateLine(holder.throttle, holder.key, FunctionText(n, state.functions[n])));
     }
-    if (state.speed != told.speed)
+    // A speed of its own still to go out: the phone is ahead of the layout.
+    const bool ahead = HoldsSpeed(client, holder.loco);
+    if (state.speed != told.speed && !ahead)
         Send(client, StateLine(holder.throttle, holder.key, SpeedText(state.speed)));
     if (state.direction != told.direction)
         Send(client, StateLine(holder.throttle, holder.key, DirectionText(state.direction)));
     if (state.steps != told.steps)
         Send(client, StateLine(holder.throttle, holder.key, StepModeText(state.steps)));
+    const int toldSpeed = told.speed;
     holder.told = state;
+    if (ahead)
+        holder.told.speed = toldSpeed;
 }
 
 void CThrottleServer::ReleaseHolder(Client &client, size_t index)
 {
     const Holder holder = client.holders[index];
+    SettleSpeed(client, holder.loco, true);
     client.holders.erase(client.holders.begin() + qsizetype(index));
+    if (std::none_of(client.holders.begin(), client.holders.end(),
+                     [&holder](const Holder &h) { return h.loco == holder.loco; }))
+        std::erase_if(client.gates, [&holder](const SpeedGate &g) { return g.loco == holder.loco; });
     Send(client, ReleasedLine(holder.throttle, holder.key));
     Row(IdsPhoneReleased, client, m_layout.LocoName(holder.loco));
 }
@@ -449,15 +531,20 @@ void CThrottleServer::OnAction(Client &client, const Action &action)
     for (size_t index : Matching(client, action.throttle, action.key)) {
         if (index >= client.holders.size())
             break;
+        const int loco = client.holders[index].loco;
+        if (action.kind != Action::Speed && action.kind != Action::Idle) {
+            SettleSpeed(client, loco, action.kind != Action::EmergencyStop);
+            if (!IsAlive(&client) || index >= client.holders.size())
+                return;
+        }
         Holder &holder = client.holders[index];
-        const int loco = holder.loco;
         switch (action.kind) {
         case Action::Speed:
         case Action::Idle: {
             // The phone shows what it sent: it is not told its own change.
-            const int speed = action.kind == Action::Idle ? 0 : action.value;
-            holder.told.speed = speed;
-            m_layout.SetSpeed(loco, speed);
+            const int value = action.kind == Action::Idle ? 0 : action.value;
+            holder.told.speed = value;
+            SetSpeed(client, loco, value);
             break;
         }
         case Action::EmergencyStop:
@@ -493,8 +580,72 @@ void CThrottleServer::OnAction(Client &client, const Action &action)
 
 void CThrottleServer::OnTurnout(Client &client, const TurnoutCommand &command)
 {
-    if (!m_layout.SwitchTurnout(command.id, command.kind))
+    const std::optional<int> state = m_layout.SwitchTurnout(command.id, command.kind);
+    if (!state) {
         Send(client, AlertLine(ResString(IdsPhoneNoTurnout).arg(SafeField(command.id))));
+        return;
+    }
+    // Sent again to where it already is: no report will say so, hence the answer here.
+    const int wanted = command.kind == TurnoutCommand::Throw   ? TurnoutThrown
+                       : command.kind == TurnoutCommand::Close ? TurnoutClosed
+                                                               : TurnoutUnknown;
+    if (*state == wanted)
+        Send(client, TurnoutStateLine(command.id, *state));
+}
+
+void CThrottleServer::SetSpeed(Client &client, int loco, int speed)
+{
+    if (!client.Gate(loco))
+        client.gates.push_back({loco, {}, std::nullopt});
+    SpeedGate &gate = *client.Gate(loco);
+    if (!gate.sent.isValid() || SinceSent(gate) >= kSpeedInterval) {
+        gate.sent.start();
+        m_layout.SetSpeed(loco, speed);
+    } else if (!std::exchange(gate.held, speed)) {
+        BookSpeed(client, loco);
+    }
+}
+
+std::chrono::nanoseconds CThrottleServer::SinceSent(const SpeedGate &gate)
+{
+    return std::chrono::nanoseconds(gate.sent.nsecsElapsed());
+}
+
+// When the held speed's turn comes; a speed that went out early in between
+// (before a turn or a release) only moves the turn on.
+void CThrottleServer::BookSpeed(Client &client, int loco)
+{
+    using namespace std::chrono;
+    const SpeedGate &gate = *client.Gate(loco);
+    QTimer::singleShot(ceil<milliseconds>(kSpeedInterval - SinceSent(gate)), Qt::PreciseTimer, this,
+                       [this, serial = client.serial, loco] {
+                           Client *alive = Find(serial);
+                           SpeedGate *due = alive ? alive->Gate(loco) : nullptr;
+                           if (!due || !due->held)
+                               return;
+                           if (SinceSent(*due) >= kSpeedInterval)
+                               SettleSpeed(*alive, loco, true);
+                           else
+                               BookSpeed(*alive, loco);
+                       });
+}
+
+void CThrottleServer::SettleSpeed(Client &client, int loco, bool send)
+{
+    SpeedGate *gate = client.Gate(loco);
+    if (!gate || !gate->held)
+        return;
+    const int speed = *std::exchange(gate->held, std::nullopt);
+    if (!send)
+        return;
+    gate->sent.start();
+    m_layout.SetSpeed(loco, speed);
+}
+
+bool CThrottleServer::HoldsSpeed(const Client &client, int loco) const
+{
+    return std::any_of(client.gates.begin(), client.gates.end(),
+                       [loco](const SpeedGate &g) { return g.loco == loco && g.held; });
 }
 
 void CThrottleServer::OnLocoChanged(int loco)
@@ -528,33 +679,87 @@ void CThrottleServer::Broadcast(const std::function<QString()> &makeLine)
 {
     if (m_clients.empty())
         return;
-    const QString line = makeLine();
+    const QByteArray bytes = makeLine().toUtf8() + '\n';
     for (const std::unique_ptr<Client> &client : m_clients)
-        Send(*client, line);
+        Write(*client, bytes);
+}
+
+QByteArray CThrottleServer::ListBytes(int kind) const
+{
+    return (kind == RosterList ? RosterLine(m_layout.Roster()) : TurnoutListLine(m_layout.Turnouts()))
+               .toUtf8() +
+           '\n';
+}
+
+void CThrottleServer::BroadcastList(int kind)
+{
+    QByteArray bytes;
+    for (const std::unique_ptr<Client> &client : m_clients) {
+        if (client->dropping || client->slow)
+            continue;
+        if (Written(*client) < client->listEnd) {
+            client->listsWaiting |= kind;
+            continue;
+        }
+        if (bytes.isEmpty())
+            bytes = ListBytes(kind);
+        Write(*client, bytes, true);
+    }
+}
+
+void CThrottleServer::OnBytesWritten(Client &client)
+{
+    if (client.listsWaiting == 0 || Written(client) < client.listEnd)
+        return;
+    const int waiting = std::exchange(client.listsWaiting, 0);
+    for (int kind : {RosterList, TurnoutList}) {
+        if (waiting & kind)
+            Write(client, ListBytes(kind), true);
+    }
 }
 
 // Several changes in one turn of the event loop send one line.
-void CThrottleServer::PostBroadcast(bool &posted, std::function<QString()> makeLine)
+void CThrottleServer::PostListBroadcast(bool &posted, int kind)
 {
     if (std::exchange(posted, true))
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, &posted, makeLine = std::move(makeLine)] {
+        [this, &posted, kind] {
             posted = false;
-            Broadcast(makeLine);
+            BroadcastList(kind);
         },
         Qt::QueuedConnection);
 }
 
 void CThrottleServer::PostRosterUpdate()
 {
-    PostBroadcast(m_rosterPosted, [this] { return RosterLine(m_layout.Roster()); });
+    PostListBroadcast(m_rosterPosted, RosterList);
 }
 
 void CThrottleServer::PostTurnoutListUpdate()
 {
-    PostBroadcast(m_turnoutsPosted, [this] { return TurnoutListLine(m_layout.Turnouts()); });
+    PostListBroadcast(m_turnoutsPosted, TurnoutList);
+}
+
+void CThrottleServer::OnTick()
+{
+    OnHeartbeatTick();
+    CloseUnnamed();
+}
+
+void CThrottleServer::CloseUnnamed()
+{
+    const qint64 timeout = m_options.nameTimeout.count();
+    std::vector<quint64> silent;
+    for (const std::unique_ptr<Client> &client : m_clients) {
+        if (!client->named && !client->dropping && client->connected.elapsed() >= timeout)
+            silent.push_back(client->serial);
+    }
+    for (quint64 serial : silent) {
+        if (Client *client = Find(serial))
+            DropClient(client, Leaving::Lost);
+    }
 }
 
 void CThrottleServer::OnHeartbeatTick()
@@ -567,6 +772,7 @@ void CThrottleServer::OnHeartbeatTick()
         if (silent > interval && !client->stopped) {
             client->stopped = true;
             for (const Holder &holder : client->holders) {
+                SettleSpeed(*client, holder.loco, false);
                 m_layout.EmergencyStop(holder.loco);
                 Row(IdsPhoneHeartbeatStop, *client, m_layout.LocoName(holder.loco), 1);
             }
@@ -585,8 +791,8 @@ QString CThrottleServer::Who(const Client &client) const
 
 void CThrottleServer::Row(int stringId, const Client &client, const QString &loco, int severity)
 {
-    QString text = ResString(stringId).arg(Who(client));
-    if (!loco.isNull())
-        text = text.arg(SafeField(loco));
-    emit ControlRow(text, severity);
+    // In one pass: a name holding "%2" stays a name.
+    emit ControlRow(loco.isNull() ? ResString(stringId).arg(Who(client))
+                                  : ResString(stringId).arg(Who(client), SafeField(loco)),
+                    severity);
 }

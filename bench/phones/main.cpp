@@ -8,8 +8,10 @@
 //
 // Prints:
 // - the speed changes sent and the locomotive commands that reached the
-//   SRCP server, and whether each locomotive's commands arrived complete
-//   and in the order sent;
+//   SRCP server (a phone's changes for one locomotive go out at most once
+//   per CThrottleServer::kSpeedInterval, so a bunch that arrives at once is
+//   thinned out), whether each locomotive's commands arrived in the order
+//   sent (none older after a newer one) and whether its last speed arrived;
 // - the longest stall of the GUI thread's event loop (the longest gap
 //   between two ticks of a 1 ms timer, and the GUI thread's own work in
 //   it; the rest is time the shared machine gave to others);
@@ -54,8 +56,19 @@ int SpeedOf(qint64 i)
     return at < 125 ? at + 1 : 126 - (at - 125);
 }
 
+// Where speed comes next in the sequence at or after index from; -1 when
+// not within the half period in which every speed is unique.
+qint64 FindAhead(int speed, qint64 from)
+{
+    for (qint64 i = from; i < from + 125; ++i) {
+        if (SpeedOf(i) == speed)
+            return i;
+    }
+    return -1;
+}
+
 // The SRCP side: checks that every locomotive's speeds arrive in the order
-// sent and reports each command back.
+// sent (skipping thinned-out ones) and reports each command back.
 class Station : public ServerThread
 {
 public:
@@ -65,6 +78,7 @@ public:
     std::atomic<qint64> lastArrivalNs{0};
     std::atomic<bool> stop{false};
     QElapsedTimer *clock = nullptr;
+    std::map<int, int> lastSpeed; // per address; read once the thread is done
 
 protected:
     void Serve(Peers &peers) override
@@ -86,9 +100,12 @@ protected:
                 const int address = words[3].toInt();
                 const int speed = words[5].toInt();
                 qint64 &expected = next[address];
-                if (speed != SpeedOf(expected))
+                const qint64 at = FindAhead(speed, expected);
+                if (at < 0)
                     ++outOfOrder;
-                ++expected;
+                else
+                    expected = at + 1;
+                lastSpeed[address] = speed;
                 ++received;
                 lastArrivalNs = clock->nsecsElapsed();
                 QList<QByteArray> report = words;
@@ -116,6 +133,7 @@ public:
     std::atomic<bool> ready{false};
     QElapsedTimer *clock = nullptr;
     QSemaphore go;
+    std::vector<qint64> changes = std::vector<qint64>(kLocos, 0); // read once the thread is done
 
 protected:
     void run() override
@@ -147,7 +165,6 @@ protected:
         const qint64 total = qint64(rate) * seconds;
         const qint64 stepNs = 1'000'000'000LL / rate;
         const qint64 start = clock->nsecsElapsed();
-        std::vector<qint64> changes(kLocos, 0);
         for (qint64 i = 0; i < total; ++i) {
             while (clock->nsecsElapsed() - start < i * stepNs)
                 QThread::usleep(200);
@@ -245,9 +262,9 @@ int main(int argc, char *argv[])
     LoopTicker ticker;
     ticker.Start();
     phones.go.release();
-    const qint64 expected = before + qint64(rate) * seconds;
-    while ((!phones.isFinished() || station.received < expected) &&
-           ticker.ElapsedNs() < (seconds + 30) * 1'000'000'000LL)
+    // Done when the phones are and the server has heard nothing for a while.
+    const auto quiet = [&] { return clock.nsecsElapsed() - station.lastArrivalNs > 500'000'000LL; };
+    while ((!phones.isFinished() || !quiet()) && ticker.ElapsedNs() < (seconds + 30) * 1'000'000'000LL)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ticker.Stop();
     phones.wait();
@@ -255,17 +272,23 @@ int main(int argc, char *argv[])
     station.wait();
 
     const qint64 commands = station.received - before;
+    int lastArrived = 0;
+    for (int loco = 0; loco < kLocos; ++loco) {
+        const qint64 count = phones.changes[size_t(loco)];
+        lastArrived += count > 0 && station.lastSpeed[loco + 1] == SpeedOf(count - 1);
+    }
     std::printf("speed changes sent:        %lld in %d s (%d/s) by %d phones for %d locomotives\n",
                 qint64(phones.sent), seconds, rate, kPhones, kLocos);
-    std::printf("commands at the server:    %lld (%s), out of order: %lld\n", commands,
-                commands == phones.sent ? "all" : "NOT all", qint64(station.outOfOrder));
+    std::printf("commands at the server:    %lld (%lld thinned out), out of order: %lld\n", commands,
+                qint64(phones.sent) - commands, qint64(station.outOfOrder));
+    std::printf("last speed arrived:        %d of %d locomotives\n", lastArrived, kLocos);
     std::printf("longest event-loop stall:  %.1f ms (GUI thread's own work in it %.1f ms)\n",
                 double(ticker.longestGapNs) / 1e6, double(ticker.longestCpuNs) / 1e6);
     std::printf("last command after last change: %.1f ms\n",
                 double(station.lastArrivalNs - phones.lastSentNs) / 1e6);
-    const bool met = commands == phones.sent && station.outOfOrder == 0 &&
-                     double(ticker.longestCpuNs) / 1e6 <= kGoalStallMs;
-    std::printf("goal (all in order, no stall over %.0f ms of own work): %s\n", kGoalStallMs,
+    const bool met =
+        lastArrived == kLocos && station.outOfOrder == 0 && double(ticker.longestCpuNs) / 1e6 <= kGoalStallMs;
+    std::printf("goal (in order, every last speed, no stall over %.0f ms of own work): %s\n", kGoalStallMs,
                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }

@@ -39,7 +39,9 @@ class TestPhonesSim : public QObject
     std::unique_ptr<CLocoView> m_view;
     std::unique_ptr<CDocumentLayout> m_layout;
     std::unique_ptr<CThrottleServer> m_server;
-    QStringList m_wire; // command lines as handed to the socket
+    QStringList m_wire;        // command lines as handed to the socket
+    QList<qint64> m_wireTimes; // when each was handed over, in ms of m_clock
+    QElapsedTimer m_clock;
 
     bool WireHas(const QString &line)
     {
@@ -66,8 +68,11 @@ private slots:
         const QString host = u"127.0.0.1"_s;
         QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Command, host, m_sim.Port(0)), 0);
         QCOMPARE(m_connection.OpenPort(CSrcpConnection::Port::Info, host, m_sim.Port(2)), 0);
-        connect(&m_connection, &CSrcpConnection::LineSent, this,
-                [this](const QString &line) { m_wire.append(line); });
+        m_clock.start();
+        connect(&m_connection, &CSrcpConnection::LineSent, this, [this](const QString &line) {
+            m_wire.append(line);
+            m_wireTimes.append(m_clock.elapsed());
+        });
         m_context.sink = &m_connection;
         m_documents.SetContext(&m_context);
         CDocTemplate *plans = m_documents.AddDocTemplate(MakeTrackDocTemplate());
@@ -191,14 +196,158 @@ private slots:
         QVERIFY(WireHas(u"SET GA N 12 1 1 50"_s));
         QVERIFY(phone.WaitFor(u"PTA2P1:12"_s));
         QVERIFY(m_plan->IsModified());
-        const qsizetype before = m_wire.size();
-        phone.SendLine(u"PTACP1:12"_s); // closed already: nothing to do
+        // Closed as far as we know, but the real one may have been moved by
+        // hand: the command goes out again and the phone hears the state.
+        m_wire.clear();
+        phone.SendLine(u"PTACP1:12"_s);
+        QVERIFY(phone.WaitFor(u"PTA2P1:12"_s));
+        QCOMPARE(m_wire, QStringList{u"SET GA N 12 1 1 50"_s});
         phone.SendLine(u"PTATP1:13"_s); // the manual one is not offered
         QVERIFY(phone.WaitFor(u"HMDie Weiche P1:13 ist in keinem geöffneten Gleisplan."_s));
-        QCOMPARE(m_wire.size(), before);
+        QCOMPARE(m_wire.size(), 1);
         phone.SendLine(u"PTA2P1:12"_s);
         QVERIFY(WireHas(u"SET GA N 12 0 1 50"_s));
         QVERIFY(phone.WaitFor(u"PTA4P1:12"_s));
+        m_wire.clear();
+        phone.SendLine(u"PTATP1:12"_s);
+        QVERIFY(phone.WaitFor(u"PTA4P1:12"_s));
+        QCOMPARE(m_wire, QStringList{u"SET GA N 12 0 1 50"_s});
+    }
+
+    // Sent again to where it is, a linked turnout takes its partner along,
+    // as a click does.
+    void resendsLinkedTurnoutsTogether()
+    {
+        CDocTemplate *plans = m_documents.Templates().front();
+        auto *linked = static_cast<CTrackDoc *>(plans->AddDocument(plans->CreateDocument()));
+        linked->SetTitle(u"Abzweig"_s);
+        QVERIFY(linked->Plan().NewPlan(2, 1));
+        CTrackElement *pair[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            auto turnout = std::make_unique<CTrackTurnout>();
+            turnout->Manual = 0;
+            turnout->Number = 20 + i;
+            turnout->DecoderType = 1;
+            turnout->Switch = 1; // straight: closed
+            pair[i] = linked->Plan().Place(i, 0, std::move(turnout));
+        }
+        linked->Plan().AddLink(pair[0], pair[1]);
+        emit m_documents.DocumentOpened(linked);
+        Phone phone(m_server->Port());
+        QTRY_VERIFY(phone.Last(u"PTL"_s).contains(u"Abzweig: Weiche 20"_s));
+        const QString list = phone.Last(u"PTL"_s);
+        const qsizetype at = list.indexOf(u"}|{Abzweig: Weiche 20"_s);
+        const qsizetype from = list.lastIndexOf(u"]\\["_s, at) + 3;
+        const QString id = list.mid(from, at - from);
+        QVERIFY2(id.startsWith(u'P') && id.endsWith(u":20"_s), qPrintable(id));
+        m_wire.clear();
+        phone.SendLine(u"PTAC"_s + id);
+        QVERIFY(phone.WaitFor(u"PTA2"_s + id));
+        QCOMPARE(m_wire, (QStringList{u"SET GA N 20 1 1 50"_s, u"SET GA N 21 1 1 50"_s}));
+        m_documents.CloseDocument(linked);
+    }
+
+    // A phone sliding its speed as fast as it can: at most one command per
+    // rate interval reaches the server, and the last speed always does.
+    void speedBurstIsThinnedOut()
+    {
+        std::unique_ptr<Phone> phone = Driver();
+        QVERIFY(phone);
+        m_wire.clear();
+        m_wireTimes.clear();
+        QByteArray burst;
+        for (int i = 0; i < 3000; ++i)
+            burst += "M0AS5<;>V" + QByteArray::number(i % 120 + 1) + '\n';
+        burst += "M0AS5<;>V0\n";
+        const qint64 start = m_clock.elapsed();
+        phone->Send(burst);
+        const QString stopped = u"SET GL N1 5 1 0 "_s;
+        QTRY_VERIFY(!m_wire.isEmpty() && m_wire.last().startsWith(stopped));
+        QTest::qWait(100); // nothing follows the last
+        QVERIFY2(m_wire.last().startsWith(stopped), qPrintable(m_wire.last()));
+        const qint64 span = m_wireTimes.last() - start;
+        QVERIFY2(m_wire.size() <= span / 20 + 2,
+                 qPrintable(u"%1 commands in %2 ms"_s.arg(m_wire.size()).arg(span)));
+    }
+
+    // Sixteen connections that never say a word keep no phone out: one that
+    // names itself gets in and drives at once, and the silent ones are
+    // closed after the name timeout.
+    void silentConnectionsLockNobodyOut()
+    {
+        CThrottleServer server(*m_layout);
+        CThrottleServer::Options options;
+        options.address = QHostAddress::LocalHost;
+        options.port = 0;
+        options.nameTimeout = std::chrono::milliseconds(1000);
+        QVERIFY(server.Start(options));
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        for (int i = 0; i < CThrottleServer::kMaxClients; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->connectToHost(QHostAddress::LocalHost, server.Port());
+            QVERIFY(silent.back()->waitForConnected(5000));
+        }
+        QTRY_COMPARE(server.ClientCount(), CThrottleServer::kMaxClients);
+        Phone phone(server.Port());
+        QVERIFY(phone.WaitFor(u"VN2.0"_s));
+        phone.SendLine(u"NPixel"_s);
+        QVERIFY(phone.WaitFor(u"*10"_s));
+        phone.SendLine(u"M0+S5<;>S5"_s);
+        QVERIFY(phone.WaitFor(u"M0AS5<;>s2"_s));
+        m_wire.clear();
+        phone.SendLine(u"M0AS5<;>V30"_s);
+        QTRY_VERIFY(!m_wire.isEmpty() && m_wire.last().startsWith(u"SET GL N1 5 1 7 "_s));
+        for (const auto &socket : silent)
+            QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(server.ClientCount(), 1);
+        QCOMPARE(phone.socket.state(), QAbstractSocket::ConnectedState);
+        phone.SendLine(u"M0AS5<;>V0"_s);
+        QTRY_VERIFY(m_wire.last().startsWith(u"SET GL N1 5 1 0 "_s));
+    }
+
+    // An open plan with thousands of accessories: the turnout list is larger
+    // than what a phone may leave unread, yet a phone that reads gets it
+    // whole, at the greeting and after every change.
+    void largeTurnoutListReachesThePhone()
+    {
+        CDocTemplate *plans = m_documents.Templates().front();
+        auto *big = static_cast<CTrackDoc *>(plans->AddDocument(plans->CreateDocument()));
+        emit m_documents.DocumentOpened(big); // as opening a file does
+        big->SetTitle(u"Großanlage"_s);
+        QVERIFY(big->Plan().NewPlan(100, 82));
+        int accessories = 0;
+        const auto addTurnout = [&](int column, int row) {
+            auto turnout = std::make_unique<CTrackTurnout>();
+            turnout->Manual = 0;
+            turnout->Number = ++accessories;
+            turnout->DecoderType = 1;
+            big->Plan().Place(column, row, std::move(turnout));
+        };
+        while (accessories < 8000)
+            addTurnout((accessories + 1) % 100, (accessories + 1) / 100);
+        // Every entry has three fields; the other plan adds one entry.
+        const auto listed = [](const Phone &p) { return p.Last(u"PTL"_s).count(u"}|{"_s) / 2 - 1; };
+        Phone phone(m_server->Port());
+        QTRY_COMPARE(listed(phone), accessories);
+        QVERIFY(phone.Last(u"PTL"_s).size() > CThrottleServer::kMaxQueuedOutput);
+        phone.SendLine(u"NPixel"_s);
+        QVERIFY(phone.WaitFor(u"*1"_s));
+
+        // Changes send the whole list again, each behind the one before.
+        for (int i = 0; i < 10; ++i) {
+            auto *small = static_cast<CTrackDoc *>(plans->AddDocument(plans->CreateDocument()));
+            QVERIFY(small->Plan().NewPlan(1, 1));
+            auto turnout = std::make_unique<CTrackTurnout>();
+            turnout->Manual = 0;
+            turnout->Number = 1;
+            small->Plan().Place(0, 0, std::move(turnout));
+            emit m_documents.DocumentOpened(small);
+            QTRY_COMPARE(listed(phone), accessories + 1);
+            m_documents.CloseDocument(small);
+            QTRY_COMPARE(listed(phone), accessories);
+        }
+        QCOMPARE(phone.socket.state(), QAbstractSocket::ConnectedState);
+        m_documents.CloseDocument(big);
     }
 
     void switchesPower()

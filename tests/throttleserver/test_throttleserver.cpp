@@ -19,11 +19,12 @@ public:
     QStringList calls;
     LocoState state{0, 1, 28, {false, false, false}};
     int power = PowerOn;
+    QString locoName = u"BR 212"_s;
 
     QList<RosterEntry> Roster() const override { return {{u"BR 212"_s, 3}}; }
     int FindLoco(int address) const override { return address == 3 ? 1 : 0; }
     int FindLocoByName(const QString &name) const override { return name == u"BR 212" ? 1 : 0; }
-    QString LocoName(int) const override { return u"BR 212"_s; }
+    QString LocoName(int) const override { return locoName; }
     QStringList FunctionLabels(int) const override { return {u"Licht"_s, u"F1"_s, u"Horn"_s}; }
     LocoState State(int) const override { return state; }
     void SetSpeed(int loco, int speed) override
@@ -56,10 +57,10 @@ public:
         calls.append(u"force %1 %2 %3"_s.arg(loco).arg(function).arg(on));
     }
     QList<TurnoutEntry> Turnouts() const override { return {{u"P1:5"_s, u"Bf: Weiche 5"_s, TurnoutClosed}}; }
-    bool SwitchTurnout(const QString &id, TurnoutCommand::Kind kind) override
+    std::optional<int> SwitchTurnout(const QString &id, TurnoutCommand::Kind kind) override
     {
         calls.append(u"turnout %1 %2"_s.arg(id).arg(int(kind)));
-        return id == u"P1:5";
+        return id == u"P1:5" ? std::optional<int>(TurnoutClosed) : std::nullopt;
     }
     int Power() const override { return power; }
     void SetPower(bool on) override { calls.append(u"power %1"_s.arg(on)); }
@@ -79,12 +80,14 @@ class TestThrottleServer : public QObject
     std::unique_ptr<CThrottleServer> m_server;
     QStringList m_rows;
 
-    quint16 Start(std::chrono::milliseconds heartbeat = std::chrono::seconds(10))
+    quint16 Start(std::chrono::milliseconds heartbeat = std::chrono::seconds(10),
+                  std::chrono::milliseconds nameTimeout = CThrottleServer::kNameTimeout)
     {
         CThrottleServer::Options options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;
         options.heartbeat = heartbeat;
+        options.nameTimeout = nameTimeout;
         if (!m_server->Start(options))
             return 0;
         return m_server->Port();
@@ -261,28 +264,122 @@ private slots:
                              [](const QString &row) { return row.contains(u"MMM"); }));
     }
 
+    // Names are shown as they are, never read as placeholders of the row.
+    void rowsShowNamesAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("loco");
+        QTest::newRow("forged row") << u"%2 übernimmt Lok X"_s << u"BR 212"_s;
+        QTest::newRow("placeholders in both") << u"%1%2%3"_s << u"%1 %2"_s;
+        QTest::newRow("placeholder in the loco") << u"Pixel"_s << u"Lok %1"_s;
+    }
+    void rowsShowNamesAsTheyAre()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, loco);
+        m_layout->locoName = loco;
+        Phone client(Start());
+        QVERIFY(client.WaitFor(kGreeting.last()));
+        client.SendLine(u"N"_s + phone);
+        QVERIFY(client.WaitFor(u"*10"_s));
+        client.SendLine(u"M0+S3<;>S3"_s);
+        QVERIFY(client.WaitFor(u"M0AS3<;>s2"_s));
+        client.SendLine(u"M0-S3<;>r"_s);
+        QVERIFY(client.WaitFor(u"M0-S3<;>"_s));
+        const QString who = u"Handregler "_s + phone + u" (127.0.0.1)"_s;
+        QCOMPARE(m_rows,
+                 (QStringList{u"Handregler 127.0.0.1 verbunden"_s, who + u" angemeldet"_s,
+                              who + u" übernimmt Lok "_s + loco, who + u" gibt Lok "_s + loco + u" frei"_s}));
+    }
+
+    // A speed held back by the rate limit never overtakes what the phone
+    // sent after it: the turn comes after the speed.
+    void heldSpeedKeepsItsPlace()
+    {
+        std::unique_ptr<Phone> phone = Driver(Start());
+        QVERIFY(phone);
+        phone->Send("M0AS3<;>V50\nM0AS3<;>V60\nM0AS3<;>R0\nM0AS3<;>V70\nM0AS3<;>X\n");
+        QTRY_COMPARE(m_layout->calls.size(), 4);
+        QTest::qWait(100);
+        QCOMPARE(m_layout->calls,
+                 (QStringList{u"speed 1 50"_s, u"speed 1 60"_s, u"direction 1 0"_s, u"stop 1"_s}));
+    }
+
+    // A phone that stops reading is let go once what waits for it passes
+    // the bound.
+    void deafPhoneIsLetGo()
+    {
+        const quint16 port = Start();
+        QTcpSocket deaf;
+        deaf.setReadBufferSize(1);
+        deaf.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(deaf.waitForConnected(5000));
+        QTRY_COMPARE(m_server->ClientCount(), 1);
+        const QString id(200, u'x');
+        for (int i = 0; i < 100000 && m_server->ClientCount() == 1; ++i) {
+            emit m_layout->TurnoutChanged(id, i % 2 ? TurnoutThrown : TurnoutClosed);
+            if (i % 500 == 0)
+                QTest::qWait(1);
+        }
+        QTRY_COMPARE(m_server->ClientCount(), 0);
+        QVERIFY(m_rows.contains(u"Handregler 127.0.0.1 getrennt"_s));
+    }
+
+    // Phones that named themselves hold their places: silent connections
+    // take none of them, and one phone too many is turned away as it names
+    // itself.
     void capsClients()
     {
         const quint16 port = Start();
         std::vector<std::unique_ptr<Phone>> phones;
-        for (int i = 0; i < CThrottleServer::kMaxClients + 8; ++i)
+        for (int i = 0; i <= CThrottleServer::kMaxClients; ++i) {
             phones.push_back(std::make_unique<Phone>(port));
-        int greeted = 0;
-        int closed = 0;
-        QVERIFY(QTest::qWaitFor([&] {
-            greeted = closed = 0;
-            for (const auto &phone : phones) {
-                greeted += phone->lines.size() == kGreeting.size();
-                closed += phone->socket.state() == QAbstractSocket::UnconnectedState;
-            }
-            return greeted == CThrottleServer::kMaxClients && closed == 8;
-        }));
+            QVERIFY(phones.back()->WaitFor(kGreeting.last()));
+            phones.back()->SendLine(u"NPhone "_s + QString::number(i));
+            if (i < CThrottleServer::kMaxClients)
+                QVERIFY(phones.back()->WaitFor(u"*10"_s));
+        }
+        QVERIFY(phones.back()->WaitClosed());
+        QVERIFY(!phones.back()->lines.contains(u"*10"_s));
         QTRY_VERIFY(m_rows.contains(u"Handregler von 127.0.0.1 abgewiesen: schon 16 Handregler verbunden"_s));
+        phones.pop_back();
+
+        // More silent connections than are kept: the oldest of them make room.
+        std::vector<std::unique_ptr<Phone>> silent;
+        for (int i = 0; i < CThrottleServer::kMaxUnnamed + 4; ++i) {
+            silent.push_back(std::make_unique<Phone>(port));
+            QVERIFY(silent.back()->WaitFor(kGreeting.last()));
+        }
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(silent[size_t(i)]->WaitClosed());
+        QCOMPARE(m_server->ClientCount(), CThrottleServer::kMaxClients + CThrottleServer::kMaxUnnamed);
+        for (const auto &phone : phones)
+            QCOMPARE(phone->socket.state(), QAbstractSocket::ConnectedState);
+
         // A place comes free again.
         phones.front()->SendLine(u"Q"_s);
-        QTRY_COMPARE(m_server->ClientCount(), CThrottleServer::kMaxClients - 1);
-        Phone late(port);
-        QVERIFY(late.WaitFor(kGreeting.last()));
+        QVERIFY(phones.front()->WaitClosed());
+        silent.back()->SendLine(u"NLate"_s);
+        QVERIFY(silent.back()->WaitFor(u"*10"_s));
+    }
+
+    // Silence after the greeting: closed once the name timeout has passed.
+    void unnamedConnectionTimesOut()
+    {
+        const quint16 port = Start(std::chrono::seconds(10), std::chrono::milliseconds(500));
+        Phone silent(port);
+        Phone named(port);
+        QVERIFY(silent.WaitFor(kGreeting.last()));
+        QVERIFY(named.WaitFor(kGreeting.last()));
+        named.SendLine(u"NPixel"_s);
+        QVERIFY(named.WaitFor(u"*10"_s));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(silent.WaitClosed());
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(300);
+        QCOMPARE(named.socket.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(m_server->ClientCount(), 1);
     }
 
     void localPeers_data()

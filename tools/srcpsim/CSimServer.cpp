@@ -37,8 +37,8 @@ bool CSimServer::Listen(const QHostAddress &address, quint16 basePort, bool info
         const quint16 port = basePort == 0 ? 0 : quint16(basePort + offset);
         if (server.listen(address, port))
             return true;
-        error =
-            u"cannot listen on %1 port %2: %3"_s.arg(address.toString()).arg(port).arg(server.errorString());
+        error = u"cannot listen on %1 port %2: %3"_s.arg(address.toString(), QString::number(port),
+                                                         server.errorString());
         return false;
     };
     return listen(m_command, 0) && listen(m_feedback, 1) && (!infoPort || listen(m_info, 2));

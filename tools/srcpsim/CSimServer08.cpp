@@ -42,8 +42,8 @@ bool CSimServer08::Listen(const QHostAddress &address, quint16 port, QString &er
 {
     if (m_server.listen(address, port))
         return true;
-    error =
-        u"cannot listen on %1 port %2: %3"_s.arg(address.toString()).arg(port).arg(m_server.errorString());
+    error = u"cannot listen on %1 port %2: %3"_s.arg(address.toString(), QString::number(port),
+                                                     m_server.errorString());
     return false;
 }
 
