@@ -335,9 +335,13 @@ void CTrackPlanTree::RemoveEntries(Plan &plan, Marker category, const std::vecto
         for (auto i = indexes.rbegin(); i != indexes.rend(); ++i)
             DeleteItem(items->child(int(*i)));
     }
-    for (auto i = indexes.rbegin(); i != indexes.rend(); ++i)
-        entries[*i] = nullptr;
-    std::erase(entries, nullptr);
+    if (indexes.size() == 1) {
+        entries.erase(entries.begin() + qsizetype(indexes.front()));
+    } else {
+        for (const size_t i : indexes)
+            entries[i] = nullptr;
+        std::erase(entries, nullptr);
+    }
     if (open && indexes.size() > kOneByOne) {
         ShowEntries(items, false);
         ShowEntries(items, true);

@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -619,19 +620,22 @@ private slots:
                     plan.SelectCell(e->GetColumn(), e->GetRow(), true);
             }
         };
-        const int tools[] = {KindTurnout, Kind3WayTurnout, KindSignal, KindStraight, KindEmpty};
+        const int tools[] = {KindTurnout, KindTurnout, Kind3WayTurnout, KindSignal, KindStraight, KindEmpty};
+        // Steps after which each category listed something: the walk has
+        // to keep the plan busy to show anything.
+        std::array<int, 4> filled{};
         const QString names[] = {QString(), u"Bahnhof"_s, u"Berg"_s};
 
         for (int step = 0; step < 700; ++step) {
-            const int what = random.bounded(20);
+            const int what = random.bounded(24);
             if (plan.Columns() == 0 || plan.Rows() == 0) {
                 doc->Edit(u"size"_s, [&] { return plan.ResizeTo(5, 3); });
-            } else if (what >= 17) {
-                if (what == 17)
+            } else if (what >= 21) {
+                if (what == 21)
                     doc->UndoStack().redo();
                 else
                     doc->UndoStack().undo();
-            } else if (what == 16) {
+            } else if (what == 20) {
                 QTreeWidgetItem *category =
                     Plans()->Category(doc, CTrackPlanTree::Marker(random.bounded(1, 5)));
                 category->setExpanded(!category->isExpanded());
@@ -641,47 +645,51 @@ private slots:
                     switch (what) {
                     case 0:
                     case 1:
-                        return plan.ReplaceAt(at.x(), at.y(), tools[random.bounded(5)]);
                     case 2:
-                        return plan.EraseAt(at.x(), at.y());
                     case 3:
+                        return plan.ReplaceAt(at.x(), at.y(), tools[random.bounded(6)]);
+                    case 4:
+                        return plan.EraseAt(at.x(), at.y());
+                    case 5:
                         return plan.ElementAt(at.x(), at.y())->IsAccessory() &&
                                doc->EditAccessory(plan.ElementAt(at.x(), at.y()));
-                    case 4:
+                    case 6:
                         return plan.Rows() < 7 && plan.InsertRow(random.bounded(plan.Rows() + 1), true);
-                    case 5:
+                    case 7:
                         return plan.Columns() < 7 &&
                                plan.InsertColumn(random.bounded(plan.Columns() + 1), true);
-                    case 6:
-                        return plan.DeleteRow(at.y());
-                    case 7:
-                        return plan.DeleteColumn(at.x());
                     case 8:
-                        return plan.ResizeTo(random.bounded(1, 8), random.bounded(1, 8));
+                        return plan.DeleteRow(at.y());
                     case 9:
+                        return plan.DeleteColumn(at.x());
+                    case 10:
+                        return plan.ResizeTo(random.bounded(3, 8), random.bounded(3, 8));
+                    case 11:
                         plan.ResizeOptimize(random.bounded(2) == 1);
                         return true;
-                    case 10:
+                    case 12:
+                    case 13:
+                    case 14:
                         select({turnout(), turnout()});
                         return plan.CreateLink();
-                    case 11: // a link twice, as a file may hold it
+                    case 15: // a link twice, as a file may hold it
                         if (plan.GetLinkCount() > 0) {
                             const CTurnoutLink link = plan.GetLink(random.bounded(plan.GetLinkCount()));
                             plan.AddLink(link.First, link.Second);
                         }
                         return true;
-                    case 12:
+                    case 16:
                         if (plan.GetLinkCount() > 0) {
                             const CTurnoutLink link = plan.GetLink(random.bounded(plan.GetLinkCount()));
                             select({link.First, link.Second});
                             plan.DeleteLink();
                         }
                         return true;
-                    case 13:
+                    case 17:
                         select({plan.ElementAt(at.x(), at.y()), turnout()});
                         return plan.CreateFeedbackBlock(uint16_t(random.bounded(1, 5)),
                                                         names[random.bounded(3)]) != nullptr;
-                    case 14:
+                    case 18:
                         if (CFeedbackBlock *block =
                                 plan.FeedbackBlocks().Lookup(uint16_t(random.bounded(1, 5)))) {
                             if (random.bounded(2))
@@ -703,7 +711,14 @@ private slots:
             QVERIFY2(listed == afresh,
                      qPrintable(u"step %1 (%2): %3\n  afresh: %4"_s.arg(
                          QString::number(step), QString::number(what), Describe(listed), Describe(afresh))));
+            for (qsizetype c = 0; c < listed.size(); ++c)
+                filled[size_t(c)] += listed[c].isEmpty() ? 0 : 1;
         }
+        QStringList counts;
+        for (const int steps : filled)
+            counts.append(QString::number(steps));
+        for (const int steps : filled)
+            QVERIFY2(steps > 100, qPrintable(counts.join(u' ')));
     }
 
     void linksFromTheMenuAndTheLinkDialog()
