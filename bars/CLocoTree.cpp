@@ -12,14 +12,7 @@ void CLocoTree::AddLocoItem(CDocument *document)
     if (!document || FindDocumentItem(document))
         return;
     AppendTopLevel(MakeDocumentItem(document));
-    connect(document, &CDocument::Renamed, this, [this, document] { RenameLocoItem(document); });
     connect(document, &QObject::destroyed, this, [this, document] { RemoveLocoItem(document); });
-}
-
-void CLocoTree::RenameLocoItem(CDocument *document)
-{
-    if (QTreeWidgetItem *item = FindDocumentItem(document))
-        item->setText(0, document->GetTitle());
 }
 
 void CLocoTree::RemoveLocoItem(CDocument *document)

@@ -3,7 +3,7 @@
 #include "bars/COverviewTree.h"
 
 // The locomotive tab of the overview: one bold top-level item per open
-// locomotive, with the document's title when it was added (or renamed).
+// locomotive, with the title its window shows.
 class CLocoTree : public COverviewTree
 {
     Q_OBJECT
@@ -12,11 +12,9 @@ public:
     explicit CLocoTree(QWidget *parent = nullptr);
 
     // Appends the document's item; a document listed already is left as it
-    // is. From now on the item follows the document's Renamed notice, and it
-    // goes when the document is destroyed, if not before.
+    // is. From now on the item follows the document's title, and it goes
+    // when the document is destroyed, if not before.
     void AddLocoItem(CDocument *document);
-    // The document's item takes the document's current title.
-    void RenameLocoItem(CDocument *document);
     void RemoveLocoItem(CDocument *document);
 
 protected:

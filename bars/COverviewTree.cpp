@@ -61,10 +61,19 @@ void COverviewTree::AppendTopLevel(QTreeWidgetItem *item)
 {
     const Changing changing(*this);
     addTopLevelItem(item);
+    if (CDocument *document = DocumentOf(item)) {
+        m_titles.insert(document, connect(document, &CDocument::TitleChanged, this,
+                                          [this, document](const QString &title) {
+                                              if (QTreeWidgetItem *shown = FindDocumentItem(document))
+                                                  shown->setText(0, title);
+                                          }));
+    }
 }
 
 void COverviewTree::DeleteItem(QTreeWidgetItem *item)
 {
+    if (const CDocument *document = DocumentOf(item))
+        disconnect(m_titles.take(document));
     const Changing changing(*this);
     item->setExpanded(false);
     delete item;

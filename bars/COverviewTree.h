@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTreeWidget>
 
 class CDocument;
@@ -9,6 +10,9 @@ class CView;
 // header, expand buttons and lines down to the root, one bold top-level item
 // per listed document, and an entry whose text the tree's width cuts off
 // shown in full as a tool tip over the entry.
+//
+// A document's item shows what the document's windows show as their
+// title, and follows it.
 //
 // Every item carries one value (ItemValue): the document for a top-level
 // item, a marker (the item's type minus QTreeWidgetItem::UserType, a small
@@ -32,9 +36,11 @@ public:
 
 protected:
     // A bold top-level item with the document's title and the document as
-    // its value, appended after the others; not yet in the tree, so that
-    // its children can be added without the tree taking note of each.
+    // its value, not yet in the tree, so that its children can be added
+    // without the tree taking note of each.
     static QTreeWidgetItem *MakeDocumentItem(CDocument *document);
+    // Appends a document's item after the others; from now on its text
+    // follows the document's title.
     void AppendTopLevel(QTreeWidgetItem *item);
     // Collapses the item and deletes it with everything below it.
     void DeleteItem(QTreeWidgetItem *item);
@@ -72,4 +78,5 @@ private:
     static void KeepTipOnTop();
 
     bool m_changing = false;
+    QHash<const CDocument *, QMetaObject::Connection> m_titles;
 };

@@ -8,6 +8,9 @@
 #include "trackplan/ITrackPlanObserver.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,76 +52,12 @@ QPoint Written(const QPoint &cell)
     return cell + QPoint(1, 1);
 }
 
-// What a turnout or signal entry says. A large plan lists hundreds of
-// thousands of them, so each is kept in these 16 bytes and gets an item only
-// while its category is open.
-struct ElementEntry
+// Where the entry of that element, block or the like is in its list.
+template <typename T> std::optional<size_t> IndexOf(const std::vector<const T *> &entries, const T *value)
 {
-    int32_t first = -1;
-    int32_t second = -1;
-    uint16_t column = 0; // as written: column + 1
-    uint16_t row = 0;
-    int32_t kind = 0;
-};
-static_assert(CTrackPlan::MaxSide <= 0xFFFF, "a written position fits 16 bits");
-static_assert(sizeof(ElementEntry) == 16);
-
-ElementEntry EntryOf(const CTrackElement &element)
-{
-    const QPoint at = Written(element.GetPosition());
-    const int kind = element.GetKind();
-    return {element.DecoderNumber(0), kind == Kind3WayTurnout ? element.DecoderNumber(1) : -1,
-            uint16_t(at.x()), uint16_t(at.y()), kind};
-}
-
-QString EntryText(const ElementEntry &entry)
-{
-    const int x = entry.column;
-    const int y = entry.row;
-    const bool manual = entry.first == -1;
-    switch (entry.kind) {
-    case KindTurnout:
-        return manual ? ResString(IdsOverviewManualTurnout).arg(x).arg(y)
-                      : ResString(IdsOverviewTurnout).arg(entry.first).arg(x).arg(y);
-    case Kind3WayTurnout:
-        return manual ? ResString(IdsOverviewManual3Way).arg(x).arg(y)
-                      : ResString(IdsOverview3Way).arg(entry.first).arg(entry.second).arg(x).arg(y);
-    case KindSignal:
-        return manual ? ResString(IdsOverviewUndefinedSignal).arg(x).arg(y)
-                      : ResString(IdsOverviewSignal).arg(entry.first).arg(x).arg(y);
-    default:
-        return {};
-    }
-}
-
-// The entry naming the element's position; of several, the earliest made,
-// which is the first (entries are only appended).
-std::optional<size_t> EntryNaming(const std::vector<ElementEntry> &entries, const CTrackElement &element)
-{
-    const QPoint at = Written(element.GetPosition());
-    const auto found = std::find_if(entries.begin(), entries.end(), [at](const ElementEntry &e) {
-        return e.column == at.x() && e.row == at.y();
-    });
-    return found == entries.end() ? std::nullopt : std::optional<size_t>(size_t(found - entries.begin()));
-}
-
-// "... (x,y" with everything from the closing ")" already cut off.
-std::optional<QPoint> PairBefore(QStringView text)
-{
-    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
-    if (comma < 0)
-        return std::nullopt;
-    const QStringView head = text.left(comma);
-    const qsizetype open = head.lastIndexOf(QLatin1Char('('));
-    if (open < 0)
-        return std::nullopt;
-    bool xOk = false;
-    bool yOk = false;
-    const int x = head.mid(open + 1).trimmed().toInt(&xOk);
-    const int y = text.mid(comma + 1).trimmed().toInt(&yOk);
-    if (!xOk || !yOk)
-        return std::nullopt;
-    return QPoint(x, y);
+    // Recent entries are edited most: look from the end.
+    const auto found = std::find(entries.rbegin(), entries.rend(), value);
+    return found == entries.rend() ? std::nullopt : std::optional<size_t>(size_t(entries.rend() - found) - 1);
 }
 
 } // namespace
@@ -137,16 +76,21 @@ public:
     {
         m_tree.RemoveElementItem(m_document, element);
     }
+    void RemoveElementItems(const std::unordered_set<const CTrackElement *> &elements) override
+    {
+        m_tree.RemoveElementItems(m_document, elements);
+    }
     void UpdateElementItem(const CTrackElement &element) override
     {
         m_tree.UpdateElementItem(m_document, element);
     }
+    void ElementsMoved() override { m_tree.MoveElementItems(m_document); }
     void AddLinkItem(int index) override { m_tree.AddLinkItem(m_document, index); }
     void RemoveLinkItem(int index) override { m_tree.RemoveLinkItem(m_document, index); }
     void AddBlockItem(const CFeedbackBlock &block) override { m_tree.AddBlockItem(m_document, block); }
-    void RenameBlockItem(const CFeedbackBlock &block, uint16_t oldNumber, const QString &oldName) override
+    void RenameBlockItem(const CFeedbackBlock &block, uint16_t, const QString &) override
     {
-        m_tree.RenameBlockItem(m_document, block, oldNumber, oldName);
+        m_tree.RenameBlockItem(m_document, block);
     }
     void RemoveBlockItem(const CFeedbackBlock &block) override { m_tree.RemoveBlockItem(m_document, block); }
 
@@ -162,13 +106,16 @@ struct CTrackPlanTree::Plan
     QMetaObject::Connection destroyed;
     QTreeWidgetItem *top = nullptr;
     std::array<QTreeWidgetItem *, kCategories.size()> categories{};
-    // The turnout and the signal entries in their category's order; while
-    // the category is open, its items are these entries, one to one.
-    std::vector<ElementEntry> turnouts;
-    std::vector<ElementEntry> signalEntries;
+    // The turnouts' and the signals' entries in their category's order;
+    // while the category is open, its items are these entries, one to one.
+    std::vector<const CTrackElement *> turnouts;
+    std::vector<const CTrackElement *> signalEntries;
+    // The block entries, one to one with the category's items. The link
+    // entries are the plan's links, one to one, in the plan's order.
+    std::vector<const CFeedbackBlock *> blocks;
 
     QTreeWidgetItem *Category(Marker marker) const { return categories[size_t(marker - TurnoutsCategory)]; }
-    std::vector<ElementEntry> *Entries(Marker category)
+    std::vector<const CTrackElement *> *Entries(Marker category)
     {
         return category == TurnoutsCategory  ? &turnouts
                : category == SignalsCategory ? &signalEntries
@@ -210,7 +157,26 @@ QTreeWidgetItem *CTrackPlanTree::Category(const CDocument *document, Marker cate
 
 QString CTrackPlanTree::ElementText(const CTrackElement &element)
 {
-    return EntryText(EntryOf(element));
+    const QPoint at = Written(element.GetPosition());
+    const int first = element.DecoderNumber(0);
+    const bool manual = first == -1;
+    switch (element.GetKind()) {
+    case KindTurnout:
+        return manual ? ResString(IdsOverviewManualTurnout).arg(at.x()).arg(at.y())
+                      : ResString(IdsOverviewTurnout).arg(first).arg(at.x()).arg(at.y());
+    case Kind3WayTurnout:
+        return manual ? ResString(IdsOverviewManual3Way).arg(at.x()).arg(at.y())
+                      : ResString(IdsOverview3Way)
+                            .arg(first)
+                            .arg(element.DecoderNumber(1))
+                            .arg(at.x())
+                            .arg(at.y());
+    case KindSignal:
+        return manual ? ResString(IdsOverviewUndefinedSignal).arg(at.x()).arg(at.y())
+                      : ResString(IdsOverviewSignal).arg(first).arg(at.x()).arg(at.y());
+    default:
+        return {};
+    }
 }
 
 QString CTrackPlanTree::LinkText(const CTrackPlan &plan, const CTurnoutLink &link)
@@ -237,18 +203,6 @@ QString CTrackPlanTree::BlockText(uint16_t number, const QString &name)
     return ResString(IdsOverviewNamedBlock).arg(QString::number(number), name);
 }
 
-std::optional<QPoint> CTrackPlanTree::LastPosition(const QString &text)
-{
-    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
-    return close < 0 ? std::nullopt : PairBefore(QStringView(text).left(close));
-}
-
-std::optional<QPoint> CTrackPlanTree::FirstPosition(const QString &text)
-{
-    const qsizetype close = text.indexOf(QLatin1Char(')'));
-    return close < 0 ? std::nullopt : PairBefore(QStringView(text).left(close));
-}
-
 // --- plans ---------------------------------------------------------------------------
 
 void CTrackPlanTree::AddPlanItem(CDocument *document, CTrackPlan &plan)
@@ -267,7 +221,7 @@ void CTrackPlanTree::AddPlanItem(CDocument *document, CTrackPlan &plan)
     // takes note of the whole plan once.
     for (const CTrackElement *element : plan.Accessories()) {
         if (const Marker category = ElementCategory(element->GetKind()))
-            entry->Entries(category)->push_back(EntryOf(*element));
+            entry->Entries(category)->push_back(element);
     }
     for (const Marker category : {TurnoutsCategory, SignalsCategory}) {
         entry->Entries(category)->shrink_to_fit();
@@ -277,8 +231,10 @@ void CTrackPlanTree::AddPlanItem(CDocument *document, CTrackPlan &plan)
     for (const CTurnoutLink &link : plan.Links())
         links.append(MakeItem(LinkEntry, LinkText(plan, link)));
     QList<QTreeWidgetItem *> blocks;
-    for (const CFeedbackBlock *block : plan.FeedbackBlocks().Blocks())
+    for (const CFeedbackBlock *block : plan.FeedbackBlocks().Blocks()) {
+        entry->blocks.push_back(block);
         blocks.append(MakeItem(BlockEntry, BlockText(block->Number(), block->Name())));
+    }
     entry->Category(LinksCategory)->addChildren(links);
     entry->Category(BlocksCategory)->addChildren(blocks);
 
@@ -310,12 +266,18 @@ void CTrackPlanTree::Forget(CDocument *document, bool watching)
 
 // --- entries ---------------------------------------------------------------------------
 
-QTreeWidgetItem *CTrackPlanTree::AddEntry(Plan &plan, Marker category, const QString &text)
+QTreeWidgetItem *CTrackPlanTree::AddEntry(QTreeWidgetItem *category, int index, const QString &text)
 {
-    QTreeWidgetItem *item = MakeItem(EntryMarker(category), text);
+    QTreeWidgetItem *item = MakeItem(EntryMarker(Marker(ItemValue(category))), text);
     const Changing changing(*this);
-    plan.Category(category)->addChild(item);
+    category->insertChild(std::min(index, category->childCount()), item);
     return item;
+}
+
+void CTrackPlanTree::SetText(QTreeWidgetItem *item, const QString &text)
+{
+    if (item && item->text(0) != text)
+        item->setText(0, text);
 }
 
 void CTrackPlanTree::AddElementItem(CDocument *document, const CTrackElement &element)
@@ -324,9 +286,11 @@ void CTrackPlanTree::AddElementItem(CDocument *document, const CTrackElement &el
     const Marker category = ElementCategory(element.GetKind());
     if (!entry || !category)
         return;
-    entry->Entries(category)->push_back(EntryOf(element));
-    if (entry->Category(category)->isExpanded())
-        AddEntry(*entry, category, ElementText(element));
+    std::vector<const CTrackElement *> &entries = *entry->Entries(category);
+    entries.push_back(&element);
+    QTreeWidgetItem *items = entry->Category(category);
+    if (items->isExpanded())
+        AddEntry(items, int(entries.size()) - 1, ElementText(element));
     else
         ShowIndicator(*entry, category);
 }
@@ -336,29 +300,93 @@ void CTrackPlanTree::RemoveElementItem(CDocument *document, const CTrackElement 
     Plan *entry = Find(document);
     const Marker category = ElementCategory(element.GetKind());
     const std::optional<size_t> index =
-        entry && category ? EntryNaming(*entry->Entries(category), element) : std::nullopt;
-    if (!index)
+        entry && category ? IndexOf(*entry->Entries(category), &element) : std::nullopt;
+    if (index)
+        RemoveEntries(*entry, category, {*index});
+}
+
+void CTrackPlanTree::RemoveElementItems(CDocument *document,
+                                        const std::unordered_set<const CTrackElement *> &elements)
+{
+    Plan *entry = Find(document);
+    if (!entry)
         return;
-    std::vector<ElementEntry> &entries = *entry->Entries(category);
-    entries.erase(entries.begin() + qsizetype(*index));
-    QTreeWidgetItem *items = entry->Category(category);
-    if (items->isExpanded())
-        DeleteItem(items->child(int(*index)));
-    ShowIndicator(*entry, category);
+    for (const Marker category : {TurnoutsCategory, SignalsCategory}) {
+        const std::vector<const CTrackElement *> &entries = *entry->Entries(category);
+        std::vector<size_t> indexes;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (elements.contains(entries[i]))
+                indexes.push_back(i);
+        }
+        if (!indexes.empty())
+            RemoveEntries(*entry, category, indexes);
+    }
+}
+
+// `indexes` ascending.
+void CTrackPlanTree::RemoveEntries(Plan &plan, Marker category, const std::vector<size_t> &indexes)
+{
+    std::vector<const CTrackElement *> &entries = *plan.Entries(category);
+    QTreeWidgetItem *items = plan.Category(category);
+    // Items go one by one while they are few; many are made again at once.
+    constexpr size_t kOneByOne = 64;
+    const bool open = items->isExpanded();
+    if (open && indexes.size() <= kOneByOne) {
+        for (auto i = indexes.rbegin(); i != indexes.rend(); ++i)
+            DeleteItem(items->child(int(*i)));
+    }
+    if (indexes.size() == 1) {
+        entries.erase(entries.begin() + qsizetype(indexes.front()));
+    } else {
+        for (const size_t i : indexes)
+            entries[i] = nullptr;
+        std::erase(entries, nullptr);
+    }
+    if (open && indexes.size() > kOneByOne) {
+        ShowEntries(items, false);
+        ShowEntries(items, true);
+    }
+    ShowIndicator(plan, category);
 }
 
 void CTrackPlanTree::UpdateElementItem(CDocument *document, const CTrackElement &element)
 {
     Plan *entry = Find(document);
     const Marker category = ElementCategory(element.GetKind());
-    const std::optional<size_t> index =
-        entry && category ? EntryNaming(*entry->Entries(category), element) : std::nullopt;
-    if (!index)
+    if (!entry || !category)
         return;
-    (*entry->Entries(category))[*index] = EntryOf(element);
     QTreeWidgetItem *items = entry->Category(category);
-    if (items->isExpanded())
-        items->child(int(*index))->setText(0, ElementText(element));
+    const std::optional<size_t> index = IndexOf(*entry->Entries(category), &element);
+    if (index && items->isExpanded())
+        SetText(items->child(int(*index)), ElementText(element));
+    RewriteLinks(*entry, &element);
+}
+
+void CTrackPlanTree::MoveElementItems(CDocument *document)
+{
+    Plan *entry = Find(document);
+    if (!entry)
+        return;
+    for (const Marker category : {TurnoutsCategory, SignalsCategory}) {
+        QTreeWidgetItem *items = entry->Category(category);
+        if (!items->isExpanded())
+            continue;
+        const std::vector<const CTrackElement *> &entries = *entry->Entries(category);
+        for (size_t i = 0; i < entries.size(); ++i)
+            SetText(items->child(int(i)), ElementText(*entries[i]));
+    }
+    RewriteLinks(*entry, nullptr);
+}
+
+// The links of the element (null: every link) take their current texts.
+void CTrackPlanTree::RewriteLinks(const Plan &plan, const CTrackElement *element)
+{
+    QTreeWidgetItem *items = plan.Category(LinksCategory);
+    const std::vector<CTurnoutLink> &links = plan.plan->Links();
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (!element || links[i].Refers(element))
+            SetText(items->child(int(i)), LinkText(*plan.plan, links[i]));
+    }
 }
 
 // A closed category of turnouts or signals shows its expand button while it
@@ -384,10 +412,10 @@ void CTrackPlanTree::ShowEntries(QTreeWidgetItem *item, bool open)
     if (item->childCount() > 0)
         return;
     QList<QTreeWidgetItem *> items;
-    const std::vector<ElementEntry> &entries = *entry->Entries(category);
+    const std::vector<const CTrackElement *> &entries = *entry->Entries(category);
     items.reserve(qsizetype(entries.size()));
-    for (const ElementEntry &e : entries)
-        items.append(MakeItem(EntryMarker(category), EntryText(e)));
+    for (const CTrackElement *element : entries)
+        items.append(MakeItem(EntryMarker(category), ElementText(*element)));
     item->addChildren(items);
 }
 
@@ -396,57 +424,43 @@ void CTrackPlanTree::AddLinkItem(CDocument *document, int index)
     Plan *entry = Find(document);
     if (!entry || index < 0 || index >= entry->plan->GetLinkCount())
         return;
-    const QString text = LinkText(*entry->plan, entry->plan->GetLink(index));
-    if (!text.isEmpty())
-        AddEntry(*entry, LinksCategory, text);
+    AddEntry(entry->Category(LinksCategory), index, LinkText(*entry->plan, entry->plan->GetLink(index)));
 }
 
 void CTrackPlanTree::RemoveLinkItem(CDocument *document, int index)
 {
     Plan *entry = Find(document);
-    if (!entry || index < 0 || index >= entry->plan->GetLinkCount())
-        return;
-    const QString text = LinkText(*entry->plan, entry->plan->GetLink(index));
-    QTreeWidgetItem *links = entry->Category(LinksCategory);
-    for (int i = links->childCount() - 1; i >= 0; --i) {
-        if (links->child(i)->text(0) == text)
-            DeleteItem(links->child(i));
-    }
+    QTreeWidgetItem *links = entry ? entry->Category(LinksCategory) : nullptr;
+    if (links && index >= 0 && index < links->childCount())
+        DeleteItem(links->child(index));
 }
 
 void CTrackPlanTree::AddBlockItem(CDocument *document, const CFeedbackBlock &block)
 {
-    if (Plan *entry = Find(document))
-        AddEntry(*entry, BlocksCategory, BlockText(block.Number(), block.Name()));
-}
-
-void CTrackPlanTree::RenameBlockItem(CDocument *document, const CFeedbackBlock &block, uint16_t oldNumber,
-                                     const QString &oldName)
-{
     Plan *entry = Find(document);
     if (!entry)
         return;
-    const QString oldText = BlockText(oldNumber, oldName);
-    QTreeWidgetItem *blocks = entry->Category(BlocksCategory);
-    for (int i = 0; i < blocks->childCount(); ++i) {
-        if (blocks->child(i)->text(0) == oldText) {
-            blocks->child(i)->setText(0, BlockText(block.Number(), block.Name()));
-            return;
-        }
-    }
+    entry->blocks.push_back(&block);
+    AddEntry(entry->Category(BlocksCategory), int(entry->blocks.size()) - 1,
+             BlockText(block.Number(), block.Name()));
+}
+
+void CTrackPlanTree::RenameBlockItem(CDocument *document, const CFeedbackBlock &block)
+{
+    Plan *entry = Find(document);
+    const std::optional<size_t> index = entry ? IndexOf(entry->blocks, &block) : std::nullopt;
+    if (index)
+        SetText(entry->Category(BlocksCategory)->child(int(*index)), BlockText(block.Number(), block.Name()));
 }
 
 void CTrackPlanTree::RemoveBlockItem(CDocument *document, const CFeedbackBlock &block)
 {
     Plan *entry = Find(document);
-    if (!entry)
+    const std::optional<size_t> index = entry ? IndexOf(entry->blocks, &block) : std::nullopt;
+    if (!index)
         return;
-    const QString text = BlockText(block.Number(), block.Name());
-    QTreeWidgetItem *blocks = entry->Category(BlocksCategory);
-    for (int i = blocks->childCount() - 1; i >= 0; --i) {
-        if (blocks->child(i)->text(0) == text)
-            DeleteItem(blocks->child(i));
-    }
+    entry->blocks.erase(entry->blocks.begin() + qsizetype(*index));
+    DeleteItem(entry->Category(BlocksCategory)->child(int(*index)));
 }
 
 // --- selection ---------------------------------------------------------------------------
@@ -457,37 +471,43 @@ void CTrackPlanTree::OnSelected(QTreeWidgetItem *item)
     while (top->parent())
         top = top->parent();
     CDocument *document = DocumentOf(top);
-    const Plan *entry = Find(document);
+    Plan *entry = Find(document);
     if (!entry)
         return;
     CTrackPlan &plan = *entry->plan;
     const QList<CView *> views = document->Views();
     for (CView *view : views)
         ActivateView(view);
+    const size_t index = item->parent() ? size_t(item->parent()->indexOfChild(item)) : 0;
     switch (ItemValue(item)) {
     case TurnoutEntry:
-    case SignalEntry:
-        SelectTile(plan, LastPosition(item->text(0)), true);
+    case SignalEntry: {
+        const std::vector<const CTrackElement *> &entries =
+            *entry->Entries(ItemValue(item) == TurnoutEntry ? TurnoutsCategory : SignalsCategory);
+        if (index < entries.size())
+            SelectTile(plan, entries[index], true);
         break;
+    }
     case LinkEntry:
-        SelectTile(plan, FirstPosition(item->text(0)), true);
-        if (plan.Selection().IsMultiple())
-            SelectTile(plan, LastPosition(item->text(0)), false);
+        if (index < plan.Links().size()) {
+            const CTurnoutLink &link = plan.Links()[index];
+            SelectTile(plan, link.First, true);
+            if (plan.Selection().IsMultiple())
+                SelectTile(plan, link.Second, false);
+        }
         break;
     default:
         break;
     }
 }
 
-void CTrackPlanTree::SelectTile(CTrackPlan &plan, const std::optional<QPoint> &position, bool clear)
+void CTrackPlanTree::SelectTile(CTrackPlan &plan, const CTrackElement *element, bool clear)
 {
     if (clear)
         plan.ClearSelection();
-    if (!position)
+    const std::optional<QPoint> cell = plan.FindElement(element);
+    if (!cell)
         return;
-    const QPoint cell = *position - QPoint(1, 1);
-    if (!plan.Contains(cell.x(), cell.y()))
-        return;
-    plan.SelectCell(cell.x(), cell.y(), true);
-    plan.InvalidateCell(cell.x(), cell.y());
+    plan.SelectCell(cell->x(), cell->y(), true);
+    plan.InvalidateCell(cell->x(), cell->y());
 }

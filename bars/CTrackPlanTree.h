@@ -3,11 +3,9 @@
 #include "bars/COverviewTree.h"
 
 #include <QHash>
-#include <QPoint>
-#include <array>
 #include <cstdint>
-#include <memory>
-#include <optional>
+#include <unordered_set>
+#include <vector>
 
 class CFeedbackBlock;
 class CTrackElement;
@@ -21,17 +19,17 @@ struct CTurnoutLink;
 // turnouts, links, signals and feedback blocks.
 //
 // The tree is built once per plan (AddPlanItem) and then changed one entry
-// at a time: the tree watches the plan (ITrackPlanObserver) and adds,
-// rewrites or removes the entry each overview notice names. New entries go
-// to the end of their category. Texts are written when an entry is made and
-// rewritten only by UpdateElementItem and RenameBlockItem: Save As and
-// inserted or deleted rows and columns leave them as they are. The tile
-// positions in an entry's text are what finds the entry again and what
-// selecting it selects.
+// at a time: the tree watches the plan (ITrackPlanObserver), which
+// announces every element, link and block that comes, goes or changes,
+// whatever did it. An entry stands for its element, link or block itself,
+// not for the numbers its text shows, so texts follow numbers and
+// positions, and an entry goes exactly when what it stands for goes. New
+// entries go to the end of their category; the links are listed in the
+// plan's order, one entry per link.
 //
 // Turnouts and signals grow with the plan, so their entries are kept as
-// compact records, and their items exist only while their category is open:
-// a closed category holds no items, however many entries it lists.
+// one pointer each, and their items exist only while their category is
+// open: a closed category holds no items, however many entries it lists.
 //
 // Operations for a document that is not listed, and entries that cannot be
 // found, do nothing.
@@ -70,21 +68,20 @@ public:
 
     // Turnouts, three-way turnouts and signals only; other kinds are ignored.
     void AddElementItem(CDocument *document, const CTrackElement &element);
-    // The first entry of the element's category whose text names the
-    // element's current position.
     void RemoveElementItem(CDocument *document, const CTrackElement &element);
-    // Rewrites that entry from the element's current numbers, in place.
+    void RemoveElementItems(CDocument *document, const std::unordered_set<const CTrackElement *> &elements);
+    // Rewrites the element's entry and the entries of its links from its
+    // current numbers, in place.
     void UpdateElementItem(CDocument *document, const CTrackElement &element);
-    // The link at `index` of the document's plan.
+    // Rewrites every entry that names a position.
+    void MoveElementItems(CDocument *document);
+    // The link now at `index` of the document's plan, listed at `index`.
     void AddLinkItem(CDocument *document, int index);
-    // Every link entry with the text of the link at `index`.
+    // The entry of the link at `index`, which is about to go.
     void RemoveLinkItem(CDocument *document, int index);
     void AddBlockItem(CDocument *document, const CFeedbackBlock &block);
-    // The first block entry with the old number's and name's text takes the
-    // block's current text.
-    void RenameBlockItem(CDocument *document, const CFeedbackBlock &block, uint16_t oldNumber,
-                         const QString &oldName);
-    // Every block entry with the block's text.
+    // The block's entry takes its current number and name.
+    void RenameBlockItem(CDocument *document, const CFeedbackBlock &block);
     void RemoveBlockItem(CDocument *document, const CFeedbackBlock &block);
 
     // The category item of the document; null when not listed.
@@ -95,11 +92,6 @@ public:
     static QString ElementText(const CTrackElement &element);
     static QString LinkText(const CTrackPlan &plan, const CTurnoutLink &link);
     static QString BlockText(uint16_t number, const QString &name);
-    // The position written in a text, as written (column + 1, row + 1): the
-    // last parenthesised pair of numbers, or the pair closed by the text's
-    // first ")".
-    static std::optional<QPoint> LastPosition(const QString &text);
-    static std::optional<QPoint> FirstPosition(const QString &text);
 
 protected:
     // Brings every window of the plan to the front; an element entry selects
@@ -113,10 +105,13 @@ private:
 
     Plan *Find(const CDocument *document) const;
     void Forget(CDocument *document, bool watching);
-    QTreeWidgetItem *AddEntry(Plan &plan, Marker category, const QString &text);
+    QTreeWidgetItem *AddEntry(QTreeWidgetItem *category, int index, const QString &text);
+    void RemoveEntries(Plan &plan, Marker category, const std::vector<size_t> &indexes);
     static void ShowIndicator(Plan &plan, Marker category);
     void ShowEntries(QTreeWidgetItem *item, bool open);
-    void SelectTile(CTrackPlan &plan, const std::optional<QPoint> &position, bool clear);
+    static void SetText(QTreeWidgetItem *item, const QString &text);
+    static void RewriteLinks(const Plan &plan, const CTrackElement *element);
+    static void SelectTile(CTrackPlan &plan, const CTrackElement *element, bool clear);
 
     QHash<const CDocument *, Plan *> m_plans;
 };

@@ -123,7 +123,7 @@ void CDlgLocoOptionPage3::OnLoad()
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(ResString(IdsLocoPictureFilter));
+    dialog.setNameFilter(PictureFilter());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();

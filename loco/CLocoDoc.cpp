@@ -25,8 +25,15 @@ Srcp::LocoDecoder CLocoDoc::Decoder() const
             m_data.m_nFunctions};
 }
 
+bool CLocoDoc::CanDrive() const
+{
+    return !m_data.m_strProtocol.trimmed().isEmpty();
+}
+
 void CLocoDoc::Drive(int direction, int speed, const std::array<bool, CLocoData::kFunctionCount> &functions)
 {
+    if (!CanDrive())
+        return;
     Srcp::DriveLoco command{Decoder(), direction, speed, functions[0] ? 1 : 0, {}};
     for (size_t k = 0; k < command.functions.size(); ++k)
         command.functions[k] = functions[k + 1] ? 1 : 0;
@@ -72,7 +79,7 @@ bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)
     const int n = ui.id - IdLocoFunction0;
     if (n < 0 || n >= CLocoData::kFunctionCount)
         return false;
-    ui.Enable(m_data.IsFunctionUsable(n));
+    ui.Enable(m_data.IsFunctionUsable(n) && CanDrive());
     return true;
 }
 

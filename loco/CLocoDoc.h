@@ -24,10 +24,14 @@ public:
 
     // The locomotive as every command for it names it.
     Srcp::LocoDecoder Decoder() const;
+    // Whether the locomotive has a decoder protocol: without one no command
+    // or query can name it, and none is sent.
+    bool CanDrive() const;
     // Sends one drive command for the locomotive (direction 0, 1 or 2 for an
     // emergency stop; speed in the slider's steps; F0..F8) through the
-    // context's command sink, then announces it (Driven). The throttle
-    // windows drive through here, and so does anyone driving as they do.
+    // context's command sink, then announces it (Driven); nothing while it
+    // cannot drive. The throttle windows drive through here, and so does
+    // anyone driving as they do.
     void Drive(int direction, int speed, const std::array<bool, CLocoData::kFunctionCount> &functions);
 
     // A new locomotive takes its name as title and is not modified.
@@ -39,7 +43,8 @@ public:
     // changes. True after OK.
     bool EditSettings(QWidget *parent);
 
-    // Enables the function commands IdLocoFunction0 + n exactly for the usable functions.
+    // Enables the function commands IdLocoFunction0 + n exactly for the
+    // usable functions of a locomotive that can drive.
     bool OnUpdateCommand(CCmdUI &ui) override;
     // Every window of the locomotive takes the report into its own driving
     // state.

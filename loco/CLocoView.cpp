@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -109,7 +110,18 @@ void CLocoView::BuildForm()
     for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
         auto *button = new CFunctionButton(this);
         button->SetName(ResString(IdsThrottleFunction).arg(n));
-        connect(button, &QPushButton::clicked, this, [this, n] { ToggleFunction(n); });
+        connect(button, &QPushButton::clicked, this, [this, n] {
+            if (!IsMomentary(n))
+                ToggleFunction(n);
+        });
+        connect(button, &QPushButton::pressed, this, [this, n] {
+            if (IsMomentary(n))
+                HoldFunction(n, true);
+        });
+        connect(button, &QPushButton::released, this, [this, n] {
+            if (IsMomentary(n))
+                HoldFunction(n, false);
+        });
         functions->addWidget(button);
         m_controls.insert(IdFunction0 + n, button);
         m_functionButtons[n] = button;
@@ -191,12 +203,12 @@ void CLocoView::RefreshFromDocument()
         if (usable)
             button->SetName(data.m_strFunctionName[n].isEmpty() ? ResString(IdsThrottleUnnamedFunction).arg(n)
                                                                 : data.m_strFunctionName[n]);
-        button->setEnabled(usable);
+        button->setEnabled(usable && m_document->CanDrive());
         button->setVisible(usable);
     }
-    Control(IdDirection)->setEnabled(true);
-    Control(IdEmergencyStop)->setEnabled(true);
-    m_slider->setEnabled(true);
+    Control(IdDirection)->setEnabled(m_document->CanDrive());
+    Control(IdEmergencyStop)->setEnabled(m_document->CanDrive());
+    m_slider->setEnabled(m_document->CanDrive());
 
     m_bPlacingThumb = true;
     m_slider->setRange(Thumb(-qint64(data.Scale())), 0);
@@ -206,8 +218,12 @@ void CLocoView::RefreshFromDocument()
     m_slider->setPageStep(1);
     ShowDrivingState();
 
-    Send(Srcp::QueryLoco{m_document->Decoder()});
-    m_strInfo = ResString(IdsLocoInfo).arg(QString::number(data.m_nAddress), data.m_strProtocol);
+    if (m_document->CanDrive()) {
+        Send(Srcp::QueryLoco{m_document->Decoder()});
+        m_strInfo = ResString(IdsLocoInfo).arg(QString::number(data.m_nAddress), data.m_strProtocol);
+    } else {
+        m_strInfo = ResString(IdsThrottleNoProtocol);
+    }
 
     m_bPictureLoaded =
         LoadPicture(PicturePath(data.m_strPicture, m_document->GetPathName()), m_picture, m_palette);
@@ -224,7 +240,8 @@ void CLocoView::RefreshFromDocument()
 void CLocoView::AskForState()
 {
     Send(Srcp::QueryPower{});
-    Send(Srcp::QueryLoco{m_document->Decoder()});
+    if (m_document->CanDrive())
+        Send(Srcp::QueryLoco{m_document->Decoder()});
 }
 
 void CLocoView::Send(const SrcpCommand &command)
@@ -295,6 +312,19 @@ void CLocoView::ToggleFunction(int n)
     SendLocoCommand(m_nDirection, -m_nSliderPos);
 }
 
+bool CLocoView::IsMomentary(int n) const
+{
+    return m_document->Data().m_bMomentary[size_t(n)] != 0;
+}
+
+void CLocoView::HoldFunction(int n, bool on)
+{
+    if (m_bFunction[n] == on)
+        return;
+    m_bFunction[n] = on;
+    SendLocoCommand(m_nDirection, -m_nSliderPos);
+}
+
 void CLocoView::OnPower()
 {
     Send(Srcp::SwitchPower{!m_bPowerOn});
@@ -308,10 +338,18 @@ void CLocoView::OnSettings()
 
 bool CLocoView::OnCommand(int id)
 {
-    switch (id) {
-    case IdLocoProperties:
+    if (id == IdLocoProperties) {
         OnSettings();
         return true;
+    }
+    const int n = id - IdLocoFunction0;
+    const bool function = n >= 0 && n < CLocoData::kFunctionCount;
+    if (!function && (id < IdLocoStart || id > IdLocoDirection))
+        return false;
+    // Driving waits for a protocol; the window says so.
+    if (!m_document->CanDrive())
+        return true;
+    switch (id) {
     case IdLocoStart:
         OnStart();
         return true;
@@ -327,11 +365,15 @@ bool CLocoView::OnCommand(int id)
     default:
         break;
     }
-    const int n = id - IdLocoFunction0;
-    if (n < 0 || n >= CLocoData::kFunctionCount)
-        return false;
-    if (m_document->Data().IsFunctionUsable(n))
+    if (!m_document->Data().IsFunctionUsable(n))
+        return true;
+    // A command has no length: a momentary function goes on and off again.
+    if (IsMomentary(n)) {
+        HoldFunction(n, true);
+        HoldFunction(n, false);
+    } else {
         ToggleFunction(n);
+    }
     return true;
 }
 
@@ -339,7 +381,11 @@ bool CLocoView::OnUpdateCommand(CCmdUI &ui)
 {
     if (ui.id < IdLocoProperties || ui.id > IdLocoDirection)
         return false; // the function commands' state belongs to the document
-    if (ui.id == IdLocoStart)
+    if (ui.id == IdLocoProperties)
+        ui.Enable(true);
+    else if (!m_document->CanDrive())
+        ui.Enable(false);
+    else if (ui.id == IdLocoStart)
         ui.Enable(m_nSliderPos == 0 && m_nResumePos != 0);
     else if (ui.id == IdLocoStop)
         ui.Enable(m_nSliderPos != 0);
@@ -348,15 +394,65 @@ bool CLocoView::OnUpdateCommand(CCmdUI &ui)
     return true;
 }
 
-void CLocoView::keyPressEvent(QKeyEvent *event)
+int CLocoView::FunctionOfKey(const QKeyEvent *event) const
 {
     const QString text = event->text();
-    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'8') {
-        const int n = text[0].unicode() - u'0';
-        if (m_document->Data().IsFunctionUsable(n))
-            ToggleFunction(n);
+    if (text.size() != 1 || text[0] < u'0' || text[0] > u'8' || !m_document->CanDrive())
+        return -1;
+    const int n = text[0].unicode() - u'0';
+    return m_document->Data().IsFunctionUsable(n) ? n : -1;
+}
+
+bool CLocoView::event(QEvent *event)
+{
+    // The key of a momentary function comes here, not to the frame's
+    // shortcut for it, so that its release is seen too.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int n = FunctionOfKey(static_cast<QKeyEvent *>(event));
+        if (n >= 0 && IsMomentary(n)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void CLocoView::keyPressEvent(QKeyEvent *event)
+{
+    const int n = FunctionOfKey(event);
+    if (n >= 0 && !IsMomentary(n)) {
+        ToggleFunction(n);
+    } else if (n >= 0 && !event->isAutoRepeat()) {
+        m_bKeyHeld[n] = true;
+        HoldFunction(n, true);
     }
     QWidget::keyPressEvent(event);
+}
+
+void CLocoView::keyReleaseEvent(QKeyEvent *event)
+{
+    const int n = FunctionOfKey(event);
+    if (n >= 0 && m_bKeyHeld[n] && !event->isAutoRepeat()) {
+        m_bKeyHeld[n] = false;
+        HoldFunction(n, false);
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+// A window that loses the keyboard never hears the release of a held key.
+void CLocoView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        ReleaseHeldKeys();
+    QWidget::changeEvent(event);
+}
+
+void CLocoView::ReleaseHeldKeys()
+{
+    for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
+        if (std::exchange(m_bKeyHeld[n], false))
+            HoldFunction(n, false);
+    }
 }
 
 void CLocoView::OnSrcpReport(const SrcpReport &report)

@@ -85,7 +85,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The keys 0 to 8 switch F0 to F8: a latching function at each press, a
+    // momentary one on while the key is held.
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -100,6 +105,12 @@ private:
     void OnStop();
     void OnStart();
     void ToggleFunction(int n);
+    // A momentary function: on while its button or key is held.
+    bool IsMomentary(int n) const;
+    void HoldFunction(int n, bool on);
+    // The usable function a key stands for; -1 for none.
+    int FunctionOfKey(const QKeyEvent *event) const;
+    void ReleaseHeldKeys();
     // The speed step shown by the slider, the highest step and the direction.
     void ShowDrivingState();
     void OnPower();
@@ -115,6 +126,7 @@ private:
     int m_nDirection = 0;
     int m_nSliderPos = 0;
     std::array<bool, CLocoData::kFunctionCount> m_bFunction{};
+    std::array<bool, CLocoData::kFunctionCount> m_bKeyHeld{};
     bool m_bPictureLoaded = false;
     QString m_strInfo;
     QString m_strPictureText;

@@ -1,5 +1,7 @@
 #include "loco/LocoPicture.h"
 
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "trackplan/FileAccess.h"
 
 #include <QDir>
@@ -17,6 +19,14 @@ QString PicturePath(const QString &stored, const QString &documentPath)
     return QFileInfo::exists(beside) ? beside : stored;
 }
 
+QString PictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    return ResString(IdsLocoPictureFilter).arg(patterns.join(QLatin1Char(' ')));
+}
+
 bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette)
 {
     bitmap = QImage();
@@ -26,8 +36,8 @@ bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette)
     QFile file(path);
     if (!OpenRegularFile(file))
         return false;
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
     QImage image;
     if (!reader.read(&image))
         return false;

@@ -399,6 +399,7 @@ enum StringId : int
     IdsThrottleForward = DialogTextId(IddThrottle, 9104),
     IdsThrottleBackward = DialogTextId(IddThrottle, 9105),
     IdsThrottleEmergencyStopped = DialogTextId(IddThrottle, 9106),
+    IdsThrottleNoProtocol = DialogTextId(IddThrottle, 9107),
 
     IdsLocoDecoderCaption = DialogTextId(IddLocoDecoder, 0),
     IdsLocoAddressLabel = DialogTextId(IddLocoDecoder, 9001),

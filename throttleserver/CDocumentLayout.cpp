@@ -266,7 +266,7 @@ void CDocumentLayout::ForceFunction(int handle, int function, bool on)
 void CDocumentLayout::Acquired(int handle)
 {
     Loco *loco = Find(handle);
-    if (loco && !loco->known)
+    if (loco && !loco->known && loco->doc->CanDrive())
         m_context.CommandSink().Send(Srcp::QueryLoco{loco->doc->Decoder()});
 }
 

@@ -61,11 +61,6 @@ void CFeedbackBlockList::RemoveElements(const std::unordered_set<const CTrackEle
         block->m_tiles.removeIf([&](const CTrackElement *tile) { return elements.contains(tile); });
 }
 
-void CFeedbackBlockList::RemoveAll()
-{
-    m_blocks.clear();
-}
-
 bool CFeedbackBlockList::Delete(uint16_t number)
 {
     const auto it = m_blocks.find(number);

@@ -29,8 +29,6 @@ public:
     void SetOccupied(uint16_t number, bool active);
     // Removes the element from every block (its first occurrence in each).
     void RemoveElement(const CTrackElement *element);
-    // Deletes every block without announcing anything (the plan is cleared).
-    void RemoveAll();
     // Deletes the block with that number (RemoveBlockItem first). Tiles keep
     // their state. Returns whether there was one.
     bool Delete(uint16_t number);

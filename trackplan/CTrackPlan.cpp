@@ -7,6 +7,7 @@
 
 #include <QVarLengthArray>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -78,8 +79,10 @@ void CTrackPlan::MarkModified() const
     Notify([](ITrackPlanObserver &o) { o.Modified(); });
 }
 
-void CTrackPlan::StructureChanged() const
+void CTrackPlan::StructureChanged()
 {
+    if (std::exchange(m_moved, false))
+        Notify([](ITrackPlanObserver &o) { o.ElementsMoved(); });
     Notify([](ITrackPlanObserver &o) { o.PlanChanged(); });
 }
 
@@ -126,10 +129,9 @@ bool CTrackPlan::NewPlan(int columns, int rows)
 
 void CTrackPlan::Clear()
 {
-    while (m_selection.GetCount() > 0)
-        m_selection.Remove(m_selection.GetAt(0));
-    m_blocks.RemoveAll();
-    m_links.clear();
+    for (const CFeedbackBlock *block : m_blocks.Blocks())
+        m_blocks.Delete(block->Number());
+    Unhook(ObjectsIn(0, 0, Columns(), Rows()));
     m_grid.Reset(0, 0);
     GridChanged();
     m_index.Rebuild({});
@@ -144,8 +146,7 @@ CTrackElement *CTrackPlan::Place(int column, int row, std::unique_ptr<CTrackElem
     Unhook(m_grid.TileAt(column, row).Element);
     CTrackElement *placed = element.get();
     m_grid.Put(column, row, std::move(element));
-    m_index.Add(placed);
-    GridChanged();
+    Hook(placed);
     InvalidateCell(column, row);
     m_selection.Select(placed, true);
     return placed;
@@ -161,10 +162,18 @@ std::optional<QPoint> CTrackPlan::FindElement(const CTrackElement *element) cons
     return std::nullopt;
 }
 
+void CTrackPlan::Hook(CTrackElement *placed)
+{
+    m_index.Add(placed);
+    GridChanged();
+    Notify([&](ITrackPlanObserver &o) { o.AddElementItem(*placed); });
+}
+
 void CTrackPlan::Unhook(const CTrackElement *element)
 {
     if (!element)
         return;
+    Notify([&](ITrackPlanObserver &o) { o.RemoveElementItem(*element); });
     if (m_recording) {
         m_recording->LinksTouched |= std::any_of(
             m_links.begin(), m_links.end(), [&](const CTurnoutLink &link) { return link.Refers(element); });
@@ -184,6 +193,9 @@ void CTrackPlan::Unhook(const CTrackElement *element)
 
 void CTrackPlan::Unhook(const ElementSet &elements)
 {
+    if (elements.empty())
+        return;
+    Notify([&](ITrackPlanObserver &o) { o.RemoveElementItems(elements); });
     if (m_recording) {
         for (const CFeedbackBlock *block : m_blocks.Blocks()) {
             for (const CTrackElement *tile : block->Tiles())
@@ -270,9 +282,8 @@ bool CTrackPlan::ClickTool(int column, int row, int tool)
     SelectCell(column, row, true);
     const CTrackElement *current = ElementAt(column, row);
     if (current->GetKind() == KindEmpty && tool >= KindStraight && tool <= KindCrossing) {
-        CTrackElement *placed = Place(column, row, CreateTrackElement(tool));
+        Place(column, row, CreateTrackElement(tool));
         SelectCell(column, row, true);
-        Notify([&](ITrackPlanObserver &o) { o.AddElementItem(*placed); });
         MarkModified();
         return true;
     }
@@ -286,22 +297,17 @@ bool CTrackPlan::ClickTool(int column, int row, int tool)
 
 bool CTrackPlan::ReplaceAt(int column, int row, int tool)
 {
-    const CTrackElement *old = ElementAt(column, row);
-    if (!old)
+    if (!Contains(column, row))
         return false;
-    Notify([&](ITrackPlanObserver &o) { o.RemoveElementItem(*old); });
-    CTrackElement *placed = Place(column, row, CreateTrackElement(tool));
-    Notify([&](ITrackPlanObserver &o) { o.AddElementItem(*placed); });
+    Place(column, row, CreateTrackElement(tool));
     MarkModified();
     return true;
 }
 
 bool CTrackPlan::EraseAt(int column, int row)
 {
-    const CTrackElement *old = ElementAt(column, row);
-    if (!old)
+    if (!Contains(column, row))
         return false;
-    Notify([&](ITrackPlanObserver &o) { o.RemoveElementItem(*old); });
     Place(column, row, CreateTrackElement(KindEmpty));
     MarkModified();
     return true;
@@ -342,6 +348,7 @@ bool CTrackPlan::InsertRowQuietly(int index, bool autoClose)
         }
     }
     m_grid.InsertRows(index, 1);
+    m_moved = true;
     for (const int c : closed)
         m_grid.SetPlain(c, index, KindStraight, 1);
     GridChanged();
@@ -363,6 +370,7 @@ bool CTrackPlan::InsertColumnQuietly(int index, bool autoClose)
         }
     }
     m_grid.InsertColumns(index, 1);
+    m_moved = true;
     for (const int r : closed)
         m_grid.SetPlain(index, r, KindStraight, 0);
     GridChanged();
@@ -406,6 +414,7 @@ void CTrackPlan::RemoveRows(int index, int count)
     }
     Unhook(ObjectsIn(0, index, Columns(), count));
     m_grid.RemoveRows(index, count);
+    m_moved = true;
     GridChanged();
 }
 
@@ -426,6 +435,7 @@ void CTrackPlan::RemoveColumns(int index, int count)
     }
     Unhook(ObjectsIn(index, 0, count, Rows()));
     m_grid.RemoveColumns(index, count);
+    m_moved = true;
     GridChanged();
 }
 
@@ -936,10 +946,7 @@ void CTrackPlan::SetCell(int column, int row, const uint16_t *words, bool keepOb
         GridChanged();
         Notify([&](ITrackPlanObserver &o) { o.UpdateElementItem(*element); });
     } else {
-        if (tile.Element) {
-            Notify([&](ITrackPlanObserver &o) { o.RemoveElementItem(*tile.Element); });
-            Unhook(tile.Element);
-        }
+        Unhook(tile.Element);
         // The old object, if any, goes with the returned pointer.
         m_grid.SetPlain(column, row, KindEmpty, 0);
         FillCell(column, row, words);
@@ -954,12 +961,11 @@ void CTrackPlan::FillCell(int column, int row, const uint16_t *words)
         std::unique_ptr<CTrackElement> element = CellWords::Make(words);
         CTrackElement *placed = element.get();
         m_grid.Put(column, row, std::move(element));
-        m_index.Add(placed);
-        Notify([&](ITrackPlanObserver &o) { o.AddElementItem(*placed); });
+        Hook(placed);
     } else {
         m_grid.SetPlain(column, row, kind, words[1]);
+        GridChanged();
     }
-    GridChanged();
 }
 
 void CTrackPlan::RestoreLinks(const std::vector<CPlanRegion::Link> &links)
@@ -1000,6 +1006,7 @@ void CTrackPlan::ApplyOp(const CPlanChange::Op &op, bool forward)
         m_grid.InsertRows(op.Index, op.Count);
     else
         m_grid.InsertColumns(op.Index, op.Count);
+    m_moved = true;
     GridChanged();
     for (const int at : op.Closed) {
         if (rows)

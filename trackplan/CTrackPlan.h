@@ -92,10 +92,11 @@ public:
     // Clear, then columns x rows empty tiles; PlanChanged. Returns false
     // (and changes nothing) when IsValidSize fails.
     bool NewPlan(int columns, int rows);
-    // Deletes blocks, links and elements (through DeleteElement); 0 x 0.
+    // Deletes blocks, links and elements, each announced; 0 x 0.
     void Clear();
     // Deletes the element of the cell, puts `element` there, selects it.
-    // Announces nothing to the overview and does not mark modified.
+    // Announces both elements (RemoveElementItem, AddElementItem); does not
+    // mark modified.
     CTrackElement *Place(int column, int row, std::unique_ptr<CTrackElement> element);
     std::optional<QPoint> FindElement(const CTrackElement *element) const;
 
@@ -118,14 +119,14 @@ public:
 
     // --- editing entry points (the view's actions) --------------------
     // Track editor click: selects the cell; an empty cell and a tool 1..7
-    // places that kind (selected, AddElementItem, Modified); a non-empty
-    // cell and tool 0 runs EraseAt and selects the cell again. Returns
-    // whether the plan changed.
+    // places that kind (selected, Modified); a non-empty cell and tool 0
+    // runs EraseAt and selects the cell again. Returns whether the plan
+    // changed.
     bool ClickTool(int column, int row, int tool);
-    // Enter/Space: RemoveElementItem of the old tile, a new tile of the tool
-    // (empty for 0) placed whatever was there, AddElementItem, Modified.
+    // Enter/Space: a new tile of the tool (empty for 0) placed whatever was
+    // there, Modified.
     bool ReplaceAt(int column, int row, int tool);
-    // "Löschen": RemoveElementItem, an empty tile in its place, Modified.
+    // "Löschen": an empty tile in its place, Modified.
     bool EraseAt(int column, int row);
     // Double click in the track editor: selects the cell and rotates its
     // tile; Modified when rotated.
@@ -264,8 +265,11 @@ private:
 
     using ElementSet = std::unordered_set<const CTrackElement *>;
 
-    // Unhook: takes elements out of the selection, the blocks, the links
-    // (RemoveLinkItem for each link) and the index; does not free them.
+    // Files an element just put into the grid in the index and announces it.
+    void Hook(CTrackElement *placed);
+    // Unhook: announces the elements' going (RemoveElementItem or
+    // RemoveElementItems), takes them out of the selection, the blocks, the
+    // links (RemoveLinkItem for each link) and the index; does not free them.
     void Unhook(const CTrackElement *element);
     void Unhook(const ElementSet &elements);
     // The objects of the cells in the rectangle.
@@ -280,7 +284,8 @@ private:
     void AppendColumns(int count);
     void AppendRows(int count);
     bool OptimizeQuietly();
-    void StructureChanged() const;
+    // PlanChanged, after ElementsMoved when rows or columns came or went.
+    void StructureChanged();
     bool TwoSelected(CTrackElement *&first, CTrackElement *&second) const;
     static bool UsesAddress(const CTrackElement &element, int address);
     void GridChanged() { m_accessoriesValid = false; }
@@ -316,4 +321,6 @@ private:
     mutable bool m_accessoriesValid = false;
     std::unique_ptr<Recording> m_recording;
     int m_recordingDepth = 0;
+    // Rows or columns came or went since the last StructureChanged.
+    bool m_moved = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <unordered_set>
 
 class CTrackElement;
 class CFeedbackBlock;
@@ -30,11 +31,20 @@ public:
     // A message for the user (an operation was refused, say).
     virtual void Message(const QString & /*text*/) {}
 
-    // Overview entries. Element calls come for every kind; the overview
-    // acts on turnouts, three-way turnouts and signals only.
+    // Overview entries. Every element that comes into the grid, leaves it
+    // or changes its numbers is announced, whatever did it (an edit, undo,
+    // redo, rows or columns going), so a list kept by element stays the
+    // plan's. Element calls come for every kind; the overview acts on
+    // turnouts, three-way turnouts and signals only.
     virtual void AddElementItem(const CTrackElement & /*element*/) {}
     virtual void RemoveElementItem(const CTrackElement & /*element*/) {}
+    // Before rows or columns go: every object in them, of any kind.
+    virtual void RemoveElementItems(const std::unordered_set<const CTrackElement *> & /*elements*/) {}
+    // After an element's numbers changed in place.
     virtual void UpdateElementItem(const CTrackElement & /*element*/) {}
+    // Rows or columns were inserted or removed: elements after them have
+    // new positions. Comes before the PlanChanged of the same change.
+    virtual void ElementsMoved() {}
     // After a link was appended at `index`.
     virtual void AddLinkItem(int /*index*/) {}
     // Before the link at `index` is removed (it is still in the list).

@@ -29,11 +29,13 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +103,46 @@ QList<QPoint> Selected(const CTrackPlan &plan)
     for (const CTrackElement *element : plan.Selection().Elements())
         cells.append(element->GetPosition());
     return cells;
+}
+
+// What the tree lists for the document's plan, category by category: the
+// turnouts, signals and blocks sorted (new entries go to the end of their
+// category), the links in the plan's order. A closed category is opened to
+// be read and closed again.
+QList<QStringList> Listed(CTrackPlanTree *tree, const CDocument *document)
+{
+    QList<QStringList> listed;
+    for (const CTrackPlanTree::Marker marker :
+         {CTrackPlanTree::TurnoutsCategory, CTrackPlanTree::LinksCategory, CTrackPlanTree::SignalsCategory,
+          CTrackPlanTree::BlocksCategory}) {
+        QTreeWidgetItem *category = tree->Category(document, marker);
+        if (!category)
+            return {};
+        const bool open = category->isExpanded();
+        category->setExpanded(true);
+        QStringList texts = Texts(category);
+        category->setExpanded(open);
+        if (marker != CTrackPlanTree::LinksCategory)
+            texts.sort();
+        listed.append(texts);
+    }
+    return listed;
+}
+
+// What a tree made now lists for the plan, as Listed says it.
+QList<QStringList> ListedAfresh(CDocument *document, CTrackPlan &plan)
+{
+    CTrackPlanTree fresh;
+    fresh.AddPlanItem(document, plan);
+    return Listed(&fresh, document);
+}
+
+QString Describe(const QList<QStringList> &listed)
+{
+    QStringList categories;
+    for (const QStringList &texts : listed)
+        categories.append(u"["_s + texts.join(u"; "_s) + u"]"_s);
+    return categories.join(u" "_s);
 }
 
 // Counts what the tree's model is told, to show that an edit touches one
@@ -416,7 +458,8 @@ private slots:
         QCOMPARE(turnouts->childCount() + signalEntries->childCount(), 0);
         QCOMPARE(signalEntries->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
 
-        QCOMPARE(Texts(Opened(turnouts)), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (2,3)"_s}));
+        QCOMPARE(Texts(Opened(turnouts)),
+                 (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (2,3)"_s}));
         QCOMPARE(Texts(Opened(signalEntries)), QStringList{u"Signal undefiniert (5,3)"_s});
         QVERIFY(plan.EraseAt(4, 2));
         QCOMPARE(signalEntries->childCount(), 0);
@@ -428,29 +471,254 @@ private slots:
         turnouts->setExpanded(false);
         QCOMPARE(turnouts->childCount(), 0);
         QCOMPARE(Selected(plan), QList<QPoint>{});
-        QCOMPARE(Texts(Opened(turnouts)), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (2,3)"_s}));
+        QCOMPARE(Texts(Opened(turnouts)),
+                 (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (2,3)"_s}));
     }
 
-    // Inserting a row moves the tiles but not the texts; an entry is found
-    // by the position its text names.
-    void textsKeepTheirPositions()
+    // Rows and columns that come or go move the texts with their tiles; an
+    // entry goes with its own tile only.
+    void textsFollowPositions()
     {
         CTrackDoc *doc = OpenLinkedPlan(u"rows"_s);
         QVERIFY(doc);
         CTrackPlan &plan = doc->Plan();
         QTreeWidgetItem *turnouts = Opened(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory));
+        QTreeWidgetItem *links = Plans()->Category(doc, CTrackPlanTree::LinksCategory);
         QVERIFY(plan.InsertRow(0, false));
-        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche 7 (4,2)"_s}));
-        // The turnout now at (3,2) has no entry of its own; one placed where
-        // it was makes a second entry naming (4,2), and deleting that one
-        // takes the first entry naming its position.
-        QVERIFY(plan.EraseAt(3, 2));
-        QCOMPARE(Texts(turnouts).size(), 2);
+        QVERIFY(plan.InsertColumn(1, false));
+        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,2)"_s, u"Weiche 7 (5,3)"_s}));
+        QCOMPARE(Texts(links), QStringList{u"Weiche 7 (5,3) und Weiche 5 (1,2)"_s});
+        // A turnout placed where the other one was, then deleted, takes
+        // only its own entry.
         QVERIFY(plan.ClickTool(3, 1, KindTurnout));
-        QCOMPARE(Texts(turnouts),
-                 (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche 7 (4,2)"_s, u"Weiche man. (4,2)"_s}));
         QVERIFY(plan.EraseAt(3, 1));
-        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche man. (4,2)"_s}));
+        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,2)"_s, u"Weiche 7 (5,3)"_s}));
+        QVERIFY(plan.DeleteRow(0));
+        QCOMPARE(Texts(turnouts), (QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s, u"Weiche 7 (5,2)"_s}));
+        QVERIFY(plan.EraseAt(4, 1));
+        QCOMPARE(Texts(turnouts), QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s});
+        QCOMPARE(links->childCount(), 0);
+    }
+
+    // Undoing what removed rows or columns brings each accessory back once,
+    // and making it again takes them away again.
+    void undoRestoresEachEntryOnce_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::newRow("delete row") << 0;
+        QTest::newRow("delete column") << 1;
+        QTest::newRow("Größe einstellen, smaller") << 2;
+        QTest::newRow("Optimieren") << 3;
+    }
+    void undoRestoresEachEntryOnce()
+    {
+        QFETCH(int, edit);
+        CTrackDoc *doc = OpenPlan(
+            WritePlan(u"undo"_s, {6, 4},
+                      {{{1, 1}, Kind3WayTurnout, {{u"Manual"_s, 0}, {u"Number1"_s, 5}, {u"Number2"_s, 6}}},
+                       {{4, 2}, KindTurnout, {{u"Manual"_s, 0}, {u"Number"_s, 7}}},
+                       {{2, 2}, KindSignal, {}}},
+                      {{{4, 2}, {1, 1}}}));
+        QVERIFY(doc);
+        CTrackPlan &plan = doc->Plan();
+        const QList<QStringList> before = Listed(Plans(), doc);
+        QCOMPARE(before, ListedAfresh(doc, plan));
+        QVERIFY(doc->Edit(u"edit"_s, [&] {
+            switch (edit) {
+            case 0:
+                return plan.DeleteRow(2);
+            case 1:
+                return plan.DeleteColumn(1);
+            case 2:
+                return plan.ResizeTo(3, 2);
+            default:
+                plan.ResizeOptimize(false);
+                return true;
+            }
+        }));
+        const QList<QStringList> after = Listed(Plans(), doc);
+        QCOMPARE(after, ListedAfresh(doc, plan));
+        QVERIFY(after != before);
+        for (int round = 0; round < 2; ++round) {
+            doc->UndoStack().undo();
+            QCOMPARE(Listed(Plans(), doc), before);
+            doc->UndoStack().redo();
+            QCOMPARE(Listed(Plans(), doc), after);
+        }
+    }
+
+    // As the README has it: two hand-operated turnouts linked, then given
+    // numbers; the link's entry follows, and goes with the link.
+    void linkEntryFollowsItsTurnouts()
+    {
+        CTrackDoc *doc =
+            OpenPlan(WritePlan(u"numbers"_s, {4, 2}, {{{0, 0}, KindTurnout, {}}, {{2, 1}, KindTurnout, {}}}));
+        QVERIFY(doc);
+        CTrackPlan &plan = doc->Plan();
+        QTreeWidgetItem *links = Plans()->Category(doc, CTrackPlanTree::LinksCategory);
+        QVERIFY(Frame()->ExecuteCommand(IdModeDigitalEditor));
+        plan.ClearSelection();
+        plan.SelectCell(0, 0, true);
+        plan.SelectCell(2, 1, true);
+        QVERIFY(Frame()->ExecuteCommand(IdLinkTurnouts));
+        QCOMPARE(Texts(links), QStringList{u"Weiche -1 (1,1) und Weiche -1 (3,2)"_s});
+
+        int number = 11;
+        doc->SetAccessoryEditor([&number](CTrackPlan &, CTrackElement &element) {
+            SetSettings(&element, {{u"Manual"_s, 0}, {u"Number"_s, number}});
+            return true;
+        });
+        QVERIFY(doc->EditAccessory(plan.ElementAt(0, 0)));
+        number = 12;
+        QVERIFY(doc->EditAccessory(plan.ElementAt(2, 1)));
+        QCOMPARE(Texts(links), QStringList{u"Weiche 11 (1,1) und Weiche 12 (3,2)"_s});
+        number = 13;
+        QVERIFY(doc->EditAccessory(plan.ElementAt(0, 0)));
+        QCOMPARE(Texts(links), QStringList{u"Weiche 13 (1,1) und Weiche 12 (3,2)"_s});
+        QCOMPARE(Texts(Opened(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory))),
+                 (QStringList{u"Weiche 13 (1,1)"_s, u"Weiche 12 (3,2)"_s}));
+
+        QVERIFY(plan.EraseAt(2, 1));
+        QCOMPARE(links->childCount(), 0);
+        doc->UndoStack().undo(); // the renumbering; the deletion was no step of the stack
+        QCOMPARE(Listed(Plans(), doc), ListedAfresh(doc, plan));
+    }
+
+    // Edits, undo and redo in a random order: after every step the overview
+    // lists what a tree made afresh from the plan lists.
+    void followsThePlanThroughEditsUndoAndRedo()
+    {
+        CTrackDoc *doc = OpenLinkedPlan(u"random"_s);
+        QVERIFY(doc);
+        CTrackPlan &plan = doc->Plan();
+        plan.SetEditMode(ModeDigitalEditor);
+        QRandomGenerator random(25);
+        doc->SetAccessoryEditor([&random](CTrackPlan &, CTrackElement &element) {
+            SetSettings(&element, {{u"Manual"_s, int(random.bounded(2))},
+                                   {u"Number"_s, int(random.bounded(1, 5))},
+                                   {u"Number1"_s, int(random.bounded(1, 5))},
+                                   {u"Number2"_s, int(random.bounded(1, 5))}});
+            return true;
+        });
+        const auto cell = [&] { return QPoint(random.bounded(plan.Columns()), random.bounded(plan.Rows())); };
+        const auto region = [&] {
+            const QPoint a = cell();
+            return QRect(a, QSize(random.bounded(1, 4), random.bounded(1, 4)));
+        };
+        const auto turnout = [&]() -> CTrackElement * {
+            std::vector<CTrackElement *> turnouts;
+            for (CTrackElement *e : plan.Accessories()) {
+                if (e->GetKind() != KindSignal)
+                    turnouts.push_back(e);
+            }
+            return turnouts.empty() ? nullptr : turnouts[random.bounded(qsizetype(turnouts.size()))];
+        };
+        const auto select = [&](const QList<CTrackElement *> &elements) {
+            plan.ClearSelection();
+            for (CTrackElement *e : elements) {
+                if (e)
+                    plan.SelectCell(e->GetColumn(), e->GetRow(), true);
+            }
+        };
+        const int tools[] = {KindTurnout, KindTurnout, Kind3WayTurnout, KindSignal, KindStraight, KindEmpty};
+        // Steps after which each category listed something: the walk has
+        // to keep the plan busy to show anything.
+        std::array<int, 4> filled{};
+        const QString names[] = {QString(), u"Bahnhof"_s, u"Berg"_s};
+
+        for (int step = 0; step < 700; ++step) {
+            const int what = random.bounded(24);
+            if (plan.Columns() == 0 || plan.Rows() == 0) {
+                doc->Edit(u"size"_s, [&] { return plan.ResizeTo(5, 3); });
+            } else if (what >= 21) {
+                if (what == 21)
+                    doc->UndoStack().redo();
+                else
+                    doc->UndoStack().undo();
+            } else if (what == 20) {
+                QTreeWidgetItem *category =
+                    Plans()->Category(doc, CTrackPlanTree::Marker(random.bounded(1, 5)));
+                category->setExpanded(!category->isExpanded());
+            } else {
+                doc->Edit(u"edit"_s, [&] {
+                    const QPoint at = cell();
+                    switch (what) {
+                    case 0:
+                    case 1:
+                    case 2:
+                    case 3:
+                        return plan.ReplaceAt(at.x(), at.y(), tools[random.bounded(6)]);
+                    case 4:
+                        return plan.EraseAt(at.x(), at.y());
+                    case 5:
+                        return plan.ElementAt(at.x(), at.y())->IsAccessory() &&
+                               doc->EditAccessory(plan.ElementAt(at.x(), at.y()));
+                    case 6:
+                        return plan.Rows() < 7 && plan.InsertRow(random.bounded(plan.Rows() + 1), true);
+                    case 7:
+                        return plan.Columns() < 7 &&
+                               plan.InsertColumn(random.bounded(plan.Columns() + 1), true);
+                    case 8:
+                        return plan.DeleteRow(at.y());
+                    case 9:
+                        return plan.DeleteColumn(at.x());
+                    case 10:
+                        return plan.ResizeTo(random.bounded(3, 8), random.bounded(3, 8));
+                    case 11:
+                        plan.ResizeOptimize(random.bounded(2) == 1);
+                        return true;
+                    case 12:
+                    case 13:
+                    case 14:
+                        select({turnout(), turnout()});
+                        return plan.CreateLink();
+                    case 15: // a link twice, as a file may hold it
+                        if (plan.GetLinkCount() > 0) {
+                            const CTurnoutLink link = plan.GetLink(random.bounded(plan.GetLinkCount()));
+                            plan.AddLink(link.First, link.Second);
+                        }
+                        return true;
+                    case 16:
+                        if (plan.GetLinkCount() > 0) {
+                            const CTurnoutLink link = plan.GetLink(random.bounded(plan.GetLinkCount()));
+                            select({link.First, link.Second});
+                            plan.DeleteLink();
+                        }
+                        return true;
+                    case 17:
+                        select({plan.ElementAt(at.x(), at.y()), turnout()});
+                        return plan.CreateFeedbackBlock(uint16_t(random.bounded(1, 5)),
+                                                        names[random.bounded(3)]) != nullptr;
+                    case 18:
+                        if (CFeedbackBlock *block =
+                                plan.FeedbackBlocks().Lookup(uint16_t(random.bounded(1, 5)))) {
+                            if (random.bounded(2))
+                                plan.FeedbackBlocks().Change(block, uint16_t(random.bounded(1, 5)),
+                                                             names[random.bounded(3)]);
+                            else
+                                plan.FeedbackBlocks().Delete(block->Number());
+                        }
+                        return true;
+                    default:
+                        if (random.bounded(2))
+                            return plan.EraseRegion(region());
+                        return plan.PasteRegion(plan.CopyRegion(region()), cell());
+                    }
+                });
+            }
+            const QList<QStringList> listed = Listed(Plans(), doc);
+            const QList<QStringList> afresh = ListedAfresh(doc, plan);
+            QVERIFY2(listed == afresh,
+                     qPrintable(u"step %1 (%2): %3\n  afresh: %4"_s.arg(
+                         QString::number(step), QString::number(what), Describe(listed), Describe(afresh))));
+            for (qsizetype c = 0; c < listed.size(); ++c)
+                filled[size_t(c)] += listed[c].isEmpty() ? 0 : 1;
+        }
+        QStringList counts;
+        for (const int steps : filled)
+            counts.append(QString::number(steps));
+        for (const int steps : filled)
+            QVERIFY2(steps > 100, qPrintable(counts.join(u' ')));
     }
 
     void linksFromTheMenuAndTheLinkDialog()
@@ -478,7 +746,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(links->childCount(), 3);
 
-        // Removing one of the two equal links takes both entries.
+        // Removing one of the two equal links takes its entry alone.
         AnswerModal<CDlgLinks>([](CDlgLinks *dialog) {
             dialog->List()->setCurrentRow(0);
             dialog->DeleteButton()->click();
@@ -486,7 +754,7 @@ private slots:
         });
         QVERIFY(Frame()->ExecuteCommand(IdShowLinks));
         QCOMPARE(plan.GetLinkCount(), 2);
-        QCOMPARE(Texts(links), QStringList{u"Weiche -1 (4,2) und Weiche 2 (3,2)"_s});
+        QCOMPARE(Texts(links), (QStringList{same, u"Weiche -1 (4,2) und Weiche 2 (3,2)"_s}));
     }
 
     void blocksFromTheBlockDialogs()
@@ -588,34 +856,39 @@ private slots:
         QCOMPARE(Selected(other->Plan()), otherSelection);
     }
 
-    // A position the plan no longer has selects nothing.
-    void selectingAnEntryOutsideThePlan()
+    // A tile cut off by a smaller size takes its entries along; the others
+    // still select their tiles.
+    void shrinkingTakesTheEntriesOfTilesCutOff()
     {
         CTrackDoc *doc = OpenLinkedPlan(u"cut"_s);
         QVERIFY(doc);
         QVERIFY(doc->Plan().ResizeTo(5, 1));
-        QTreeWidgetItem *item =
-            Entry(Opened(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory)), u"Weiche 7 (4,2)"_s);
-        QVERIFY(item);
-        ClickItem(Plans(), item);
-        QCOMPARE(doc->Plan().Selection().GetCount(), 0);
+        QTreeWidgetItem *turnouts = Opened(Plans()->Category(doc, CTrackPlanTree::TurnoutsCategory));
+        QCOMPARE(Texts(turnouts), QStringList{u"3-Wegweiche 5 & 6 (1,1)"_s});
+        QCOMPARE(Plans()->Category(doc, CTrackPlanTree::LinksCategory)->childCount(), 0);
+        ClickItem(Plans(), turnouts->child(0));
+        QCOMPARE(Selected(doc->Plan()), QList<QPoint>{QPoint(0, 0)});
     }
 
     void locomotives()
     {
-        CLocoDoc *loco = dynamic_cast<CLocoDoc *>(app->OpenDocumentFile(WriteLoco(u"dampf"_s, u"BR 01"_s)));
+        // Listed as its window shows it: the locomotive's name, not the
+        // file's.
+        CLocoDoc *loco =
+            dynamic_cast<CLocoDoc *>(app->OpenDocumentFile(WriteLoco(u"demo"_s, u"V 218 Demo"_s)));
         QVERIFY(loco);
-        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"dampf"_s});
+        const auto shown = [loco] { return FrameOf(loco)->windowTitle().remove(u"[*]"_s); };
+        QCOMPARE(shown(), u"V 218 Demo"_s);
+        QCOMPARE(TopLevelTexts(Locos()), QStringList{shown()});
         QTreeWidgetItem *item = Locos()->topLevelItem(0);
         QVERIFY(item->font(0).bold());
         QCOMPARE(COverviewTree::ItemValue(item), quintptr(static_cast<CDocument *>(loco)));
         QCOMPARE(Plans()->topLevelItemCount(), 0);
 
-        // Saved under another name the entry stays; the settings sheet's OK
-        // gives it the locomotive's name.
+        // The entry follows the window: saved under another name, and after
+        // the settings sheet's OK.
         QVERIFY(loco->DoSave(dir.filePath(u"kopie.lok"_s)));
-        QCOMPARE(loco->GetTitle(), u"kopie"_s);
-        QCOMPARE(item->text(0), u"dampf"_s);
+        QCOMPARE(item->text(0), shown());
         AnswerModal<CDlgLocoOptionSheet>([](CDlgLocoOptionSheet *sheet) {
             sheet->OkButton()->click();
             if (sheet->isVisible())
@@ -623,7 +896,8 @@ private slots:
         });
         QVERIFY(Frame()->ExecuteCommand(IdLocoProperties));
         QCOMPARE(messages, QStringList());
-        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"BR 01"_s});
+        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"V 218 Demo"_s});
+        QCOMPARE(item->text(0), shown());
 
         // Selecting it brings its window to the front.
         CTrackDoc *plan = OpenLinkedPlan(u"plan"_s);
@@ -644,7 +918,7 @@ private slots:
         FrameOf(first)->close();
         QCOMPARE(TopLevelTexts(Plans()), QStringList{u"zwei"_s});
         QTRY_COMPARE(app->DocManager().Documents().size(), size_t(2));
-        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"lok"_s});
+        QCOMPARE(TopLevelTexts(Locos()), QStringList{u"V 200"_s});
         // The closed plan's notices no longer reach the tree.
         QCOMPARE(Plans()->Category(first, CTrackPlanTree::TurnoutsCategory), nullptr);
         app->DocManager().CloseDocument(loco);

@@ -224,11 +224,20 @@ private slots:
         auto *doc = static_cast<CLocoDoc *>(owned.get());
         CLocoData data;
         data.m_nFunctions = functions;
+        data.m_strProtocol = QStringLiteral("N1");
         doc->SetData(data);
         for (int n = 0; n < 9; ++n) {
             CCmdUI ui{IdLocoFunction0 + n};
             QVERIFY(doc->OnUpdateCommand(ui));
             QCOMPARE(ui.enabled, functions > n);
+        }
+        // Without a protocol nothing can switch a function.
+        data.m_strProtocol.clear();
+        doc->SetData(data);
+        for (int n = 0; n < 9; ++n) {
+            CCmdUI ui{IdLocoFunction0 + n};
+            QVERIFY(doc->OnUpdateCommand(ui));
+            QVERIFY(!ui.enabled);
         }
         CCmdUI other{IdLocoDirection};
         QVERIFY(!doc->OnUpdateCommand(other));

@@ -434,7 +434,6 @@ private slots:
         QTest::newRow("missing") << QByteArray() << false;
         QTest::newRow("empty file") << QByteArray() << true;
         QTest::newRow("text") << QByteArray("BM kein Bild") << true;
-        QTest::newRow("png named .bmp") << QByteArray("png") << true;
     }
     void loadPictureFailures()
     {
@@ -442,11 +441,7 @@ private slots:
         QFETCH(bool, create);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bild.bmp"));
-        if (content == "png") {
-            QImage png(4, 4, QImage::Format_RGB32);
-            png.fill(Qt::red);
-            QVERIFY(png.save(path, "PNG"));
-        } else if (create) {
+        if (create) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);

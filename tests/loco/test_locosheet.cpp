@@ -1,10 +1,10 @@
 #include "LocoTestSupport.h"
 #include "app/CSpinButton.h"
-#include "tests/support/MessageBoxes.h"
 #include "loco/CDlgLocoOptionPage1.h"
 #include "loco/CDlgLocoOptionPage2.h"
 #include "loco/CDlgLocoOptionPage3.h"
 #include "loco/CDlgLocoOptionSheet.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -423,8 +423,8 @@ private slots:
         ChooseFileInNextDialog(bad);
         QTest::mouseClick(Find<QPushButton>(1125), Qt::LeftButton);
         QCOMPARE(m_messages,
-                 QStringList{QString::fromUtf8("Bild kann nicht geladen werden. Die Datei ist keine "
-                                               "gültige Bitmap oder hat ein nicht unterstütztes "
+                 QStringList{QString::fromUtf8("Bild kann nicht geladen werden. Die Datei ist kein "
+                                               "gültiges Bild oder hat ein nicht unterstütztes "
                                                "Format.")});
         QVERIFY(!page->HasPreview());
         QCOMPARE(sheet->Working().m_strPicture, good);

@@ -6,14 +6,18 @@
 #include "loco/CSpeedSlider.h"
 #include "loco/LocoButtonImages.h"
 #include "loco/LocoDocTemplate.h"
+#include "loco/LocoPicture.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 #include "tests/support/SpecialFiles.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -114,7 +118,8 @@ private slots:
     void newLocomotiveFirstDisplay()
     {
         CLocoView *view = Open(CLocoData());
-        QCOMPARE(m_sink.lines, QStringList({QStringLiteral("GET POWER"), QStringLiteral("GET GL  0")}));
+        // No protocol, nothing that names the locomotive.
+        QCOMPARE(m_sink.lines, QStringList{QStringLiteral("GET POWER")});
         QCOMPARE(m_doc->GetTitle(), QStringLiteral("Neue Lok (noch kein Name vergeben)"));
         QCOMPARE(view->Slider()->minimum(), 0);
         QCOMPARE(view->Slider()->maximum(), 0);
@@ -123,7 +128,7 @@ private slots:
         for (int n = 1; n < 9; ++n)
             QVERIFY(!view->FunctionButton(n)->isVisible() && !view->FunctionButton(n)->isEnabled());
         QCOMPARE(static_cast<QLabel *>(view->Control(CLocoView::IdInfo))->text(),
-                 QStringLiteral("Loknummer = 0, Dekoder = "));
+                 QString::fromUtf8("Kein Dekoder gewählt, die Lok kann noch nicht fahren."));
         auto *pictureText = static_cast<QLabel *>(view->Control(CLocoView::IdPictureText));
         QVERIFY(pictureText->isVisible());
         QCOMPARE(pictureText->text(), QStringLiteral("Kein Bild vorhanden bzw. Bild nicht gefunden."));
@@ -137,7 +142,34 @@ private slots:
         QCOMPARE(view->MaximumClientSize(), view->size());
         // Nothing can move the slider of a locomotive without steps.
         Slide(view, 3);
-        QCOMPARE(m_sink.lines.size(), 2);
+        QCOMPARE(m_sink.lines.size(), 1);
+    }
+
+    // A locomotive without a protocol cannot be named on the wire: nothing
+    // drives or asks for it until the settings give it one.
+    void noProtocolNoLocomotiveCommands()
+    {
+        CLocoData d = M2Loco();
+        d.m_strProtocol.clear();
+        CLocoView *view = Open(d);
+        for (int id : {CLocoView::IdDirection, CLocoView::IdEmergencyStop, CLocoView::IdSlider,
+                       CLocoView::IdFunction0})
+            QVERIFY(!view->Control(id)->isEnabled());
+        for (int id : {IdLocoDirection, IdLocoEmergencyStop, IdLocoFunction0, IdLocoStop})
+            view->OnCommand(id);
+        QTest::keyClick(view, Qt::Key_1);
+        m_doc->OnServerConnected();
+        m_doc->Drive(1, 3, {});
+        QCOMPARE(m_sink.lines, (QStringList{QStringLiteral("GET POWER"), QStringLiteral("GET POWER")}));
+
+        m_sink.lines.clear();
+        m_doc->SetData(M2Loco());
+        view->RefreshFromDocument();
+        QCOMPARE(m_sink.lines, QStringList{QStringLiteral("GET GL M2 3")});
+        QCOMPARE(view->Info(), QStringLiteral("Loknummer = 3, Dekoder = M2"));
+        QVERIFY(view->Control(CLocoView::IdDirection)->isEnabled());
+        view->OnCommand(IdLocoDirection);
+        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 1 0 0 0 3 0 0 0"));
     }
 
     void captionsAndSliderRange()
@@ -421,17 +453,40 @@ private slots:
         }
     }
 
+    // A momentary function is on while its button or key is held, and off
+    // again when it is let go.
     void momentaryFunction()
     {
         CLocoData d = M2Loco();
         d.m_bMomentary[0] = 1;
+        d.m_bMomentary[2] = 1;
         CLocoView *view = Open(d);
+        const QString on = QStringLiteral("SET GL M2 3 0 0 0 1 3 0 0 0");
+        const QString off = QStringLiteral("SET GL M2 3 0 0 0 0 3 0 0 0");
         m_sink.lines.clear();
-        QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
-        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 1 3 0 0 0"));
-        QVERIFY(!view->FunctionButton(0)->isChecked());
-        QTest::mouseClick(view->FunctionButton(0), Qt::LeftButton);
-        QCOMPARE(m_sink.Take(), QStringLiteral("SET GL M2 3 0 0 0 0 3 0 0 0"));
+        QTest::mousePress(view->FunctionButton(0), Qt::LeftButton);
+        QCOMPARE(m_sink.lines, QStringList{on});
+        QVERIFY(view->Function(0));
+        QTest::mouseRelease(view->FunctionButton(0), Qt::LeftButton);
+        QCOMPARE(m_sink.lines, (QStringList{on, off}));
+        QVERIFY(!view->Function(0) && !view->FunctionButton(0)->isChecked());
+
+        // The key: on while held, however often it repeats.
+        m_sink.lines.clear();
+        view->setFocus();
+        QTest::keyPress(view, Qt::Key_2, Qt::NoModifier);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), true);
+        QApplication::sendEvent(view, &repeat);
+        QCOMPARE(m_sink.lines, QStringList{QStringLiteral("SET GL M2 3 0 0 0 0 3 0 1 0")});
+        QTest::keyRelease(view, Qt::Key_2, Qt::NoModifier);
+        QCOMPARE(m_sink.lines.last(), off);
+        QCOMPARE(m_sink.lines.size(), 2);
+
+        // A menu command has no length: on and off again.
+        m_sink.lines.clear();
+        view->OnCommand(IdLocoFunction0);
+        QCOMPARE(m_sink.lines, (QStringList{on, off}));
+
         view->OnSrcpReport(LocoReport(3, 0, 14, 1, {1, 1}));
         QVERIFY(!view->FunctionButton(0)->isChecked());
         QVERIFY(view->FunctionButton(1)->isChecked());
@@ -597,6 +652,55 @@ private slots:
             QCOMPARE(shot.pixel(centre + QPoint(2, 2)), qRgb(255, 255, 0));
             QCOMPARE(shot.pixel(centre - QPoint(3, 3)), qRgb(255, 0, 0));
         }
+    }
+
+    // Every image format Qt reads, told by the content, not the name; the
+    // path stays as it was given.
+    void pictureFormats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format"); // empty: the SVG below
+        QTest::newRow("BMP") << QStringLiteral("lok.bmp") << QByteArray("BMP");
+        QTest::newRow("PNG") << QStringLiteral("lok.png") << QByteArray("PNG");
+        QTest::newRow("JPEG") << QStringLiteral("lok.jpg") << QByteArray("JPEG");
+        QTest::newRow("SVG") << QStringLiteral("lok.svg") << QByteArray();
+        QTest::newRow("PNG named .bmp") << QStringLiteral("png.bmp") << QByteArray("PNG");
+    }
+    void pictureFormats()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (format.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                       "<rect width='10' height='5' fill='#f00'/>"
+                       "<rect x='10' width='10' height='5' fill='#0f0'/>"
+                       "<rect y='5' width='10' height='5' fill='#00f'/>"
+                       "<rect x='10' y='5' width='10' height='5' fill='#ff0'/></svg>");
+        } else {
+            QVERIFY(QuadrantPicture(20, 10).save(path, format.constData(), 100));
+        }
+        CLocoData d = M2Loco();
+        d.m_strPicture = path;
+        d.m_nPictureMode = 0;
+        CLocoView *view = Open(d);
+        QVERIFY(view->PictureLoaded());
+        QVERIFY(!view->Control(CLocoView::IdPictureText)->isVisible());
+        const QRect frame = view->Control(CLocoView::IdPictureFrame)->geometry();
+        const QImage shot = view->grab().toImage();
+        const auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) < 48 && qAbs(qGreen(a) - qGreen(b)) < 48 &&
+                   qAbs(qBlue(a) - qBlue(b)) < 48;
+        };
+        QVERIFY(near(shot.pixel(frame.topLeft() + QPoint(4, 4)), qRgb(255, 0, 0)));
+        QVERIFY(near(shot.pixel(frame.bottomRight() - QPoint(4, 4)), qRgb(255, 255, 0)));
+        QCOMPARE(m_doc->Data().m_strPicture, path);
+        const QString filter = PictureFilter();
+        for (const char *pattern : {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.svg"})
+            QVERIFY2(filter.contains(QLatin1String(pattern)), qPrintable(filter));
     }
 
     // A relative picture path counts from the locomotive file's folder, so

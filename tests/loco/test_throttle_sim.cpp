@@ -83,6 +83,40 @@ private slots:
         QTest::mouseClick(power, Qt::LeftButton);
         QTRY_COMPARE(power->text(), QStringLiteral("Strom aus"));
     }
+
+    // "Pfeife kurz" as a momentary function: the decoder has F2 on while
+    // the button is held and off once it is let go, as the simulator tells
+    // everyone on its info port.
+    void momentaryFunctionAtTheDecoder()
+    {
+        LineClient watcher(m_sim.Port(2));
+        QTRY_VERIFY(!watcher.Lines().isEmpty());
+        const auto f2 = [&watcher] {
+            const QStringList lines = watcher.Lines().filter(QStringLiteral("INFO GL N1 7 "));
+            return lines.isEmpty() ? QString() : lines.last().split(u' ').value(10);
+        };
+        auto *doc = static_cast<CLocoDoc *>(m_template->AddDocument(m_template->CreateDocument()));
+        CLocoData data;
+        data.m_strProtocol = QStringLiteral("N1");
+        data.m_nAddress = 7;
+        data.m_nDecoderSteps = 28;
+        data.m_nFunctions = 3;
+        data.m_strFunctionName[2] = QStringLiteral("Pfeife kurz");
+        data.m_bMomentary[2] = 1;
+        doc->SetData(data);
+        CLocoView view(doc);
+        doc->AddView(&view);
+        view.OnInitialUpdate();
+        view.show();
+        QCOMPARE(view.FunctionButton(2)->Name(), QStringLiteral("Pfeife kurz"));
+
+        QTest::mousePress(view.FunctionButton(2), Qt::LeftButton);
+        QTRY_COMPARE(f2(), QStringLiteral("1"));
+        QTest::mouseRelease(view.FunctionButton(2), Qt::LeftButton);
+        QTRY_COMPARE(f2(), QStringLiteral("0"));
+        QVERIFY(!view.FunctionButton(2)->isChecked());
+        doc->RemoveView(&view);
+    }
 };
 
 QTEST_MAIN(TestThrottleSim)

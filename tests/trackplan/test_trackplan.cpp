@@ -425,7 +425,8 @@ void TestTrackPlan::clickToolPlacesAndDeletes()
     QVERIFY(f.plan.ElementAt(0, 0)->IsSelected());
     QCOMPARE(f.plan.GetLinkCount(), 0);
     QCOMPARE(f.plan.FeedbackBlocks().Lookup(9)->Tiles(), QList<CTrackElement *>{other});
-    QCOMPARE(f.observer.calls.filter(u"element"_s), QStringList{u"element- 3 0,0"_s});
+    // The empty tile put there comes into the grid like any other.
+    QCOMPARE(f.observer.calls.filter(u"element"_s), (QStringList{u"element- 3 0,0"_s, u"element+ 0 0,0"_s}));
     QCOMPARE(f.observer.modified, 1);
 
     f.Reset();
