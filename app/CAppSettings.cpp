@@ -1,8 +1,10 @@
 #include "app/CAppSettings.h"
 
 #include <QSettings>
+#include <QVariant>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,53 +29,91 @@ const QString kPhonePort = u"Settings/PhonePort"_s;
 const QString kPhoneHeartbeat = u"Settings/PhoneHeartbeat"_s;
 const QString kPhoneLocalOnly = u"Settings/PhoneLocalOnly"_s;
 
-// The stored integer, or nothing when the value is missing or no integer.
-std::optional<qlonglong> ReadInteger(const QSettings &settings, const QString &key)
+const qsizetype kGroupLength = qsizetype(sizeof "Settings/") - 1;
+
+// The longest stored text a replacement names in full.
+constexpr qsizetype kMaxShownStored = 64;
+
+// A stored value as text on one line, what cannot be shown marked, cut when
+// long.
+QString StoredText(const QVariant &value)
 {
-    const QVariant value = settings.value(key);
-    if (!value.isValid())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong number = value.toString().toLongLong(&ok);
-    return ok ? std::optional<qlonglong>(number) : std::nullopt;
+    const QString text =
+        value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
+    QString shown;
+    for (const char32_t c : text.left(kMaxShownStored + 1).toUcs4())
+        shown += QChar::isPrint(c) ? QString::fromUcs4(&c, 1) : QString(QChar::ReplacementCharacter);
+    return shown.size() > kMaxShownStored ? shown.left(kMaxShownStored) + u'\u2026' : shown;
 }
 
-bool ReadFlag(const QSettings &settings, const QString &key, bool defaultValue)
+// Where Read notes the values it could not use as stored.
+class Reader
 {
-    const auto number = ReadInteger(settings, key);
-    return number ? *number != 0 : defaultValue;
-}
+public:
+    Reader(const QSettings &settings, QList<CAppSettings::Replaced> *replaced)
+        : m_settings(settings)
+        , m_replaced(replaced)
+    {}
 
-int ReadLogLimit(const QSettings &settings, const QString &key)
-{
-    const auto number = ReadInteger(settings, key);
-    if (!number)
-        return CAppSettings::kDefaultLogLimit;
-    return int(std::clamp<qlonglong>(*number, CAppSettings::kLogLimitMin, CAppSettings::kLogLimitMax));
-}
+    QVariant Value(const QString &key) const { return m_settings.value(key); }
 
-int ReadPort(const QSettings &settings)
-{
-    const auto number = ReadInteger(settings, kPortNumber);
-    if (!number || *number < CAppSettings::kPortMin || *number > CAppSettings::kPortMax)
-        return CAppSettings::kDefaultPort;
-    return int(*number);
-}
+    void Note(const QString &key, const QString &used) const
+    {
+        if (m_replaced)
+            m_replaced->append({key.mid(kGroupLength), StoredText(m_settings.value(key)), used});
+    }
 
-// An integer in min..max, else the default.
-int ReadInRange(const QSettings &settings, const QString &key, int min, int max, int defaultValue)
-{
-    const auto number = ReadInteger(settings, key);
-    return number && *number >= min && *number <= max ? int(*number) : defaultValue;
-}
+    // The stored integer; nothing when the value is missing or, noted with
+    // the default, no integer.
+    std::optional<qlonglong> Integer(const QString &key, const QString &defaultText) const
+    {
+        const QVariant value = m_settings.value(key);
+        if (!value.isValid())
+            return std::nullopt;
+        bool ok = false;
+        const qlonglong number = value.toString().toLongLong(&ok);
+        if (!ok) {
+            Note(key, defaultText);
+            return std::nullopt;
+        }
+        return number;
+    }
 
-int ReadBus(const QSettings &settings, const QString &key, int defaultValue)
-{
-    const auto number = ReadInteger(settings, key);
-    if (!number || *number < 1 || *number > CAppSettings::kBusMax)
-        return defaultValue;
-    return int(*number);
-}
+    bool Flag(const QString &key, bool defaultValue) const
+    {
+        const auto number = Integer(key, defaultValue ? u"1"_s : u"0"_s);
+        return number ? *number != 0 : defaultValue;
+    }
+
+    // An integer in min..max, else the default.
+    int InRange(const QString &key, int min, int max, int defaultValue) const
+    {
+        const auto number = Integer(key, QString::number(defaultValue));
+        if (!number)
+            return defaultValue;
+        if (*number < min || *number > max) {
+            Note(key, QString::number(defaultValue));
+            return defaultValue;
+        }
+        return int(*number);
+    }
+
+    // An integer held to min..max.
+    int Clamped(const QString &key, int min, int max, int defaultValue) const
+    {
+        const auto number = Integer(key, QString::number(defaultValue));
+        if (!number)
+            return defaultValue;
+        const int held = int(std::clamp<qlonglong>(*number, min, max));
+        if (held != *number)
+            Note(key, QString::number(held));
+        return held;
+    }
+
+private:
+    const QSettings &m_settings;
+    QList<CAppSettings::Replaced> *m_replaced;
+};
 
 } // namespace
 
@@ -131,33 +171,47 @@ QString CAppSettings::SaneServerName(const QString &text)
     return out;
 }
 
-CAppSettings CAppSettings::Read(const QSettings &settings)
+CAppSettings CAppSettings::Read(const QSettings &settings, QList<Replaced> *replaced)
 {
+    const Reader in(settings, replaced);
     CAppSettings values;
-    const QVariant name = settings.value(kServerName);
+    const QVariant name = in.Value(kServerName);
     values.serverNameStored = name.isValid();
-    if (values.serverNameStored)
+    if (values.serverNameStored) {
         values.serverName = SaneServerName(name.toString());
-    values.portNumber = ReadPort(settings);
-    values.noInfoPort = ReadFlag(settings, kServerInfoPort, values.noInfoPort);
-    values.autoReconnect = ReadFlag(settings, kAutoReconnect, values.autoReconnect);
-    values.srcpVersion =
-        VersionFromText(settings.value(kSrcpVersion).toString()).value_or(SrcpVersion::Automatic);
-    values.srcpBus = ReadBus(settings, kSrcpBus, kDefaultBus);
-    values.srcpFeedbackBus = ReadBus(settings, kSrcpFeedbackBus, values.srcpBus);
-    const QString busName = settings.value(kSrcpFeedbackBusName).toString().left(kMaxBusName + 1);
-    values.srcpFeedbackBusName = SaneBusName(busName).value_or(values.srcpFeedbackBusName);
-    values.trackAutoClose = ReadFlag(settings, kTrackAutoClose, values.trackAutoClose);
-    values.trackDriveClick = ReadFlag(settings, kTrackDriveClick, values.trackDriveClick);
-    values.trackAutoSave = ReadFlag(settings, kTrackAutoSave, values.trackAutoSave);
-    values.logSystemRecords = ReadLogLimit(settings, kLogSystemRecords);
-    values.logFeedbackRecords = ReadLogLimit(settings, kLogFeedbackRecords);
-    values.logControlRecords = ReadLogLimit(settings, kLogControlRecords);
-    values.phoneServer = ReadFlag(settings, kPhoneServer, values.phoneServer);
-    values.phonePort = ReadInRange(settings, kPhonePort, kPortMin, kPortMax, kDefaultPhonePort);
-    values.phoneHeartbeat =
-        ReadInRange(settings, kPhoneHeartbeat, kHeartbeatMin, kHeartbeatMax, kDefaultPhoneHeartbeat);
-    values.phoneLocalOnly = ReadFlag(settings, kPhoneLocalOnly, values.phoneLocalOnly);
+        if (values.serverName != name.toString())
+            in.Note(kServerName, StoredText(values.serverName));
+    }
+    values.portNumber = in.InRange(kPortNumber, kPortMin, kPortMax, kDefaultPort);
+    values.noInfoPort = in.Flag(kServerInfoPort, values.noInfoPort);
+    values.autoReconnect = in.Flag(kAutoReconnect, values.autoReconnect);
+    const QVariant version = in.Value(kSrcpVersion);
+    if (version.isValid()) {
+        const std::optional<SrcpVersion> known = VersionFromText(version.toString());
+        if (!known)
+            in.Note(kSrcpVersion, VersionText(values.srcpVersion));
+        values.srcpVersion = known.value_or(values.srcpVersion);
+    }
+    values.srcpBus = in.InRange(kSrcpBus, 1, kBusMax, kDefaultBus);
+    values.srcpFeedbackBus = in.InRange(kSrcpFeedbackBus, 1, kBusMax, values.srcpBus);
+    const QVariant busName = in.Value(kSrcpFeedbackBusName);
+    if (busName.isValid()) {
+        const std::optional<QString> sane = SaneBusName(busName.toString().left(kMaxBusName + 1));
+        if (!sane)
+            in.Note(kSrcpFeedbackBusName, values.srcpFeedbackBusName);
+        values.srcpFeedbackBusName = sane.value_or(values.srcpFeedbackBusName);
+    }
+    values.trackAutoClose = in.Flag(kTrackAutoClose, values.trackAutoClose);
+    values.trackDriveClick = in.Flag(kTrackDriveClick, values.trackDriveClick);
+    values.trackAutoSave = in.Flag(kTrackAutoSave, values.trackAutoSave);
+    for (auto [key, limit] : {std::pair{&kLogSystemRecords, &values.logSystemRecords},
+                              std::pair{&kLogFeedbackRecords, &values.logFeedbackRecords},
+                              std::pair{&kLogControlRecords, &values.logControlRecords}})
+        *limit = in.Clamped(*key, kLogLimitMin, kLogLimitMax, kDefaultLogLimit);
+    values.phoneServer = in.Flag(kPhoneServer, values.phoneServer);
+    values.phonePort = in.InRange(kPhonePort, kPortMin, kPortMax, kDefaultPhonePort);
+    values.phoneHeartbeat = in.InRange(kPhoneHeartbeat, kHeartbeatMin, kHeartbeatMax, kDefaultPhoneHeartbeat);
+    values.phoneLocalOnly = in.Flag(kPhoneLocalOnly, values.phoneLocalOnly);
     return values;
 }
 

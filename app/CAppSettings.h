@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -54,7 +55,21 @@ public:
     // without blanks, at most kMaxBusName long; otherwise nullopt.
     static std::optional<QString> SaneBusName(const QString &text);
 
-    static CAppSettings Read(const QSettings &settings);
+    // A stored value that Read could not use as it stands: the value's name
+    // (without the group), the stored text (on one line, cut when long) and
+    // the value used in its place, as the file would hold it.
+    struct Replaced
+    {
+        QString key;
+        QString stored;
+        QString used;
+
+        friend bool operator==(const Replaced &, const Replaced &) = default;
+    };
+    // With replaced set, each value read otherwise than stored (no integer
+    // where one belongs, out of range, unknown or unusable) is added to it,
+    // in the order the values are read; missing values are not.
+    static CAppSettings Read(const QSettings &settings, QList<Replaced> *replaced = nullptr);
     void Write(QSettings &settings) const;
     // PortNumber, ServerName, ServerInfoPort, in this order, then
     // SrcpVersion, SrcpBus, SrcpFeedbackBus, SrcpFeedbackBusName,

@@ -110,6 +110,22 @@ QString PortName(CSrcpConnection::Port port)
     return ResString(IdsCommandPort);
 }
 
+// Why a connection was lost, with what it took along unsent.
+QString LostReason(int error, qint64 unsent)
+{
+    QString reason;
+    if (error == ECONNRESET)
+        reason = ResString(IdsServerClosed);
+    else if (error == ETIMEDOUT && unsent > 0)
+        reason = ResString(IdsServerNotReading);
+    else
+        reason = ResString(IdsSystemError)
+                     .arg(QString::number(error), CControlApp::GetSystemErrorText(unsigned(error)));
+    if (unsent > 0)
+        reason += u' ' + ResString(IdsUnsentDropped).arg(unsent);
+    return reason;
+}
+
 } // namespace
 
 CControlApp::CControlApp()
@@ -166,7 +182,10 @@ bool CControlApp::InitInstance(const QStringList &args)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     ReportUnreadableSettings();
-    const CAppSettings stored = CAppSettings::Read(*OpenSettings());
+    QList<CAppSettings::Replaced> replaced;
+    const CAppSettings stored = CAppSettings::Read(*OpenSettings(), &replaced);
+    for (const CAppSettings::Replaced &value : replaced)
+        emit SystemMessage(ResString(IdsSettingReplaced).arg(value.key, value.stored, value.used), 1);
     if (!stored.serverNameStored || stored.serverName.isEmpty())
         OnSettings();
     LoadSettings();
@@ -220,11 +239,9 @@ void CControlApp::OnLineDropped(CSrcpConnection::Port port, quint16 portNumber)
         ResString(IdsLineDropped).arg(PortName(port)).arg(portNumber).arg(CSrcpSocket::kMaxLineLength), 1);
 }
 
-void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error)
+void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error, qint64 unsent)
 {
-    const QString reason =
-        error == ECONNRESET ? ResString(IdsServerClosed)
-                            : ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
+    const QString reason = LostReason(error, unsent);
     emit SystemMessage(ResString(IdsConnectionLost).arg(PortName(port)).arg(portNumber).arg(reason), 2);
     SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateLost));
     StartRetrying();

@@ -49,7 +49,8 @@ public:
     static QString SettingsFileName();
 
     // Start-up: document types, main frame with its bars (shown), a row when
-    // the settings file cannot be read, first-start options sheet, settings,
+    // the settings file cannot be read, a yellow row for each stored value
+    // that is not used as stored, first-start options sheet, settings,
     // connection, then the files named in args (the program name excluded):
     // each is opened; with none, New runs. False when files were named and
     // none of them could be opened: the process should end.
@@ -70,9 +71,10 @@ public:
     // are closed. The outcome is reported as system log rows
     // (SystemMessage), the success row naming the protocol; after a success
     // every open document asks for the state it shows. Later, a port that
-    // the server closes or that fails gets one red row, each line dropped for
-    // its length one yellow row, and each command an SRCP 0.8 server refuses
-    // one red row.
+    // the server closes, that fails or whose server stops taking commands
+    // gets one red row (saying what unsent was lost with it), each line
+    // dropped for its length one yellow row, and each command an SRCP 0.8
+    // server refuses one red row.
     void ConnectToServer();
     // Reconnect (IdReconnect): closes the three sockets, then ConnectToServer.
     void Reconnect();
@@ -172,7 +174,7 @@ private:
     bool ReportPortResult(int stringId, int result);
     void ReportUnreadableSettings();
     void OnLineDropped(CSrcpConnection::Port port, quint16 portNumber);
-    void OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error);
+    void OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error, qint64 unsent);
     void SetConnectionState(ConnectionState state, const QString &text);
     // A system row, unless it belongs to an automatic attempt to connect.
     void Say(const QString &text, int severity);

@@ -51,6 +51,9 @@ enum StringId : int
     IdsSettingsUnreadable = 38005, // %1 path, %2 reason
     IdsSettingsMalformed = 38006,
     IdsSettingsNotRegular = 38007,
+    IdsServerNotReading = 38008,
+    IdsUnsentDropped = 38009,   // %1 bytes
+    IdsSettingReplaced = 38013, // %1 value name, %2 stored value, %3 value used
     IdsCommandPort = 38010,
     IdsFeedbackPort = 38011,
     IdsInfoPort = 38012,

@@ -207,7 +207,7 @@ void CSrcpConnection::ReportDroppedLine(CSrcpSocket &socket)
     emit LineDropped(PortOf(socket), socket.PortNumber());
 }
 
-void CSrcpConnection::ReportLost(CSrcpSocket &socket, int error)
+void CSrcpConnection::ReportLost(CSrcpSocket &socket, int error, qint64 unsent)
 {
-    emit PortLost(PortOf(socket), socket.PortNumber(), error);
+    emit PortLost(PortOf(socket), socket.PortNumber(), error, unsent);
 }

@@ -126,9 +126,12 @@ signals:
     // CSrcpSocket::kMaxLineLength; portNumber is the server's port.
     void LineDropped(CSrcpConnection::Port port, quint16 portNumber);
     // Once when a connected port fails or is closed by the server; error is
-    // a POSIX errno value (ECONNRESET when the server closed or reset it).
-    // The socket is closed already. Not emitted for Close and CloseAll.
-    void PortLost(CSrcpConnection::Port port, quint16 portNumber, int error);
+    // a POSIX errno value (ECONNRESET when the server closed or reset it,
+    // ETIMEDOUT when it took nothing for CSrcpSocket::kSendTimeout). unsent
+    // is the number of bytes of sent lines that had not reached the system
+    // and are lost with it. The socket is closed already. Not emitted for
+    // Close and CloseAll.
+    void PortLost(CSrcpConnection::Port port, quint16 portNumber, int error, qint64 unsent);
     // SRCP 0.8: the server refused command (the line sent) with answer (its
     // code and text).
     void CommandRefused(const QString &command, const QString &answer);
@@ -144,7 +147,7 @@ private:
                       const std::function<bool(const QString &line)> &take,
                       const std::function<void()> &begin = {});
     void ReportDroppedLine(CSrcpSocket &socket);
-    void ReportLost(CSrcpSocket &socket, int error);
+    void ReportLost(CSrcpSocket &socket, int error, qint64 unsent);
     Port PortOf(const CSrcpSocket &socket) const;
 
     QMutex m_queueLock;

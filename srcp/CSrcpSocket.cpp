@@ -112,11 +112,14 @@ CSrcpSocket::CSrcpSocket(QObject *parent)
         if (!m_connectLoop)
             OnLost();
     });
+    connect(&m_socket, &QTcpSocket::bytesWritten, this, &CSrcpSocket::OnBytesWritten);
+    m_sendTimer.setSingleShot(true);
+    connect(&m_sendTimer, &QTimer::timeout, this, &CSrcpSocket::OnSendTimeout);
 }
 
 CSrcpSocket::~CSrcpSocket()
 {
-    WriteCollected(false);
+    WriteCollected();
     disconnect(&m_socket, nullptr, this, nullptr);
     m_socket.abort();
 }
@@ -268,51 +271,71 @@ bool CSrcpSocket::SendLine(const QString &text)
     if (!QByteArrayView(m_collected).sliced(start).contains('\n'))
         m_collected.append('\n');
     if (m_collected.size() >= kMaxCollected)
-        return WriteCollected(true);
+        return WriteCollected();
     if (!m_bWritePosted) {
         m_bWritePosted = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
                 m_bWritePosted = false;
-                WriteCollected(true);
+                WriteCollected();
             },
             Qt::QueuedConnection);
     }
     return true;
 }
 
-bool CSrcpSocket::WriteCollected(bool wait)
+bool CSrcpSocket::WriteCollected()
 {
     if (m_collected.isEmpty())
         return true;
     const QByteArray bytes = std::exchange(m_collected, {});
     if (!IsOpen() || m_socket.write(bytes) != bytes.size())
         return false;
+    m_written += bytes.size();
     m_socket.flush();
-    // A write from inside an earlier write's wait is queued behind it; that
-    // wait hands both over in order.
-    if (!wait || m_bBlocking)
-        return true;
-    return WaitUntilWritten();
+    ForgetHandedOver();
+    if (m_socket.bytesToWrite() > 0) {
+        m_unsent.emplace_back(m_written, std::chrono::steady_clock::now());
+        if (!m_sendTimer.isActive())
+            TimeOldestUnsent();
+    }
+    return true;
 }
 
-bool CSrcpSocket::WaitUntilWritten()
+void CSrcpSocket::ForgetHandedOver()
 {
-    if (m_socket.bytesToWrite() == 0)
-        return true;
-    m_bBlocking = true;
-    QEventLoop loop;
-    const auto quitWhenDone = [this, &loop] {
-        if (m_socket.bytesToWrite() == 0 || !IsOpen())
-            loop.quit();
-    };
-    connect(&m_socket, &QTcpSocket::bytesWritten, &loop, quitWhenDone);
-    connect(&m_socket, &QTcpSocket::stateChanged, &loop, quitWhenDone);
-    connect(&m_socket, &QTcpSocket::errorOccurred, &loop, [&loop] { loop.quit(); });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    m_bBlocking = false;
-    return IsOpen() && m_socket.bytesToWrite() == 0;
+    const qint64 handedOver = m_written - m_socket.bytesToWrite();
+    while (!m_unsent.empty() && m_unsent.front().first <= handedOver)
+        m_unsent.pop_front();
+}
+
+void CSrcpSocket::TimeOldestUnsent()
+{
+    if (m_unsent.empty()) {
+        m_sendTimer.stop();
+        return;
+    }
+    const auto waited = std::chrono::steady_clock::now() - m_unsent.front().second;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_sendTimeout - waited);
+    m_sendTimer.start(std::max(left, std::chrono::milliseconds(0)));
+}
+
+void CSrcpSocket::OnBytesWritten()
+{
+    ForgetHandedOver();
+    TimeOldestUnsent();
+}
+
+// A server that takes nothing would keep what is sent, and the commands the
+// user gives meanwhile, waiting for ever.
+void CSrcpSocket::OnSendTimeout()
+{
+    ForgetHandedOver();
+    if (!m_unsent.empty() && std::chrono::steady_clock::now() - m_unsent.front().second >= m_sendTimeout)
+        Lose(ETIMEDOUT);
+    else
+        TimeOldestUnsent();
 }
 
 void CSrcpSocket::Close()
@@ -325,7 +348,7 @@ void CSrcpSocket::Close()
     }
     // What was sent goes to the system before the socket is dropped, as if
     // it had been written at once.
-    WriteCollected(false);
+    WriteCollected();
     // Aborting announces the loss before the socket drops its buffers; what
     // is still buffered belongs to the stream being closed and is not read.
     m_bClosing = true;
@@ -334,6 +357,9 @@ void CSrcpSocket::Close()
     m_bConnected = false;
     m_pending.clear();
     m_bDropping = false;
+    m_written = 0;
+    m_unsent.clear();
+    m_sendTimer.stop();
 }
 
 void CSrcpSocket::OnLost()
@@ -344,15 +370,17 @@ void CSrcpSocket::OnLost()
     Lose();
 }
 
-void CSrcpSocket::Lose()
+void CSrcpSocket::Lose(int error)
 {
     // A slot may have closed the socket on purpose meanwhile; then there is
     // nothing to tell.
     const bool wasConnected = m_bConnected;
-    const int error = ErrnoFor(m_socket.error());
+    if (error == 0)
+        error = ErrnoFor(m_socket.error());
+    const qint64 unsent = m_socket.bytesToWrite() + m_collected.size();
     Close();
     if (wasConnected && m_connection)
-        m_connection->ReportLost(*this, error);
+        m_connection->ReportLost(*this, error, unsent);
 }
 
 void CSrcpSocket::OnReadyRead()

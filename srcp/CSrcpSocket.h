@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 #include <chrono>
+#include <deque>
+#include <utility>
 
 class CSrcpConnection;
 class QEventLoop;
@@ -29,16 +32,22 @@ class QEventLoop;
 // server sends.
 //
 // A read error or the end of the stream closes the socket; it stays closed
-// until OpenPort is called again. When that happens to a connected socket,
-// the connection is told once, with the reason; Close (a deliberate close)
-// tells nothing.
+// until OpenPort is called again. So does a server that stops taking what is
+// sent: once a byte has waited kSendTimeout without being handed to the
+// system, the socket closes with ETIMEDOUT. When that happens to a connected
+// socket, the connection is told once, with the reason and how many bytes
+// sent by SendLine were still waiting and are lost; Close (a deliberate
+// close) tells nothing.
 class CSrcpSocket : public QObject
 {
     Q_OBJECT
 
 public:
-    // The time a connect may take before it fails with ETIMEDOUT.
-    static constexpr std::chrono::seconds kDefaultConnectTimeout{2000};
+    // The time a connect may take before it fails with ETIMEDOUT: like the
+    // other waits that keep input out, two seconds.
+    static constexpr std::chrono::milliseconds kDefaultConnectTimeout{2000};
+    // The longest a sent byte may wait for the server to take it.
+    static constexpr std::chrono::seconds kSendTimeout{10};
     // The longest line that is delivered, in bytes without its LF.
     static constexpr qsizetype kMaxLineLength = 64 * 1024;
     // Collected lines are written at once from this size on.
@@ -52,24 +61,23 @@ public:
     // event loop are collected and leave together, in order, in one write
     // when the turn's posted events are handled, or at once when they reach
     // kMaxCollected bytes; Close and the destructor hand over what is
-    // collected first. When the socket cannot take what is written, waits
-    // like OpenPort (repaints, no user input) until the bytes are handed
-    // over; a line sent during that wait goes after them. True when the text
-    // was taken; false, with nothing on the wire, when the socket is not
-    // connected, or when a write made at once fails while waiting.
+    // collected first. Never waits: what the system cannot take yet is kept
+    // in order until it can, for at most kSendTimeout (see above). True when
+    // the text was taken; false, with nothing on the wire, when the socket is
+    // not connected or a write made at once fails.
     virtual bool SendLine(const QString &text);
 
     // Closes any earlier connection, then connects to host (a name or a dotted
     // address; a name's addresses are tried in turn) at the low 16 bits of
     // port. Waits in a local event loop that repaints but ignores user input,
     // with a wait cursor when a QGuiApplication exists, until the operating
-    // system answers or the connect limit has passed; no shorter timer of the
-    // socket library ends the wait. Returns 0 on success, else a POSIX errno
-    // value: EINVAL for a host that cannot be resolved, the system's answer
-    // to the connect (ECONNREFUSED, EHOSTUNREACH, ETIMEDOUT, ...), ETIMEDOUT
-    // when the limit has passed, ECONNABORTED when Close ended the wait, and
-    // EINPROGRESS when called again while a connect or a blocking send of
-    // this socket is still waiting. Received lines go to connection; while
+    // system answers or the connect limit (kDefaultConnectTimeout unless set)
+    // has passed, the host's lookup included. Returns 0 on success, else a
+    // POSIX errno value: EINVAL for a host that cannot be resolved, the
+    // system's answer to the connect (ECONNREFUSED, EHOSTUNREACH, ...),
+    // ETIMEDOUT when the limit has passed, ECONNABORTED when Close ended the
+    // wait, and EINPROGRESS when called again while a connect of this socket
+    // is still waiting. Received lines go to connection; while
     // that is null they are discarded.
     virtual int OpenPort(const QString &host, quint32 port, CSrcpConnection *connection);
 
@@ -82,9 +90,11 @@ public:
     // The server's port of the latest OpenPort (the low 16 bits asked for).
     quint16 PortNumber() const { return m_portNumber; }
 
-    // The limit of one OpenPort over all the host's addresses; it never ends
-    // a connect early.
+    // The limit of one OpenPort over all the host's addresses; no shorter
+    // timer of the socket library ends a connect before it.
     void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    // How long a sent byte may wait for the server (kSendTimeout unless set).
+    void SetSendTimeout(std::chrono::milliseconds timeout) { m_sendTimeout = timeout; }
 
     // The errno value that stands for a Qt socket error.
     static int ErrnoFor(QAbstractSocket::SocketError error);
@@ -99,13 +109,20 @@ private:
     void ResumeReading();
     void OnLost();
     // Closes a socket that failed or was closed by the server, and tells the
-    // connection when it had been connected.
-    void Lose();
+    // connection when it had been connected: with error, or the socket's
+    // own error when it is 0.
+    void Lose(int error = 0);
     void TakeBytes(const char *data, qsizetype size, quint64 generation);
-    // Writes what SendLine collected; waits when wait is set and the socket
-    // cannot take it all. False when it could not be handed over.
-    bool WriteCollected(bool wait);
-    bool WaitUntilWritten();
+    // Writes what SendLine collected. False when it could not be handed
+    // over.
+    bool WriteCollected();
+    // Forgets the writes the system has taken whole and times the oldest
+    // one still waiting.
+    void OnBytesWritten();
+    // Loses the connection when a write has waited m_sendTimeout.
+    void OnSendTimeout();
+    void ForgetHandedOver();
+    void TimeOldestUnsent();
 
     QTcpSocket m_socket;
     CSrcpConnection *m_connection = nullptr;
@@ -118,6 +135,12 @@ private:
     bool m_bConnected = false;
     quint16 m_portNumber = 0;
     std::chrono::milliseconds m_connectTimeout = kDefaultConnectTimeout;
+    std::chrono::milliseconds m_sendTimeout = kSendTimeout;
+    // Bytes written to the socket since it opened, and for each write that
+    // the system has not yet taken whole: where it ends and when it was made.
+    qint64 m_written = 0;
+    std::deque<std::pair<qint64, std::chrono::steady_clock::time_point>> m_unsent;
+    QTimer m_sendTimer;
     QEventLoop *m_connectLoop = nullptr;
     int m_connectResult = 0;
     bool m_bBlocking = false;

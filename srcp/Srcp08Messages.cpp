@@ -180,6 +180,10 @@ std::optional<SrcpReport> ParseReport(const QString &cleanedLine, int bus, int f
             return std::nullopt;
         values.push_back(*value);
     }
+    // An address beyond what any accessory, contact or locomotive has is no
+    // report about one of them.
+    if (!values.empty() && values[0] > Srcp::kMaxReportAddress)
+        return std::nullopt;
     if (group == u"GA" && *reportBus == bus && values.size() == 3)
         return SrcpReport{SrcpKind::AccessoryState,
                           Packed(uint32_t(values[0]), uint32_t(values[1]), uint32_t(values[2])),

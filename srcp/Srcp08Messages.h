@@ -64,7 +64,8 @@ QString FormatGetFB(int feedbackBus, int contact);
 // Reads a "100 INFO" line into the report the views take (the same values
 // as SRCP 0.7.3's): GA, GL and POWER of bus, FB of feedbackBus. The function
 // count of a GL line is the number of values after F0, at most 8. nullopt
-// for other codes, buses and groups and for lines whose fields do not fit.
+// for other codes, buses and groups, for lines whose fields do not fit and
+// for addresses beyond Srcp::kMaxReportAddress.
 std::optional<SrcpReport> ParseReport(const QString &cleanedLine, int bus, int feedbackBus);
 
 } // namespace Srcp08

@@ -76,6 +76,8 @@ template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Spelled out for compilers that do not deduce aggregate template arguments.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // The feedback bus name of a GET FB line when none is configured.
 inline QString DefaultFeedbackBusName()

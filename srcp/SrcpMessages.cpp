@@ -13,26 +13,54 @@ bool IsSpace(QChar c)
     return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f';
 }
 
+// Skips leading white space and an optional sign: the position of the first
+// digit (or of what stands in its place).
+qsizetype SkipToDigits(QStringView text, qsizetype pos, bool &negative)
+{
+    qsizetype i = std::min(pos, text.size());
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    return i;
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // Reads a decimal number: leading white space skipped, an optional sign,
 // digits up to the first non-digit; no digits give 0. A digit run too long
 // for 32 bits wraps modulo 2^32 (two's complement), so the low bits that the
 // packed values keep are always the low bits of the number as written.
 int32_t ReadDecimal(QStringView text, qsizetype pos = 0)
 {
-    qsizetype i = std::min(pos, text.size());
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
+    qsizetype i = SkipToDigits(text, pos, negative);
     uint32_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    for (; i < text.size() && IsDigit(text[i]); ++i)
         value = value * 10u + uint32_t(text[i].unicode() - u'0');
     if (negative)
         value = 0u - value;
     return static_cast<int32_t>(value);
+}
+
+// Reads an address as ReadDecimal reads a number, but never wraps: a number
+// outside 0..kMaxReportAddress, however long its digit run, gives nullopt.
+std::optional<int> ReadAddress(QStringView text, qsizetype pos = 0)
+{
+    bool negative = false;
+    qsizetype i = SkipToDigits(text, pos, negative);
+    int value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        value = std::min(value * 10 + (text[i].unicode() - u'0'), Srcp::kMaxReportAddress + 1);
+    if (value > Srcp::kMaxReportAddress || (negative && value != 0))
+        return std::nullopt;
+    return value;
 }
 
 // A text field must stay one field of one line, whatever a document holds.
@@ -68,8 +96,11 @@ std::optional<SrcpReport> ParseGL(QStringView line)
     const qsizetype count = SplitFields(line, fields);
     if (count < 9)
         return std::nullopt;
+    const std::optional<int> address = ReadAddress(fields[3]);
+    if (!address)
+        return std::nullopt;
     SrcpGLInfo info;
-    info.address = ReadDecimal(fields[3]);
+    info.address = *address;
     info.direction = ReadDecimal(fields[4]);
     info.speed = ReadDecimal(fields[5]);
     info.vmax = ReadDecimal(fields[6]);
@@ -92,11 +123,13 @@ std::optional<SrcpReport> ParseGA(QStringView line)
     const qsizetype afterPort = line.indexOf(u' ', afterAddress + 1);
     if (afterPort < 0)
         return std::nullopt;
-    const auto address = uint32_t(ReadDecimal(line, 10));
+    const std::optional<int> address = ReadAddress(line, 10);
+    if (!address)
+        return std::nullopt;
     const auto port = uint32_t(ReadDecimal(line, afterAddress + 1));
     const auto action = uint32_t(ReadDecimal(line, afterPort + 1));
     return SrcpReport{
-        SrcpKind::AccessoryState, (address & 0xFFFF) << 16 | (port & 0xFF) << 8 | (action & 0xFF), {}};
+        SrcpKind::AccessoryState, uint32_t(*address) << 16 | (port & 0xFF) << 8 | (action & 0xFF), {}};
 }
 
 std::optional<SrcpReport> ParseFB(QStringView line)
@@ -104,9 +137,11 @@ std::optional<SrcpReport> ParseFB(QStringView line)
     std::array<QStringView, 5> fields;
     if (SplitFields(line, fields) != 5)
         return std::nullopt;
-    const auto address = uint32_t(ReadDecimal(fields[3]));
+    const std::optional<int> address = ReadAddress(fields[3]);
+    if (!address)
+        return std::nullopt;
     const auto value = uint32_t(ReadDecimal(fields[4]));
-    return SrcpReport{SrcpKind::FeedbackState, (address & 0xFFFF) << 16 | (value & 0xFF), {}};
+    return SrcpReport{SrcpKind::FeedbackState, uint32_t(*address) << 16 | (value & 0xFF), {}};
 }
 
 SrcpReport ParsePower(QStringView line)

@@ -78,10 +78,17 @@ QString FormatGetFB(int number, const QString &busName = QStringLiteral("PS"));
 // runs of blanks reduced to one.
 QString CleanLine(const QString &line);
 
+// The highest address a report can be about: accessories and contacts are
+// numbered in 16 bits, locomotives below that. A line naming an address
+// outside 0..kMaxReportAddress is about none of them.
+constexpr int kMaxReportAddress = 65535;
+
 // Recognises a cleaned line; nullopt for anything that is not one of the four
 // "INFO " kinds or whose fields do not fit. Numbers read as the C library's
 // atoi would (leading white space, optional sign, digits; none gives 0), but
 // digit runs beyond 32 bits wrap modulo 2^32 instead of being undefined.
+// Addresses never wrap: an accessory, contact or locomotive address outside
+// 0..kMaxReportAddress makes the line no report.
 // Locomotive replies: a count above 8 is taken as 8, one below 0 as 0; a
 // reply with fewer than nine fields or fewer function values than its count
 // announces is ignored as a whole (missing fields are never read).

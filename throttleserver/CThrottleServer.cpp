@@ -17,6 +17,8 @@ template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Spelled out for compilers that do not deduce aggregate template arguments.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // An address as people write it: IPv4 also when the socket speaks IPv6.
 QString Readable(const QHostAddress &address)

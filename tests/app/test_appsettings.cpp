@@ -147,6 +147,53 @@ private slots:
         QTEST(values.srcpFeedbackBusName, "busName");
     }
 
+    // Each stored value not used as stored is named with what is used in its
+    // place; values used as stored, and missing ones, are not.
+    void replacedValuesAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("replaced"); // "key|stored|used"
+        QTest::newRow("all usable")
+            << QByteArray("[Settings]\nServerName=srcp\nPortNumber=65535\nLogSystemRecords=10\n"
+                          "TrackAutoClose=0\nSrcpVersion=0.8\nSrcpFeedbackBusName=S88\nPhoneHeartbeat=3600\n")
+            << QStringList();
+        QTest::newRow("port out of range")
+            << QByteArray("[Settings]\nPortNumber=70000\n") << QStringList{u"PortNumber|70000|12345"_s};
+        QTest::newRow("port no integer")
+            << QByteArray("[Settings]\nPortNumber=12x\n") << QStringList{u"PortNumber|12x|12345"_s};
+        QTest::newRow("limits held to their range")
+            << QByteArray("[Settings]\nLogSystemRecords=5\nLogFeedbackRecords=100\nLogControlRecords=99999\n")
+            << QStringList{u"LogSystemRecords|5|10"_s, u"LogControlRecords|99999|1000"_s};
+        QTest::newRow("flag no integer")
+            << QByteArray("[Settings]\nTrackAutoSave=ja\n") << QStringList{u"TrackAutoSave|ja|1"_s};
+        QTest::newRow("protocol values")
+            << QByteArray("[Settings]\nSrcpVersion=0.9\nSrcpBus=0\nSrcpFeedbackBus=256\n"
+                          "SrcpFeedbackBusName=\"S 88\"\n")
+            << QStringList{u"SrcpVersion|0.9|automatisch"_s, u"SrcpBus|0|1"_s, u"SrcpFeedbackBus|256|1"_s,
+                           u"SrcpFeedbackBusName|S 88|PS"_s};
+        QTest::newRow("phone values") << QByteArray("[Settings]\nPhonePort=-1\nPhoneHeartbeat=0\n")
+                                      << QStringList{u"PhonePort|-1|12090"_s, u"PhoneHeartbeat|0|10"_s};
+        QTest::newRow("server name on one line") << QByteArray("[Settings]\nServerName=\"srcp\\thost\"\n")
+                                                 << QStringList{u"ServerName|srcp\ufffdhost|srcphost"_s};
+        QTest::newRow("long value cut")
+            << "[Settings]\nPortNumber=" + QByteArray(5000, '9') + "\n"
+            << QStringList{u"PortNumber|"_s + QString(64, u'9') + u"\u2026|12345"_s};
+        QTest::newRow("placeholders stay text")
+            << QByteArray("[Settings]\nPortNumber=%1%2\n") << QStringList{u"PortNumber|%1%2|12345"_s};
+    }
+    void replacedValuesAreNamed()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, replaced);
+        QVERIFY(WriteIni(ini));
+        QList<CAppSettings::Replaced> found;
+        CAppSettings::Read(QSettings(IniPath(), QSettings::IniFormat), &found);
+        QStringList named;
+        for (const CAppSettings::Replaced &value : found)
+            named.append(value.key + u'|' + value.stored + u'|' + value.used);
+        QCOMPARE(named, replaced);
+    }
+
     void defaultsAreWhatAnEmptyFileGives()
     {
         QCOMPARE(CAppSettings::Read(QSettings(IniPath(), QSettings::IniFormat)), CAppSettings());

@@ -6,9 +6,11 @@
 #include "resources/CommandIds.h"
 #include "resources/MenuIds.h"
 #include "srcp/ISrcpSink.h"
+#include "tests/srcp/SilentListener.h"
 #include "tests/support/MessageBoxes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -409,6 +411,81 @@ private slots:
         }
     }
 
+    // A server that never completes the handshake holds the program no
+    // longer than the connect limit: the failure rows follow after two
+    // seconds.
+    void unansweredConnectEndsInTwoSeconds()
+    {
+        SilentListener listener;
+        QVERIFY(listener.Port() != 0);
+        WriteServerSettings(u"127.0.0.1"_s, listener.Port());
+        FixtureApp app;
+        app.LoadSettings();
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        // Were the wait longer, this ends it and the rows tell.
+        QTimer::singleShot(10000, &app, [&app] { app.Connection().CloseAll(); });
+        QElapsedTimer clock;
+        clock.start();
+        app.ConnectToServer();
+        const qint64 waited = clock.elapsed();
+        if (app.Connection().CommandSocket().IsOpen())
+            QSKIP("this kernel accepted a connection beyond the full accept queue");
+        QVERIFY2(waited >= 2000 && waited < 5000, qPrintable(QString::number(waited)));
+        const QList<Row> rows = Rows(spy);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(1).text,
+                 u"Fehler beim Öffnen des Command-Ports. Fehler = %1. %2"_s.arg(
+                     QString::number(ETIMEDOUT), CControlApp::GetSystemErrorText(ETIMEDOUT)));
+        QCOMPARE(rows.at(2).text, kNoConnection);
+        QCOMPARE(rows.at(3).text, Hint(u"127.0.0.1"_s, listener.Port()));
+    }
+
+    // A server that greets and then takes no more commands is a lost
+    // connection once what was sent has waited ten seconds: one red row
+    // saying what was lost, then the reconnect rules; the sends never wait.
+    void serverThatStopsReadingIsALostConnection()
+    {
+        LoopbackPorts ports;
+        FixtureApp app;
+        QVERIFY(ConnectOnLoopback(app, ports));
+        CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
+        app.LoadSettings();
+        QTcpSocket *peer = ports.Accept(0);
+        peer->setReadBufferSize(1); // takes nothing more from the system
+        // Were the sends to wait for the server, this ends the wait.
+        QTimer::singleShot(30000, peer, [peer] { peer->abort(); });
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+
+        // Far more than the system's buffers hold.
+        const QString line = u"SET GA M 1 1 1 50 "_s + QString(1000, u'x');
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 16 * 1024; ++i)
+            app.CommandSink().SendLine(line);
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(spy.size(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 2, 25000);
+        QVERIFY2(clock.elapsed() >= 10000, qPrintable(QString::number(clock.elapsed())));
+        const QList<Row> rows = Rows(spy);
+        const QString lost =
+            u"Die Verbindung zum Command-Port (Port %1) wurde unterbrochen: Der Server nimmt "
+            u"keine Befehle mehr an. "_s.arg(ports.Base());
+        QVERIFY2(rows.at(0).text.startsWith(lost), qPrintable(rows.at(0).text));
+        QVERIFY2(rows.at(0).text.endsWith(u" Bytes noch nicht gesendeter Befehle wurden verworfen."_s),
+                 qPrintable(rows.at(0).text));
+        QCOMPARE(rows.at(0).severity, 2);
+        QCOMPARE(rows.at(1).text, u"Die Verbindung wird automatisch wiederhergestellt, sobald der Server "
+                                  u"erreichbar ist."_s);
+        QCOMPARE(rows.at(1).severity, 1);
+        QVERIFY(!app.Connection().CommandSocket().IsOpen());
+        QCOMPARE(app.GetConnectionState(), CControlApp::ConnectionState::Disconnected);
+
+        // The next attempt reaches the server again.
+        QTRY_VERIFY_WITH_TIMEOUT(app.GetConnectionState() == CControlApp::ConnectionState::Connected, 10000);
+        app.ExitInstance();
+    }
+
     // A settings file that is there but cannot be read is said, naming the
     // file and why, before the first-start sheet; nothing waits on it.
     void unreadableSettingsAreSaid_data()
@@ -462,6 +539,32 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toString(),
                  u"Die Einstellungen können nicht aus %1 gelesen werden: %2"_s.arg(path, reason));
         QCOMPARE(spy.at(0).at(1).toInt(), 2);
+    }
+
+    // Values of the settings file that cannot be used are said at start-up,
+    // one yellow row each, naming the value, what is stored and what is used.
+    void replacedSettingsAreSaid()
+    {
+        LoopbackPorts ports;
+        QVERIFY(ports.Listen(true, true, true));
+        WriteServerSettings(u"127.0.0.1"_s, ports.Base());
+        {
+            const auto settings = CControlApp::OpenSettings();
+            settings->setValue(u"Settings/LogSystemRecords"_s, 5000);
+            settings->setValue(u"Settings/SrcpBus"_s, u"%1"_s);
+        }
+        FixtureApp app;
+        QSignalSpy spy(&app, &CControlApp::SystemMessage);
+        QVERIFY(app.InitInstance({}));
+        const QList<Row> rows = Rows(spy);
+        QVERIFY(rows.size() >= 3);
+        QCOMPARE(rows.at(0).text, u"Ungültiger Wert in den Einstellungen: SrcpBus = %1; verwendet wird 1."_s);
+        QCOMPARE(rows.at(1).text,
+                 u"Ungültiger Wert in den Einstellungen: LogSystemRecords = 5000; verwendet wird 1000."_s);
+        QCOMPARE(rows.at(0).severity, 1);
+        QCOMPARE(rows.at(1).severity, 1);
+        QCOMPARE(rows.at(2).text, kStarting);
+        QCOMPARE(app.Settings().logSystemRecords, 1000);
     }
 
     void reconnectUsesNewValuesOnlyAfterOk()

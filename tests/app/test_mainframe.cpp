@@ -407,7 +407,7 @@ private slots:
             },
             Qt::QueuedConnection);
 
-        ports.Accept(1)->write("INFO GA M 70000 1 1\r\n"
+        ports.Accept(1)->write("INFO GA M 65535 1 1\r\n"
                                " INFO POWER OFF\n"
                                "INFO FB S88 7 1\n"
                                "INFO POWER\tON  extra\n"
@@ -431,7 +431,7 @@ private slots:
             QCOMPARE(plan1->reports[k].packed, loco->reports[k].packed);
         QCOMPARE(loco->reports.size(), 4);
         QCOMPARE(loco->reports[0].kind, SrcpKind::AccessoryState);
-        QCOMPARE(loco->reports[0].AccessoryAddress(), 70000 & 0xFFFF);
+        QCOMPARE(loco->reports[0].AccessoryAddress(), 65535);
         QCOMPARE(loco->reports[1].kind, SrcpKind::FeedbackState);
         QCOMPARE(loco->reports[1].FeedbackAddress(), 7);
         QCOMPARE(loco->reports[2].kind, SrcpKind::PowerState);

@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 
 // A connect waits for the operating system's answer, however late it comes
 // within the connect limit. Kept apart from the other transport tests
-// because one case must outlast the socket library's own connect timer
-// (60 s), which no test can shorten.
+// because one case, with a limit set longer than the default, must outlast
+// the socket library's own connect timer (60 s), which no test can shorten.
 class TestSrcpConnectWait : public QObject
 {
     Q_OBJECT
@@ -22,18 +22,22 @@ private slots:
         QTest::addColumn<int>("afterMs");
         QTest::addColumn<bool>("accept"); // else the listener closes: the next retry is refused
         QTest::addColumn<int>("result");
-        QTest::newRow("accepted after a moment") << 300 << true << 0;
-        QTest::newRow("refused after a moment") << 300 << false << ECONNREFUSED;
-        QTest::newRow("accepted after a minute") << 61000 << true << 0;
+        QTest::addColumn<int>("limitMs"); // 0: the default
+        QTest::newRow("accepted after a moment") << 300 << true << 0 << 0;
+        QTest::newRow("refused after a moment") << 300 << false << ECONNREFUSED << 0;
+        QTest::newRow("accepted after a minute, limit set longer") << 61000 << true << 0 << 90000;
     }
     void lateAnswerEndsTheWait()
     {
         QFETCH(int, afterMs);
         QFETCH(bool, accept);
         QFETCH(int, result);
+        QFETCH(int, limitMs);
         SilentListener listener;
         QVERIFY(listener.Port() != 0);
         CSrcpSocket socket;
+        if (limitMs > 0)
+            socket.SetConnectTimeout(std::chrono::milliseconds(limitMs));
         QTimer::singleShot(afterMs, this, [&] { accept ? listener.Release() : listener.Close(); });
         QElapsedTimer clock;
         clock.start();

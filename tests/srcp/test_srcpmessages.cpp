@@ -1,6 +1,7 @@
 #include "srcp/SrcpMessages.h"
 
 #include "srcp/CSrcpSocket.h"
+#include "srcp/Srcp08Messages.h"
 #include "tests/support/ThreadCpuTime.h"
 
 #include <QTest>
@@ -168,12 +169,14 @@ private slots:
         QTest::newRow("GA non-numeric") << u"INFO GA M x y z"_s << ga << Accessory(0, 0, 0);
         QTest::newRow("GA signs") << u"INFO GA M +7 -1 2"_s << ga << Accessory(7, 0xFF, 2);
         QTest::newRow("GA digits then junk") << u"INFO GA M 12abc 1x 1y"_s << ga << Accessory(12, 1, 1);
-        QTest::newRow("GA address above 65535") << u"INFO GA M 65548 1 1"_s << ga << Accessory(12, 1, 1);
+        QTest::newRow("GA address above 65535") << u"INFO GA M 65548 1 1"_s << -1 << 0u;
         QTest::newRow("GA port and action low 8 bits")
             << u"INFO GA M 1 257 513"_s << ga << Accessory(1, 1, 1);
-        QTest::newRow("GA huge address wraps") << u"INFO GA M 4294967297 1 1"_s << ga << Accessory(1, 1, 1);
-        QTest::newRow("GA enormous digit run") << u"INFO GA M "_s + QString(5000, u'9') + u" 1 1"_s << ga
-                                               << Accessory(0xFFFF, 1, 1); // 10^5000 - 1 is -1 modulo 2^32
+        QTest::newRow("GA address beyond 32 bits") << u"INFO GA M 4294967297 1 1"_s << -1 << 0u;
+        QTest::newRow("GA enormous digit run")
+            << u"INFO GA M "_s + QString(5000, u'9') + u" 1 1"_s << -1 << 0u;
+        QTest::newRow("GA enormous run of zeros")
+            << u"INFO GA M "_s + QString(5000, u'0') + u"12 1 1"_s << ga << Accessory(12, 1, 1);
         QTest::newRow("GA tabs and blanks") << u"INFO\tGA  M \t12   1  1\r\n"_s << ga << Accessory(12, 1, 1);
         QTest::newRow("GA indented") << u" INFO GA M 12 1 1"_s << -1 << 0u;
 
@@ -182,7 +185,7 @@ private slots:
         QTest::newRow("FB four fields") << u"INFO FB S88 7"_s << -1 << 0u;
         QTest::newRow("FB six fields") << u"INFO FB S88 7 1 0"_s << -1 << 0u;
         QTest::newRow("FB value low 8 bits") << u"INFO FB S88 7 258"_s << fb << (7u << 16 | 2u);
-        QTest::newRow("FB address above 65535") << u"INFO FB PS 65537 1"_s << fb << (1u << 16 | 1u);
+        QTest::newRow("FB address above 65535") << u"INFO FB PS 65537 1"_s << -1 << 0u;
         QTest::newRow("FB non-numeric") << u"INFO FB S88 x y"_s << fb << 0u;
         QTest::newRow("FB CR LF and tabs") << u"INFO\tFB  S88\t7\t1\r\n"_s << fb << (7u << 16 | 1u);
 
@@ -216,6 +219,70 @@ private slots:
         QVERIFY(report);
         QCOMPARE(int(report->kind), kind);
         QCOMPARE(report->packed, uint32_t(packed));
+    }
+
+    // A number no accessory, contact or locomotive can have is no report
+    // about one of them, in either protocol: it must not reach the one whose
+    // number its low bits happen to be.
+    void addressesBeyondTheRangeAreNoReports_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("address"); // -1: no report
+        const QString t = u"1712345678.123 100 INFO 1 "_s;
+        struct Case
+        {
+            const char *name;
+            QString line073;
+            QString line08;
+        };
+        const auto rows = [&](const char *what, const QString &number, int address) {
+            const Case cases[] = {
+                {"GA", u"INFO GA M %1 1 1"_s, t + u"GA %1 1 1"_s},
+                {"FB", u"INFO FB S88 %1 1"_s, u"1712345678.123 100 INFO 3 FB %1 1"_s},
+                {"GL", u"INFO GL N1 %1 1 5 28 1 0"_s, t + u"GL %1 1 5 28 1"_s},
+            };
+            for (const Case &c : cases) {
+                QTest::addRow("0.7.3 %s %s", c.name, what) << u"0.7.3"_s << c.line073.arg(number) << address;
+                QTest::addRow("0.8 %s %s", c.name, what) << u"0.8"_s << c.line08.arg(number) << address;
+            }
+        };
+        rows("65537", u"65537"_s, -1);
+        rows("65536", u"65536"_s, -1);
+        rows("2^32 + 2", u"4294967298"_s, -1);
+        rows("-65534", u"-65534"_s, -1);
+        rows("-1", u"-1"_s, -1);
+        rows("2^64 + 1", u"18446744073709551617"_s, -1);
+        rows("65535", u"65535"_s, 65535);
+        rows("1", u"1"_s, 1);
+        rows("0", u"0"_s, 0);
+    }
+    void addressesBeyondTheRangeAreNoReports()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(QString, line);
+        QFETCH(int, address);
+        const QString cleaned = Srcp::CleanLine(line);
+        const auto report =
+            protocol == u"0.8"_s ? Srcp08::ParseReport(cleaned, 1, 3) : Srcp::ParseReport(cleaned);
+        if (address < 0) {
+            QVERIFY2(!report, "a number beyond every address was taken as one");
+            return;
+        }
+        QVERIFY(report);
+        switch (report->kind) {
+        case SrcpKind::AccessoryState:
+            QCOMPARE(report->AccessoryAddress(), address);
+            break;
+        case SrcpKind::FeedbackState:
+            QCOMPARE(report->FeedbackAddress(), address);
+            break;
+        case SrcpKind::LocoState:
+            QCOMPARE(report->loco.address, address);
+            break;
+        case SrcpKind::PowerState:
+            QFAIL("not a power report");
+        }
     }
 
     void unpacking()
@@ -252,8 +319,8 @@ private slots:
                                      << Loco(0, 1, 0, 14, 0, 1, {0});
         QTest::newRow("tabs CR LF") << u"INFO\tGL  M2\t3 1 5 14 1 1 1\r\n"_s << true
                                     << Loco(3, 1, 5, 14, 1, 1, {1});
-        QTest::newRow("huge address wraps")
-            << u"INFO GL M2 4294967299 1 5 14 1 0"_s << true << Loco(3, 1, 5, 14, 1, 0, {});
+        QTest::newRow("address beyond 32 bits")
+            << u"INFO GL M2 4294967299 1 5 14 1 0"_s << false << SrcpGLInfo{};
         QTest::newRow("eight fields") << u"INFO GL M2 3 1 5 14 1"_s << false << SrcpGLInfo{};
         QTest::newRow("fewer values than count") << u"INFO GL M2 3 1 5 14 1 3 1 1"_s << false << SrcpGLInfo{};
         QTest::newRow("count 12, seven values")

@@ -536,21 +536,80 @@ private slots:
         QCOMPARE(Drain(connection), QStringList{u"INFO GA M 1 0 1"_s});
     }
 
-    void blockingSendKeepsOrder()
+    // A send larger than the system takes at once does not wait for the
+    // reader: it returns at once, and a line sent after it still goes out
+    // after it.
+    void largeSendKeepsOrderWithoutWaiting()
     {
         PeerServer server;
         CSrcpSocket socket;
         QCOMPARE(socket.OpenPort(u"127.0.0.1"_s, server.port(), nullptr), 0);
         QTRY_COMPARE(server.peerCount(), 1);
-        // Larger than the socket buffers, so the send has to wait for the
-        // reader; a line sent meanwhile goes out after it.
         const QString big(16 * 1024 * 1024, u'g');
-        bool nested = false;
-        QTimer::singleShot(0, this, [&] { nested = socket.SendLine(u"after"_s); });
+        bool loopRan = false;
+        QTimer::singleShot(0, this, [&] { loopRan = true; });
         QVERIFY(socket.SendLine(big));
-        QVERIFY2(nested, "the send returned without waiting for the reader");
+        QVERIFY2(!loopRan, "the send waited in an event loop");
+        QVERIFY(socket.SendLine(u"after"_s));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), big.size() + 7, 30000);
         QVERIFY(server.received().endsWith("g\nafter\n"));
+        QVERIFY(socket.IsOpen());
+    }
+
+    // A server that stops taking what is sent is a lost connection once a
+    // byte has waited the send limit: told once, with ETIMEDOUT and what was
+    // still unsent; nothing ever waits for it.
+    void serverThatStopsReadingIsLost()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        CSrcpConnection connection;
+        QSignalSpy lost(&connection, &CSrcpConnection::PortLost);
+        CSrcpSocket &command = connection.CommandSocket();
+        command.SetSendTimeout(std::chrono::milliseconds(800));
+        QCOMPARE(connection.OpenPort(Port::Command, u"127.0.0.1"_s, server.serverPort()), 0);
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket *peer = server.nextPendingConnection();
+        peer->setReadBufferSize(1); // takes nothing more from the system
+        peer->write("srcpd V2.0; SRCP 0.7.3\n");
+        peer->flush();
+
+        // More than the system's buffers on both sides hold.
+        const QString line = u"SET GA M 1 1 1 50"_s;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 1000 * 1000 && clock.elapsed() < 20000; ++i)
+            QVERIFY(command.SendLine(line));
+        const qint64 sending = clock.elapsed();
+        QVERIFY2(sending < 20000, "the sends waited for the server");
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+        QVERIFY2(clock.elapsed() >= 800, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(lost.at(0).at(0).value<Port>(), Port::Command);
+        QCOMPARE(lost.at(0).at(2).toInt(), ETIMEDOUT);
+        QVERIFY(lost.at(0).at(3).toLongLong() > 0);
+        QVERIFY(!command.IsOpen());
+        QVERIFY(!command.SendLine(line));
+        QTest::qWait(100);
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // With no answer to a connect, the wait ends with ETIMEDOUT after two
+    // seconds, not after the operating system's own limit.
+    void connectGivesUpAfterTwoSeconds()
+    {
+        SilentListener listener;
+        QVERIFY(listener.Port() != 0);
+        CSrcpSocket socket;
+        QElapsedTimer clock;
+        clock.start();
+        // Were the wait longer, this ends it and the result tells.
+        QTimer::singleShot(10000, this, [&] { socket.Close(); });
+        const int result = socket.OpenPort(u"127.0.0.1"_s, listener.Port(), nullptr);
+        if (result == 0)
+            QSKIP("this kernel accepted a connection beyond the full accept queue");
+        QCOMPARE(result, ETIMEDOUT);
+        QVERIFY(clock.elapsed() >= 2000);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A server that sends faster than the queue is emptied waits: the
