@@ -26,10 +26,10 @@ public:
     // The settings as last read; valid for the life of the context.
     virtual const CAppSettings &Settings() const = 0;
     // A message box titled with the program's name; the button pressed.
-    virtual QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text,
-                                                    QMessageBox::Icon icon = QMessageBox::Warning,
-                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    virtual QMessageBox::StandardButton
+    ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Warning,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
     // The printer, paper and orientation the printer setup chose; printing
     // and the print preview start from it. Valid for the life of the context.
     virtual QPrinter &Printer() = 0;
@@ -42,4 +42,7 @@ public:
     // for the user beside the values Settings() holds. Open it for one read
     // or write and let it go: it is written when released.
     virtual std::unique_ptr<QSettings> OpenSettingsFile() const;
+    // A row for the log window's system list: severity 0 info, 1 warning,
+    // 2 error. Without a log window the row is dropped.
+    virtual void LogMessage(const QString &text, int severity) { (void)text, (void)severity; }
 };

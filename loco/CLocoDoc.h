@@ -51,6 +51,9 @@ signals:
     // A drive command for this locomotive was sent (Drive).
     void Driven(const Srcp::DriveLoco &command);
 
+    // The locomotive's file, encoded at once (it is small).
+    std::unique_ptr<CContentEncoder> EncodeContent() const override;
+
 protected:
     LoadResult LoadFromFile(const QString &path) override;
     bool SaveToFile(const QString &path, QString &reason) override;

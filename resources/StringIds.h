@@ -433,23 +433,41 @@ enum StringId : int
     IdsLocoShowReport = DialogTextId(IddLocoOther, 1159),
 
     // Phone throttles: their server's messages, log rows and names
-    IdsPhoneNoLoco = 7001,           // %1 address
-    IdsPhoneNoLocoNamed = 7002,      // %1 roster name
-    IdsPhoneTooManyLocos = 7003,     // %1 most
-    IdsPhoneNoTurnout = 7004,        // %1 turnout id
-    IdsPhoneConnected = 7010,        // %1 phone
-    IdsPhoneNamed = 7011,            // %1 phone
-    IdsPhoneDisconnected = 7012,     // %1 phone
-    IdsPhoneAcquired = 7013,         // %1 phone, %2 locomotive
-    IdsPhoneReleased = 7014,         // %1 phone, %2 locomotive
-    IdsPhoneHeartbeatStop = 7015,    // %1 phone, %2 locomotive
-    IdsPhoneForeignRefused = 7016,   // %1 address
-    IdsPhoneTooMany = 7017,          // %1 address, %2 most
-    IdsPhoneListenFailed = 7018,     // %1 port, %2 reason
-    IdsPhoneListening = 7019,        // %1 address
-    IdsPhoneStatus = 7020,           // %1 address
-    IdsPhoneTurnoutName = 7030,      // %1 plan, %2 number
-    IdsPhone3WayName = 7031,         // %1 plan, %2 number
-    IdsPhoneSignalName = 7032,       // %1 plan, %2 number
-    IdsPhoneServiceName = 7033,      // %1 host
+    IdsPhoneNoLoco = 7001,         // %1 address
+    IdsPhoneNoLocoNamed = 7002,    // %1 roster name
+    IdsPhoneTooManyLocos = 7003,   // %1 most
+    IdsPhoneNoTurnout = 7004,      // %1 turnout id
+    IdsPhoneConnected = 7010,      // %1 phone
+    IdsPhoneNamed = 7011,          // %1 phone
+    IdsPhoneDisconnected = 7012,   // %1 phone
+    IdsPhoneAcquired = 7013,       // %1 phone, %2 locomotive
+    IdsPhoneReleased = 7014,       // %1 phone, %2 locomotive
+    IdsPhoneHeartbeatStop = 7015,  // %1 phone, %2 locomotive
+    IdsPhoneForeignRefused = 7016, // %1 address
+    IdsPhoneTooMany = 7017,        // %1 address, %2 most
+    IdsPhoneListenFailed = 7018,   // %1 port, %2 reason
+    IdsPhoneListening = 7019,      // %1 address
+    IdsPhoneStatus = 7020,         // %1 address
+    IdsPhoneTurnoutName = 7030,    // %1 plan, %2 number
+    IdsPhone3WayName = 7031,       // %1 plan, %2 number
+    IdsPhoneSignalName = 7032,     // %1 plan, %2 number
+    IdsPhoneServiceName = 7033,    // %1 host
+
+    // Backups, changes from outside, locks and recovery copies
+    IdsLockOwner = 38600,          // %1 process id, %2 host
+    IdsLockedElsewhere = 38601,    // %1 path, %2 owner (IdsLockOwner)
+    IdsChangedOutside = 38602,     // %1 path
+    IdsSavedBesideChanged = 38603, // %1 path saved to, %2 path changed from outside
+    IdsReloadBarText = 38604,
+    IdsReloadBarReload = 38605,
+    IdsReloadBarIgnore = 38606,
+    IdsRecoveryCaption = 38607,
+    IdsRecoveryIntro = 38608,
+    IdsRecoveryItem = 38609, // %1 title, %2 path, %3 time
+    IdsRecoveryNeverSaved = 38610,
+    IdsRecoveryRestore = 38611,
+    IdsRecoveryLater = 38612,
+    IdsRecoveryFailed = 38613, // %1 title
+    IdsReadOnlyTitle = 38614,  // %1 title
+    IdsEraserActive = 38615,
 };

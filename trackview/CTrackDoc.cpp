@@ -14,9 +14,11 @@
 #include "trackplan/FileAccess.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoCommand>
+#include <algorithm>
 
 // One edit of the plan: made when pushed (the edit has already run), then
 // taken back and made again from what the plan wrote down.
@@ -122,6 +124,52 @@ bool CTrackDoc::OnSaveDocument(const QString &path)
     return true;
 }
 
+namespace {
+
+// Cells per step (whole rows, at least one): some tens of microseconds.
+constexpr int kCellsPerStep = 1024;
+
+class CPlanContentEncoder : public CContentEncoder
+{
+public:
+    explicit CPlanContentEncoder(const CTrackPlan &plan)
+        : m_rowsPerStep(std::max(1, kCellsPerStep / std::max(1, plan.Columns())))
+        , m_encoder(plan, m_buffer)
+    {
+        m_buffer.open(QIODevice::WriteOnly);
+    }
+
+    bool Step() override
+    {
+        if (!m_encoder.EncodeRows(m_rowsPerStep))
+            return false;
+        QString error;
+        if (!m_encoder.Fits() || !m_encoder.Finish(&error))
+            m_bytes.clear();
+        return true;
+    }
+    QByteArray Bytes() override { return m_bytes; }
+
+private:
+    const int m_rowsPerStep;
+    QByteArray m_bytes;
+    QBuffer m_buffer{&m_bytes};
+    CTrackPlanEncoder m_encoder;
+};
+
+} // namespace
+
+std::unique_ptr<CContentEncoder> CTrackDoc::EncodeContent() const
+{
+    return std::make_unique<CPlanContentEncoder>(m_plan);
+}
+
+void CTrackDoc::MarkUnsaved()
+{
+    m_changedOutsideStack = true;
+    SetModifiedFlag(true);
+}
+
 void CTrackDoc::Saved()
 {
     m_changedOutsideStack = false;
@@ -205,7 +253,7 @@ bool CTrackDoc::SaveModified()
     if (!IsModified())
         return true;
     // A failed save has said why; the question then lets the user decide.
-    if (!GetPathName().isEmpty() && DoSave(GetPathName()))
+    if (SaveOnClose())
         return true;
     return CDocument::SaveModified();
 }
