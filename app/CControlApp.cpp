@@ -145,8 +145,8 @@ std::unique_ptr<QSettings> CControlApp::OpenSettings()
 {
     if (IsSpecialFile(SettingsFileName()))
         return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s,
-                                                u"Quendrix"_s);
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
     NoteSettingsParse(*settings);
     return settings;
 }

@@ -26,10 +26,10 @@ public:
     // The settings as last read; valid for the life of the context.
     virtual const CAppSettings &Settings() const = 0;
     // A message box titled with the program's name; the button pressed.
-    virtual QMessageBox::StandardButton
-    ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Warning,
-                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    virtual QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text,
+                                                    QMessageBox::Icon icon = QMessageBox::Warning,
+                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
     // The printer, paper and orientation the printer setup chose; printing
     // and the print preview start from it. Valid for the life of the context.
     virtual QPrinter &Printer() = 0;

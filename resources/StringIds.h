@@ -433,25 +433,25 @@ enum StringId : int
     IdsLocoShowReport = DialogTextId(IddLocoOther, 1159),
 
     // Phone throttles: their server's messages, log rows and names
-    IdsPhoneNoLoco = 7001,         // %1 address
-    IdsPhoneNoLocoNamed = 7002,    // %1 roster name
-    IdsPhoneTooManyLocos = 7003,   // %1 most
-    IdsPhoneNoTurnout = 7004,      // %1 turnout id
-    IdsPhoneConnected = 7010,      // %1 phone
-    IdsPhoneNamed = 7011,          // %1 phone
-    IdsPhoneDisconnected = 7012,   // %1 phone
-    IdsPhoneAcquired = 7013,       // %1 phone, %2 locomotive
-    IdsPhoneReleased = 7014,       // %1 phone, %2 locomotive
-    IdsPhoneHeartbeatStop = 7015,  // %1 phone, %2 locomotive
-    IdsPhoneForeignRefused = 7016, // %1 address
-    IdsPhoneTooMany = 7017,        // %1 address, %2 most
-    IdsPhoneListenFailed = 7018,   // %1 port, %2 reason
-    IdsPhoneListening = 7019,      // %1 address
-    IdsPhoneStatus = 7020,         // %1 address
-    IdsPhoneTurnoutName = 7030,    // %1 plan, %2 number
-    IdsPhone3WayName = 7031,       // %1 plan, %2 number
-    IdsPhoneSignalName = 7032,     // %1 plan, %2 number
-    IdsPhoneServiceName = 7033,    // %1 host
+    IdsPhoneNoLoco = 7001,           // %1 address
+    IdsPhoneNoLocoNamed = 7002,      // %1 roster name
+    IdsPhoneTooManyLocos = 7003,     // %1 most
+    IdsPhoneNoTurnout = 7004,        // %1 turnout id
+    IdsPhoneConnected = 7010,        // %1 phone
+    IdsPhoneNamed = 7011,            // %1 phone
+    IdsPhoneDisconnected = 7012,     // %1 phone
+    IdsPhoneAcquired = 7013,         // %1 phone, %2 locomotive
+    IdsPhoneReleased = 7014,         // %1 phone, %2 locomotive
+    IdsPhoneHeartbeatStop = 7015,    // %1 phone, %2 locomotive
+    IdsPhoneForeignRefused = 7016,   // %1 address
+    IdsPhoneTooMany = 7017,          // %1 address, %2 most
+    IdsPhoneListenFailed = 7018,     // %1 port, %2 reason
+    IdsPhoneListening = 7019,        // %1 address
+    IdsPhoneStatus = 7020,           // %1 address
+    IdsPhoneTurnoutName = 7030,      // %1 plan, %2 number
+    IdsPhone3WayName = 7031,         // %1 plan, %2 number
+    IdsPhoneSignalName = 7032,       // %1 plan, %2 number
+    IdsPhoneServiceName = 7033,      // %1 host
 
     // Backups, changes from outside, locks and recovery copies
     IdsLockOwner = 38600,          // %1 process id, %2 host
