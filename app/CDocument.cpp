@@ -41,7 +41,11 @@ CDocument::CDocument(CDocTemplate *docTemplate)
 {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CDocument::CheckFileOnDisk);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CDocument::CheckFileOnDisk);
-    connect(this, &CDocument::ModifiedChanged, this, &CDocument::CheckFileOnDisk);
+    // Reading the file again would drop the document's own changes.
+    connect(this, &CDocument::ModifiedChanged, this, [this](bool modified) {
+        if (modified)
+            emit ReloadOffered(false);
+    });
 }
 
 CDocument::~CDocument() = default;

@@ -12,6 +12,7 @@
 //       encode the whole plan at once.
 
 #include "app/CDocManager.h"
+#include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CRecoveryStore.h"
 #include "tests/support/RecordingContext.h"

@@ -13,6 +13,8 @@
 #include "app/CRecoveryStore.h"
 #include "loco/CLocoDoc.h"
 #include "resources/CommandIds.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackplan/FileAccess.h"
 #include "trackview/CTrackDoc.h"
