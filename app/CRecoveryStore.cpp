@@ -186,7 +186,6 @@ void CRecoveryStore::Remove(Entry &entry)
     entry.encoder.reset();
     if (!std::exchange(entry.written, false))
         return;
-    entry.lastWrite.invalidate();
     const QString copyPath = entry.copyPath;
     m_writer.start([copyPath] {
         QFile::remove(copyPath + kInfoSuffix);

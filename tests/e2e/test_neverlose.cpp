@@ -463,7 +463,8 @@ private slots:
     }
 
     // The recovery copy goes when the plan is saved and when it is closed
-    // without saving; the program's folder goes when it ends.
+    // without saving. (The second copy comes no sooner than 30 s after the
+    // first.)
     void recoveryCopyGoesOnSaveAndOnClose()
     {
         QTemporaryDir dir;
@@ -477,7 +478,7 @@ private slots:
         const auto copyAfterAChange = [&] {
             doc->Plan().NewPlan(6, 6);
             doc->SetModifiedFlag();
-            return written.wait(int(CRecoveryStore::kFirstDelay.count()) + 10000) &&
+            return written.wait(int(CRecoveryStore::kInterval.count()) + 10000) &&
                    QFile::exists(written.takeFirst().at(0).toString());
         };
         QVERIFY(copyAfterAChange());
