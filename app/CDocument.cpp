@@ -260,7 +260,7 @@ bool CDocument::DoFileSave()
 
 bool CDocument::DoSave(const QString &path)
 {
-    QString target = path.isEmpty() ? PromptSaveAsPath() : path;
+    const QString target = path.isEmpty() ? PromptSaveAsPath() : path;
     if (!path.isEmpty() && path == m_pathName && FileChangedOutside()) {
         switch (Context().ShowMessage(
             DialogParent(), ResString(IdsChangedOutside).arg(path), QMessageBox::Warning,
