@@ -3,7 +3,7 @@
 #include "app/CCmdUI.h"
 #include "trackplan/FileAccess.h"
 
-#include <QByteArray>
+#include <QByteArrayList>
 #include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
@@ -23,10 +23,11 @@ class CContentEncoder
 {
 public:
     virtual ~CContentEncoder() = default;
-    // Encodes a further part; true once Bytes() holds the whole file.
+    // Encodes a further part; true once Parts() holds the whole file.
     virtual bool Step() = 0;
-    // The file's bytes once done; empty when encoding failed.
-    virtual QByteArray Bytes() = 0;
+    // The file's bytes once done, in parts to be written one after the
+    // other (a large file is never moved to grow); none when encoding failed.
+    virtual QByteArrayList Parts() = 0;
 };
 
 // A document: its file path, title, modified flag and the views showing it.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +27,14 @@ std::unique_ptr<QLockFile> SessionLock(const QString &folder)
     return lock;
 }
 
-bool WriteBytes(const QString &path, const QByteArray &bytes)
+bool WriteParts(const QString &path, const QByteArrayList &parts)
 {
+    const auto write = [&parts](QIODevice &device, QString *) {
+        return std::all_of(parts.begin(), parts.end(),
+                           [&device](const QByteArray &part) { return device.write(part) == part.size(); });
+    };
     QString reason;
-    return SaveFile(
-        path, [&bytes](QIODevice &device, QString *) { return device.write(bytes) == bytes.size(); }, &reason,
-        Backup::None);
+    return SaveFile(path, write, &reason, Backup::None);
 }
 
 // The info file beside a copy: the document's path, then its title.
@@ -161,17 +164,17 @@ void CRecoveryStore::EncodeSlice(CDocument *document, Entry &entry)
         return;
     }
     entry.slice.stop();
-    const QByteArray bytes = entry.encoder->Bytes();
+    const QByteArrayList parts = entry.encoder->Parts();
     entry.encoder.reset();
     entry.written = true;
     entry.writtenVersion = entry.encodingVersion;
     entry.lastWrite.start();
     entry.due.start(kInterval);
-    if (!bytes.isEmpty()) {
+    if (!parts.isEmpty()) {
         const QString copyPath = entry.copyPath;
-        const QByteArray info = InfoOf(*document);
-        m_writer.start([this, copyPath, bytes, info] {
-            if (WriteBytes(copyPath, bytes) && WriteBytes(copyPath + kInfoSuffix, info))
+        const QByteArrayList info{InfoOf(*document)};
+        m_writer.start([this, copyPath, parts, info] {
+            if (WriteParts(copyPath, parts) && WriteParts(copyPath + kInfoSuffix, info))
                 QMetaObject::invokeMethod(
                     this, [this, copyPath] { emit CopyWritten(copyPath); }, Qt::QueuedConnection);
         });

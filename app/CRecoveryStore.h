@@ -41,7 +41,7 @@ class CRecoveryStore : public QObject
 public:
     static constexpr std::chrono::milliseconds kFirstDelay{5000};
     static constexpr std::chrono::milliseconds kInterval{30000};
-    static constexpr std::chrono::nanoseconds kSliceBudget{std::chrono::milliseconds(4)};
+    static constexpr std::chrono::nanoseconds kSliceBudget{std::chrono::milliseconds(2)};
 
     explicit CRecoveryStore(CDocManager &docs, std::chrono::milliseconds firstDelay = kFirstDelay);
     ~CRecoveryStore() override;

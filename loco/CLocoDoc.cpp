@@ -104,7 +104,7 @@ public:
             m_bytes.clear();
     }
     bool Step() override { return true; }
-    QByteArray Bytes() override { return m_bytes; }
+    QByteArrayList Parts() override { return m_bytes.isEmpty() ? QByteArrayList() : QByteArrayList{m_bytes}; }
 
 private:
     QByteArray m_bytes;

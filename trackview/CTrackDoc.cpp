@@ -14,7 +14,6 @@
 #include "trackplan/FileAccess.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoCommand>
@@ -129,15 +128,29 @@ namespace {
 // Cells per step (whole rows, at least one): some tens of microseconds.
 constexpr int kCellsPerStep = 1024;
 
+// Keeps what is written in the slices it comes in.
+class CSliceList : public QIODevice
+{
+public:
+    CSliceList() { open(QIODevice::WriteOnly); }
+    QByteArrayList slices;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        slices.append(QByteArray(data, size));
+        return size;
+    }
+};
+
 class CPlanContentEncoder : public CContentEncoder
 {
 public:
     explicit CPlanContentEncoder(const CTrackPlan &plan)
         : m_rowsPerStep(std::max(1, kCellsPerStep / std::max(1, plan.Columns())))
-        , m_encoder(plan, m_buffer)
-    {
-        m_buffer.open(QIODevice::WriteOnly);
-    }
+        , m_encoder(plan, m_output)
+    {}
 
     bool Step() override
     {
@@ -145,15 +158,14 @@ public:
             return false;
         QString error;
         if (!m_encoder.Fits() || !m_encoder.Finish(&error))
-            m_bytes.clear();
+            m_output.slices.clear();
         return true;
     }
-    QByteArray Bytes() override { return m_bytes; }
+    QByteArrayList Parts() override { return m_output.slices; }
 
 private:
     const int m_rowsPerStep;
-    QByteArray m_bytes;
-    QBuffer m_buffer{&m_bytes};
+    CSliceList m_output;
     CTrackPlanEncoder m_encoder;
 };
 
