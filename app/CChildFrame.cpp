@@ -4,8 +4,14 @@
 #include "app/CDocument.h"
 #include "app/CView.h"
 #include "resources/Icons.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 
 CChildFrame::CChildFrame(QWidget *parent)
     : QMdiSubWindow(parent)
@@ -32,6 +38,8 @@ void CChildFrame::UpdateTitle()
         return;
     const CDocument *document = m_view->GetDocument();
     QString title = document->GetTitle();
+    if (document->IsReadOnly())
+        title = ResString(IdsReadOnlyTitle).arg(title);
     const auto &views = document->Views();
     if (views.size() > 1)
         title += QLatin1Char(':') + QString::number(views.indexOf(m_view) + 1);
@@ -63,4 +71,43 @@ void CChildFrame::closeEvent(QCloseEvent *event)
         emit Closed(this);
     }
     QMdiSubWindow::closeEvent(event);
+}
+
+void CChildFrame::ShowReloadBar(bool shown)
+{
+    if (shown && !m_reloadBar && m_view) {
+        m_reloadBar = new QFrame(this);
+        m_reloadBar->setObjectName(QStringLiteral("ReloadBar"));
+        m_reloadBar->setFrameShape(QFrame::StyledPanel);
+        m_reloadBar->setAutoFillBackground(true);
+        auto *layout = new QHBoxLayout(m_reloadBar);
+        layout->addWidget(new QLabel(ResString(IdsReloadBarText), m_reloadBar), 1);
+        auto *reload = new QPushButton(ResString(IdsReloadBarReload), m_reloadBar);
+        auto *ignore = new QPushButton(ResString(IdsReloadBarIgnore), m_reloadBar);
+        layout->addWidget(reload);
+        layout->addWidget(ignore);
+        CDocument *document = m_view->GetDocument();
+        connect(reload, &QPushButton::clicked, document, &CDocument::ReloadDocument);
+        connect(ignore, &QPushButton::clicked, this, [this] { ShowReloadBar(false); });
+    }
+    if (!m_reloadBar)
+        return;
+    m_reloadBar->setVisible(shown);
+    PlaceReloadBar();
+}
+
+void CChildFrame::resizeEvent(QResizeEvent *event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    PlaceReloadBar();
+}
+
+// Over the top of the view, so that the view keeps its size and place.
+void CChildFrame::PlaceReloadBar()
+{
+    if (!m_reloadBar || !m_reloadBar->isVisible() || !widget())
+        return;
+    const QRect area = widget()->geometry();
+    m_reloadBar->setGeometry(area.x(), area.y(), area.width(), m_reloadBar->sizeHint().height());
+    m_reloadBar->raise();
 }

@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 
 class CView;
+class QFrame;
 
 // The frame around every document view: an MDI child that cannot be
 // maximised by its caption button. It shows its document type's icon, the
@@ -22,6 +23,10 @@ public:
     void DetachView() { m_view = nullptr; }
     void UpdateTitle();
     void ApplySizeLimit();
+    // The bar across the top of the view offering to read the document's
+    // file again after it was changed from outside.
+    void ShowReloadBar(bool shown);
+    QFrame *ReloadBar() const { return m_reloadBar; }
 
 signals:
     // Emitted once the frame has agreed to close; the view is still alive.
@@ -29,7 +34,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void PlaceReloadBar();
+
     CView *m_view = nullptr;
+    QFrame *m_reloadBar = nullptr;
 };

@@ -4,10 +4,12 @@
 #include "app/CDlgAbout.h"
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
+#include "app/CDlgRecovery.h"
 #include "app/CDocTemplate.h"
 #include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
+#include "app/CRecoveryStore.h"
 #include "app/CReplyDispatcher.h"
 #include "app/MessageBox.h"
 #include "filedialog/CDlgFileDialog.h"
@@ -191,14 +193,38 @@ bool CControlApp::InitInstance(const QStringList &args)
     LoadSettings();
     ConnectToServer();
 
+    const bool restored = OfferRecovery();
+    m_recovery = std::make_unique<CRecoveryStore>(m_docManager);
     if (args.isEmpty()) {
-        OnFileNew();
+        if (!restored)
+            OnFileNew();
         return true;
     }
     bool anyOpened = false;
     for (const QString &path : args)
         anyOpened = OpenDocumentFile(path) != nullptr || anyOpened;
     return anyOpened;
+}
+
+bool CControlApp::OfferRecovery()
+{
+    CRecoveryLeftovers leftovers;
+    if (leftovers.Copies().empty()) {
+        leftovers.Discard();
+        return false;
+    }
+    CDlgRecovery dialog(leftovers.Copies(), m_mainFrame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    bool restored = false;
+    for (const RecoveryCopy &copy : dialog.Chosen()) {
+        if (m_docManager.OpenRecoveryCopy(copy.copyPath, copy.path, copy.title))
+            restored = true;
+        else
+            emit SystemMessage(ResString(IdsRecoveryFailed).arg(copy.title), 2);
+    }
+    leftovers.Discard();
+    return restored;
 }
 
 void CControlApp::ExitInstance()

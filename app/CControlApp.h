@@ -17,6 +17,7 @@
 class CDlgFileDialog;
 class CMainFrame;
 class CRecentFileList;
+class CRecoveryStore;
 class CReplyDispatcher;
 class ISrcpSink;
 class QPrinter;
@@ -51,9 +52,11 @@ public:
     // Start-up: document types, main frame with its bars (shown), a row when
     // the settings file cannot be read, a yellow row for each stored value
     // that is not used as stored, first-start options sheet, settings,
-    // connection, then the files named in args (the program name excluded):
-    // each is opened; with none, New runs. False when files were named and
-    // none of them could be opened: the process should end.
+    // connection, the recovery copies a crashed program left (offered to
+    // restore), then the files named in args (the program name excluded):
+    // each is opened; with none, New runs unless a document was restored.
+    // False when files were named and none of them could be opened: the
+    // process should end.
     bool InitInstance(const QStringList &args);
     // Closes the info, the feedback and the command socket, in that order.
     void ExitInstance();
@@ -116,10 +119,13 @@ public:
     QPrinter &Printer() override;
     void SetIndicatorText(const QString &text) override;
     void CommandStatesChanged() override;
+    void LogMessage(const QString &text, int severity) override { emit SystemMessage(text, severity); }
 
     CDocManager &DocManager() { return m_docManager; }
     CMainFrame *MainFrame() const { return m_mainFrame.get(); }
     CRecentFileList &RecentFiles() { return *m_recentFiles; }
+    // Null before InitInstance.
+    CRecoveryStore *RecoveryStore() const { return m_recovery.get(); }
     // The folder the file dialogs start in for files of the type with this
     // extension (".gpl"): the folder of the last such file opened or saved
     // while it still exists, else the user's documents folder. Kept in the
@@ -173,6 +179,9 @@ private:
     // Logs the failure of one port; returns false so callers can stop.
     bool ReportPortResult(int stringId, int result);
     void ReportUnreadableSettings();
+    // Lists the copies programs that crashed left and restores those the
+    // user ticks; whether any document was restored.
+    bool OfferRecovery();
     void OnLineDropped(CSrcpConnection::Port port, quint16 portNumber);
     void OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error, qint64 unsent);
     void SetConnectionState(ConnectionState state, const QString &text);
@@ -195,6 +204,7 @@ private:
     CDocManager m_docManager;
     std::unique_ptr<CReplyDispatcher> m_dispatcher;
     std::unique_ptr<CRecentFileList> m_recentFiles;
+    std::unique_ptr<CRecoveryStore> m_recovery;
     ConnectionState m_connectionState = ConnectionState::Disconnected;
     QString m_connectionStateText;
     QTimer m_retryTimer;

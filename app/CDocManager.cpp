@@ -65,11 +65,38 @@ CDocument *CDocManager::OpenDocumentFile(const QString &path)
         ShowMessageBox(m_mdiArea, ResString(IdsOpenFailed).arg(path));
         return nullptr;
     }
+    bool readOnly = false;
+    if (const QString owner = CDocument::LockOwner(path); !owner.isEmpty()) {
+        switch (ShowMessageBox(m_mdiArea, ResString(IdsLockedElsewhere).arg(path, owner),
+                               QMessageBox::Question,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            readOnly = true;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return nullptr;
+        }
+    }
     std::unique_ptr<CDocument> document = docTemplate->CreateDocument();
     if (!document->OnOpenDocument(path))
         return nullptr;
     connect(document.get(), &CDocument::PathAdded, this, &CDocManager::RecentFileAdded, Qt::UniqueConnection);
     document->SetPathName(path);
+    document->SetReadOnly(readOnly);
+    return Adopt(std::move(document));
+}
+
+CDocument *CDocManager::OpenRecoveryCopy(const QString &copyPath, const QString &path, const QString &title)
+{
+    const QString suffix = QFileInfo(copyPath).suffix();
+    CDocTemplate *docTemplate = TemplateForExtension(QLatin1Char('.') + suffix);
+    if (!docTemplate)
+        return nullptr;
+    std::unique_ptr<CDocument> document = docTemplate->CreateDocument();
+    if (!document->RestoreDocument(copyPath, path, title))
+        return nullptr;
     return Adopt(std::move(document));
 }
 
@@ -93,6 +120,7 @@ CChildFrame *CDocManager::CreateFrame(CDocument *document)
     document->AddView(view);
     frame->SetView(view);
     connect(frame, &CChildFrame::Closed, this, &CDocManager::OnFrameClosed);
+    connect(document, &CDocument::ReloadOffered, frame, &CChildFrame::ShowReloadBar);
     m_mdiArea->addSubWindow(frame);
     UpdateFrameTitles(document);
     view->OnInitialUpdate();

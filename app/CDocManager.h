@@ -42,8 +42,13 @@ public:
     // document's OnNewDocument declined (a dialog was cancelled).
     CDocument *NewDocument(CDocTemplate *docTemplate);
     // Opens a file with the template of its extension, or activates the
-    // document already open on it; null (after a message) on failure.
+    // document already open on it; null (after a message) on failure. A file
+    // another running program holds the lock of is opened read-only, unless
+    // the user insists (or declines to open it).
     CDocument *OpenDocumentFile(const QString &path);
+    // Opens a recovery copy as a modified document under the path (or, never
+    // saved, the title) it had; null when the copy cannot be read.
+    CDocument *OpenRecoveryCopy(const QString &copyPath, const QString &path, const QString &title);
     // A further window on an open document (IdWindowNew).
     CChildFrame *CreateFrame(CDocument *document);
 

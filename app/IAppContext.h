@@ -42,4 +42,7 @@ public:
     // for the user beside the values Settings() holds. Open it for one read
     // or write and let it go: it is written when released.
     virtual std::unique_ptr<QSettings> OpenSettingsFile() const;
+    // A row for the log window's system list: severity 0 info, 1 warning,
+    // 2 error. Without a log window the row is dropped.
+    virtual void LogMessage(const QString &text, int severity) { (void)text, (void)severity; }
 };

@@ -7,6 +7,8 @@
 #include "resources/CommandIds.h"
 #include "srcp/ISrcpSink.h"
 
+#include <QBuffer>
+
 CLocoDoc::CLocoDoc(CDocTemplate *docTemplate)
     : CDocument(docTemplate)
 {}
@@ -94,6 +96,32 @@ CDocument::LoadResult CLocoDoc::LoadFromFile(const QString &path)
     default:
         return LoadResult::BadFormat;
     }
+}
+
+namespace {
+
+class CLocoContentEncoder : public CContentEncoder
+{
+public:
+    explicit CLocoContentEncoder(const CLocoData &data)
+    {
+        QBuffer buffer(&m_bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!CLocoFile().Write(&buffer, data))
+            m_bytes.clear();
+    }
+    bool Step() override { return true; }
+    QByteArrayList Parts() override { return m_bytes.isEmpty() ? QByteArrayList() : QByteArrayList{m_bytes}; }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+std::unique_ptr<CContentEncoder> CLocoDoc::EncodeContent() const
+{
+    return std::make_unique<CLocoContentEncoder>(m_data);
 }
 
 bool CLocoDoc::SaveToFile(const QString &path, QString &reason)

@@ -52,6 +52,9 @@ public:
     // Every window asks for power and the locomotive, as when it was shown.
     void OnServerConnected() override;
 
+    // The locomotive's file, encoded at once (it is small).
+    std::unique_ptr<CContentEncoder> EncodeContent() const override;
+
 signals:
     // A drive command for this locomotive was sent (Drive).
     void Driven(const Srcp::DriveLoco &command);

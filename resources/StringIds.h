@@ -456,4 +456,22 @@ enum StringId : int
     IdsPhone3WayName = 7031,         // %1 plan, %2 number
     IdsPhoneSignalName = 7032,       // %1 plan, %2 number
     IdsPhoneServiceName = 7033,      // %1 host
+
+    // Backups, changes from outside, locks and recovery copies
+    IdsLockOwner = 38600,          // %1 process id, %2 host
+    IdsLockedElsewhere = 38601,    // %1 path, %2 owner (IdsLockOwner)
+    IdsChangedOutside = 38602,     // %1 path
+    IdsSavedBesideChanged = 38603, // %1 path saved to, %2 path changed from outside
+    IdsReloadBarText = 38604,
+    IdsReloadBarReload = 38605,
+    IdsReloadBarIgnore = 38606,
+    IdsRecoveryCaption = 38607,
+    IdsRecoveryIntro = 38608,
+    IdsRecoveryItem = 38609, // %1 title, %2 path, %3 time
+    IdsRecoveryNeverSaved = 38610,
+    IdsRecoveryRestore = 38611,
+    IdsRecoveryLater = 38612,
+    IdsRecoveryFailed = 38613, // %1 title
+    IdsReadOnlyTitle = 38614,  // %1 title
+    IdsEraserActive = 38615,
 };

@@ -148,45 +148,66 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
 
 bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *error)
 {
-    const std::vector<CFeedbackBlock *> blocks = plan.FeedbackBlocks().Blocks();
-    const bool fits = plan.GetLinkCount() <= 0xFFFF && blocks.size() <= 0xFFFF &&
-                      std::all_of(blocks.begin(), blocks.end(),
-                                  [](const CFeedbackBlock *b) { return b->Tiles().size() <= 0xFFFF; });
-    if (!fits)
+    CTrackPlanEncoder encoder(plan, device);
+    if (!encoder.Fits())
         return Fail(error, ResString(IdsFileTooMany));
+    encoder.EncodeRows(plan.Rows());
+    return encoder.Finish(error);
+}
 
-    // Encoded into a buffer that goes to the device a slice at a time.
-    CSliceWriter slices(CSliceWriter::ToDevice(device));
-    CArchiveWriter archive(slices);
-    archive.WriteString(Signature());
-    archive.WriteU16(uint16_t(plan.Columns()));
-    archive.WriteU16(uint16_t(plan.Rows()));
-    for (int r = 0; r < plan.Rows(); ++r) {
-        for (int c = 0; c < plan.Columns(); ++c) {
-            const CTrackGrid::Tile tile = plan.TileAt(c, r);
-            archive.WriteU16(uint16_t(tile.Kind));
+// Encoded into a buffer that goes to the device a slice at a time.
+CTrackPlanEncoder::CTrackPlanEncoder(const CTrackPlan &plan, QIODevice &device)
+    : m_plan(plan)
+    , m_device(device)
+    , m_blocks(plan.FeedbackBlocks().Blocks())
+    , m_slices(CSliceWriter::ToDevice(device))
+    , m_archive(m_slices)
+{
+    m_archive.WriteString(Signature());
+    m_archive.WriteU16(uint16_t(plan.Columns()));
+    m_archive.WriteU16(uint16_t(plan.Rows()));
+}
+
+bool CTrackPlanEncoder::Fits() const
+{
+    return m_plan.GetLinkCount() <= 0xFFFF && m_blocks.size() <= 0xFFFF &&
+           std::all_of(m_blocks.begin(), m_blocks.end(),
+                       [](const CFeedbackBlock *b) { return b->Tiles().size() <= 0xFFFF; });
+}
+
+bool CTrackPlanEncoder::EncodeRows(int rows)
+{
+    const int end = std::min(m_plan.Rows(), m_nextRow + rows);
+    for (; m_nextRow < end; ++m_nextRow) {
+        for (int c = 0; c < m_plan.Columns(); ++c) {
+            const CTrackGrid::Tile tile = m_plan.TileAt(c, m_nextRow);
+            m_archive.WriteU16(uint16_t(tile.Kind));
             if (tile.Element)
-                tile.Element->WriteRecord(archive);
+                tile.Element->WriteRecord(m_archive);
             else
-                archive.WriteU16(uint16_t(tile.Direction));
+                m_archive.WriteU16(uint16_t(tile.Direction));
         }
     }
-    archive.WriteU16(uint16_t(plan.GetLinkCount()));
-    for (const CTurnoutLink &link : plan.Links()) {
-        WritePosition(archive, link.First);
-        WritePosition(archive, link.Second);
-    }
-    archive.WriteU16(uint16_t(blocks.size()));
-    for (const CFeedbackBlock *block : blocks) {
-        archive.WriteU16(block->Number());
-        archive.WriteString(block->Name());
-        archive.WriteU16(uint16_t(block->Tiles().size()));
-        for (const CTrackElement *tile : block->Tiles())
-            WritePosition(archive, tile);
-    }
+    return m_nextRow >= m_plan.Rows();
+}
 
-    if (!slices.Finish())
-        return Fail(error, WriteFailureText(device));
+bool CTrackPlanEncoder::Finish(QString *error)
+{
+    m_archive.WriteU16(uint16_t(m_plan.GetLinkCount()));
+    for (const CTurnoutLink &link : m_plan.Links()) {
+        WritePosition(m_archive, link.First);
+        WritePosition(m_archive, link.Second);
+    }
+    m_archive.WriteU16(uint16_t(m_blocks.size()));
+    for (const CFeedbackBlock *block : m_blocks) {
+        m_archive.WriteU16(block->Number());
+        m_archive.WriteString(block->Name());
+        m_archive.WriteU16(uint16_t(block->Tiles().size()));
+        for (const CTrackElement *tile : block->Tiles())
+            WritePosition(m_archive, tile);
+    }
+    if (!m_slices.Finish())
+        return Fail(error, WriteFailureText(m_device));
     return true;
 }
 

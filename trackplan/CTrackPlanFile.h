@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "trackplan/CArchive.h"
 
+#include <QString>
+#include <vector>
+
+class CFeedbackBlock;
 class CTrackPlan;
 class QIODevice;
 
@@ -33,4 +37,31 @@ public:
     static bool Save(const CTrackPlan &plan, const QString &path, QString *error = nullptr);
     // Whether the text from the last "." of the name is exactly ".xml".
     static bool IsXmlFileName(const QString &path);
+};
+
+// The binary form written a few rows of cells at a time, so that a copy of a
+// large plan can be made between other work. The plan must not change
+// between the calls; whoever makes the copy starts again when it did.
+class CTrackPlanEncoder
+{
+public:
+    CTrackPlanEncoder(const CTrackPlan &plan, QIODevice &device);
+    CTrackPlanEncoder(const CTrackPlanEncoder &) = delete;
+    CTrackPlanEncoder &operator=(const CTrackPlanEncoder &) = delete;
+
+    // False when the plan holds more than the format can count.
+    bool Fits() const;
+    // Encodes up to `rows` further rows of cells; true once all are done.
+    bool EncodeRows(int rows);
+    // The links and blocks, then the rest to the device; false (with the
+    // reason) when the device refused a byte.
+    bool Finish(QString *error);
+
+private:
+    const CTrackPlan &m_plan;
+    QIODevice &m_device;
+    std::vector<CFeedbackBlock *> m_blocks;
+    CSliceWriter m_slices;
+    CArchiveWriter m_archive;
+    int m_nextRow = 0;
 };

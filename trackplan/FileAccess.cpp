@@ -157,7 +157,46 @@ void SetSaveTargetFactory(SaveTargetFactory factory)
     Factory() = std::move(factory);
 }
 
-bool SaveFile(const QString &path, const SaveWriter &write, QString *reason)
+QString BackupPath(const QString &path)
+{
+    return path + QLatin1Char('~');
+}
+
+namespace {
+
+// Copies the regular file at `path` to its backup; true when there is none.
+bool KeepBackup(const QString &path, QString *reason)
+{
+    QFile old(path);
+    if (!OpenRegularFile(old))
+        return true;
+    const auto copy = [&old](QIODevice &device, QString *said) {
+        while (!old.atEnd()) {
+            const QByteArray block = old.read(256 * 1024);
+            if (block.isEmpty()) {
+                *said = old.errorString();
+                return old.error() == QFileDevice::NoError;
+            }
+            if (device.write(block) != block.size())
+                return false;
+        }
+        return true;
+    };
+    return SaveFile(BackupPath(path), copy, reason, Backup::None);
+}
+
+} // namespace
+
+FileStamp StampOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+bool SaveFile(const QString &path, const SaveWriter &write, QString *reason, Backup backup)
 {
     std::unique_ptr<CSaveTarget> target = Factory() ? Factory()(path) : std::make_unique<CSaveTarget>(path);
     const auto fail = [&](int ownWords, const QString &writerSaid = QString()) {
@@ -177,6 +216,10 @@ bool SaveFile(const QString &path, const SaveWriter &write, QString *reason)
         return fail(IdsWriteIncomplete);
     if (!target->Flush())
         return fail(IdsNotStored);
+    if (backup == Backup::Keep && !KeepBackup(path, reason)) {
+        target.reset();
+        return false;
+    }
     if (!target->Commit())
         return fail(IdsNotReplaced);
     return true;

@@ -56,12 +56,40 @@ void SetSaveTargetFactory(SaveTargetFactory factory);
 // second argument, or when the device refused a byte.
 using SaveWriter = std::function<bool(QIODevice &device, QString *error)>;
 
+// Whether a save keeps the file it replaces as BackupPath(path).
+enum class Backup
+{
+    Keep,
+    None
+};
+
 // Writes the file `path` through `write`, streaming. Every write, the final
-// flush and the commit are checked. On any failure the temporary file is
-// removed, a file that was at `path` stays byte for byte as it was, and
-// `reason` says why: the system's words, the writer's, or ours when neither
-// gave any (never empty). Shows nothing.
-bool SaveFile(const QString &path, const SaveWriter &write, QString *reason);
+// flush and the commit are checked. With Backup::Keep a file already at
+// `path` is first copied to its backup the same careful way, once the new
+// content is stored and just before it takes the old one's place. On any
+// failure the temporary files are removed, a file that was at `path` (and
+// its backup) stays byte for byte as it was, and `reason` says why: the
+// system's words, the writer's, or ours when neither gave any (never
+// empty). Shows nothing.
+bool SaveFile(const QString &path, const SaveWriter &write, QString *reason, Backup backup = Backup::Keep);
+
+// Where a save keeps the previous file: "name.gpl~" beside it.
+QString BackupPath(const QString &path);
+
+// What tells one version of a file from another without reading it: its
+// identity, size and time of last change. A file that is not there has the
+// stamp of no file.
+struct FileStamp
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const FileStamp &) const = default;
+};
+FileStamp StampOf(const QString &path);
 
 // Why writing to `device` failed: its own words, or ours when it has none.
 QString WriteFailureText(const QIODevice &device);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoCommand>
+#include <algorithm>
 
 // One edit of the plan: made when pushed (the edit has already run), then
 // taken back and made again from what the plan wrote down.
@@ -122,6 +123,65 @@ bool CTrackDoc::OnSaveDocument(const QString &path)
     return true;
 }
 
+namespace {
+
+// Cells per step (whole rows, at least one): some tens of microseconds.
+constexpr int kCellsPerStep = 1024;
+
+// Keeps what is written in the slices it comes in.
+class CSliceList : public QIODevice
+{
+public:
+    CSliceList() { open(QIODevice::WriteOnly); }
+    QByteArrayList slices;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        slices.append(QByteArray(data, size));
+        return size;
+    }
+};
+
+class CPlanContentEncoder : public CContentEncoder
+{
+public:
+    explicit CPlanContentEncoder(const CTrackPlan &plan)
+        : m_rowsPerStep(std::max(1, kCellsPerStep / std::max(1, plan.Columns())))
+        , m_encoder(plan, m_output)
+    {}
+
+    bool Step() override
+    {
+        if (!m_encoder.EncodeRows(m_rowsPerStep))
+            return false;
+        QString error;
+        if (!m_encoder.Fits() || !m_encoder.Finish(&error))
+            m_output.slices.clear();
+        return true;
+    }
+    QByteArrayList Parts() override { return m_output.slices; }
+
+private:
+    const int m_rowsPerStep;
+    CSliceList m_output;
+    CTrackPlanEncoder m_encoder;
+};
+
+} // namespace
+
+std::unique_ptr<CContentEncoder> CTrackDoc::EncodeContent() const
+{
+    return std::make_unique<CPlanContentEncoder>(m_plan);
+}
+
+void CTrackDoc::MarkUnsaved()
+{
+    m_changedOutsideStack = true;
+    SetModifiedFlag(true);
+}
+
 void CTrackDoc::Saved()
 {
     m_changedOutsideStack = false;
@@ -205,7 +265,7 @@ bool CTrackDoc::SaveModified()
     if (!IsModified())
         return true;
     // A failed save has said why; the question then lets the user decide.
-    if (!GetPathName().isEmpty() && DoSave(GetPathName()))
+    if (SaveOnClose())
         return true;
     return CDocument::SaveModified();
 }

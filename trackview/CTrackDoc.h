@@ -32,7 +32,8 @@ public:
     // Asks for name and size (CDlgNewPlan); false when cancelled.
     bool OnNewDocument() override;
     // With TrackAutoSave on, an unmodified plan closes at once and a
-    // modified plan with a file name is saved without asking; otherwise, and
+    // modified plan with a file name is saved without asking (SaveOnClose:
+    // beside its file when that was changed from outside); otherwise, and
     // after such a save failed, the usual question.
     bool SaveModified() override;
     // Save As (empty path): on failure the file the failed save left at the
@@ -40,6 +41,8 @@ public:
     bool DoSave(const QString &path) override;
     // A successful save (not an XML export) is the undo stack's clean state.
     bool OnSaveDocument(const QString &path) override;
+    // The plan's file, encoded a few rows at a time.
+    std::unique_ptr<CContentEncoder> EncodeContent() const override;
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
@@ -77,6 +80,7 @@ protected:
     bool SaveToFile(const QString &path, QString &reason) override;
     // Plan files, XML files, all files, in this order.
     QString PromptSaveAsPath() override;
+    void MarkUnsaved() override;
 
 private:
     class UndoStep;

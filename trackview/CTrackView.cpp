@@ -16,6 +16,7 @@
 #include "trackview/CTrackDoc.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -217,7 +218,44 @@ void CTrackView::OnInitialUpdate()
 void CTrackView::OnUpdate()
 {
     UpdateSizes();
+    UpdateToolCursor();
     viewport()->update();
+}
+
+namespace {
+
+// An eraser leaning to the right, its lower corner at the hot spot.
+QCursor EraserCursor()
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(4, 20);
+    painter.rotate(-45);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(QColor(0xF4, 0x8F, 0xB1));
+    painter.drawRect(QRectF(0, -5, 22, 10));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(0, -5, 7, 10));
+    painter.end();
+    return QCursor(pixmap, 2, 21);
+}
+
+} // namespace
+
+void CTrackView::UpdateToolCursor()
+{
+    const bool eraser = m_tool == KindEmpty && Plan().EditMode() == ModeTrackEditor;
+    if (eraser == !viewport()->statusTip().isEmpty())
+        return;
+    if (eraser) {
+        viewport()->setCursor(EraserCursor());
+        viewport()->setStatusTip(ResString(IdsEraserActive));
+    } else {
+        viewport()->unsetCursor();
+        viewport()->setStatusTip(QString());
+    }
 }
 
 void CTrackView::CellChanged(int column, int row)
@@ -229,6 +267,7 @@ void CTrackView::CellChanged(int column, int row)
 void CTrackView::PlanChanged()
 {
     UpdateSizes();
+    UpdateToolCursor();
     viewport()->update();
 }
 
@@ -572,6 +611,7 @@ bool CTrackView::IsMenuEnabled(int index) const
 void CTrackView::SetEditMode(int mode)
 {
     Plan().SetEditMode(uint16_t(mode));
+    UpdateToolCursor();
     viewport()->update();
 }
 
@@ -794,6 +834,7 @@ bool CTrackView::RunCommand(int id)
     }
     if (const CommandValue *entry = Find(kTools, id)) {
         m_tool = entry->value;
+        UpdateToolCursor();
         return true;
     }
     if (IsSelectionCommand(id)) {

@@ -119,6 +119,9 @@ private:
     void SetIndicator(const QString &text);
 
     void SetEditMode(int mode);
+    // The eraser cursor and status tip while "Leer" is the tool of the
+    // track editor, so that nobody erases a tile unawares.
+    void UpdateToolCursor();
     // The plan's size on the screen at the present zoom.
     QSize PlanSize() const;
     QSize PlanCells() const;

@@ -18,6 +18,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
+#include "trackplan/FileAccess.h"
 #include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -183,7 +185,7 @@ private slots:
         QCOMPARE(m_messages, QStringList{ResString(IdsSaveFailed).arg(path) + QLatin1Char('\n') +
                                          qt_error_string(ENOSPC)});
         QCOMPARE(FileBytes(path), old);
-        QCOMPARE(FilesIn(disk.Dir()), (QStringList{u"filler"_s, name}));
+        QCOMPARE(FilesIn(disk.Dir()), (QStringList{u"."_s + name + u".lock"_s, u"filler"_s, name}));
         QVERIFY(doc->IsModified());
         auto *child = qobject_cast<QMdiSubWindow *>(doc->Views().constFirst()->Widget()->parentWidget());
         QVERIFY(child);
@@ -195,6 +197,50 @@ private slots:
         QVERIFY(m_messages.endsWith(ResString(IdsSaveChanges).arg(doc->GetTitle())));
         QCOMPARE(m_messages.size(), plan ? 2 : 1);
         QCOMPARE(FileBytes(path), old);
+    }
+
+    // The new plan fits on the disk, the backup of the old one does not: the
+    // save fails with the system's reason, and the plan, its earlier backup
+    // and the disk are as they were.
+    void backupOntoAFullDisk()
+    {
+        TinyDisk disk;
+        if (!disk.Mounted())
+            QSKIP(qPrintable(disk.Why()));
+        const QString path = disk.Path(u"plan.gpl"_s);
+        WritePlan(path, 200);
+        const QByteArray old = FileBytes(path);
+        QVERIFY(old.size() > 8192);
+        QFile earlier(BackupPath(path));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier backup");
+        earlier.close();
+
+        QTcpServer probe; // a port on loopback nothing listens on once it is closed
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const auto settings = CControlApp::OpenSettings();
+        settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
+        settings->setValue(u"Settings/PortNumber"_s, probe.serverPort());
+        probe.close();
+        FilesApp app;
+        RecordingSink sink;
+        app.SetCommandSink(&sink);
+        QVERIFY(app.InitInstance({path}));
+        const auto closeAll = qScopeGuard([&app] { app.DocManager().CloseAllDocuments(); });
+        auto *doc = static_cast<CTrackDoc *>(app.DocManager().ActiveDocument());
+        doc->Plan().NewPlan(5, 5);
+        doc->SetModifiedFlag();
+        QVERIFY(disk.Fill(4096));
+
+        m_messages.clear();
+        QTest::keyClick(app.MainFrame(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_messages, QStringList{ResString(IdsSaveFailed).arg(path) + QLatin1Char('\n') +
+                                         qt_error_string(ENOSPC)});
+        QCOMPARE(FileBytes(path), old);
+        QCOMPARE(FileBytes(BackupPath(path)), QByteArray("earlier backup"));
+        QCOMPARE(FilesIn(disk.Dir()),
+                 (QStringList{u".plan.gpl.lock"_s, u"filler"_s, u"plan.gpl"_s, u"plan.gpl~"_s}));
+        QVERIFY(doc->IsModified());
     }
 
     void toolOntoAFullDisk_data()

@@ -285,7 +285,8 @@ private slots:
         QVERIFY(!doc->DoFileSave());
         QCOMPARE(m_messages, QStringList{ResString(IdsSaveFailed).arg(path) + QLatin1Char('\n') + reason});
         QCOMPARE(FileBytes(path), old);
-        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("lok.lok")});
+        QCOMPARE(FilesIn(dir.path()),
+                 (QStringList{QStringLiteral(".lok.lok.lock"), QStringLiteral("lok.lok")}));
         QVERIFY(doc->IsModified());
         m_messages.clear();
         QVERIFY(doc->SaveModified()); // answered "No"

@@ -311,7 +311,8 @@ private slots:
         QVERIFY(!f.doc->DoFileSave());
         QCOMPARE(f.context.messages, QStringList{failure});
         QCOMPARE(FileBytes(path), old);
-        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("plan.gpl")});
+        QCOMPARE(FilesIn(dir.path()),
+                 (QStringList{QStringLiteral(".plan.gpl.lock"), QStringLiteral("plan.gpl")}));
         QVERIFY(f.doc->IsModified());
 
         f.context.messages.clear();
