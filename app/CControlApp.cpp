@@ -504,15 +504,16 @@ bool CControlApp::OnUpdateCommand(CCmdUI &ui)
 
 void CControlApp::OnFileNew()
 {
-    NewOrOpen(CDlgFileDialog::PageNew);
+    NewOrOpen();
 }
 
+// Open shows the same dialog as New, on its first tab.
 void CControlApp::OnFileOpen()
 {
-    NewOrOpen(CDlgFileDialog::PageExisting);
+    NewOrOpen();
 }
 
-void CControlApp::NewOrOpen(int startPage)
+void CControlApp::NewOrOpen()
 {
     QList<CDlgFileDialog::FileType> types;
     for (CDocTemplate *docTemplate : m_docManager.Templates())
@@ -532,7 +533,6 @@ void CControlApp::NewOrOpen(int startPage)
         if (!ext.isEmpty())
             dialog.SetDirectory(FolderForType(ext));
     });
-    dialog.SetPage(startPage);
     if (!RunFileDialog(dialog))
         return;
     switch (dialog.GetPage()) {

@@ -156,8 +156,8 @@ protected:
 private:
     void OnFileNew();
     void OnFileOpen();
-    // Runs the new/open dialog on startPage and acts on its choice.
-    void NewOrOpen(int startPage);
+    // Runs the new/open dialog from its first tab and acts on its choice.
+    void NewOrOpen();
     void RememberFolder(const QString &path);
     void OnSettings();
     void OnPrintSetup();
