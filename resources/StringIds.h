@@ -99,7 +99,7 @@ enum StringId : int
     IdsCustomizeRemoveKey = 38229,
     IdsCustomizeResetKeys = 38230,
     IdsCustomizeKeyUsedBy = 38231, // %1 command now holding the key
-    IdsCustomizeHelp = 38232,      // %1 page number
+    IdsCustomizeHelp = 38232,      // no handbook to open
     IdsCustomizeHelpButton = 38233,
     IdsCustomizeClose = 38234,
     IdsCustomizeResetKeysAsk = 38235,

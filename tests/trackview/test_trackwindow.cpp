@@ -353,7 +353,7 @@ private slots:
                             QStringLiteral("&Protokoll-Fenster"), QStringLiteral("-"),
                             QStringLiteral("Ver&größern\tStrg++"), QStringLiteral("Ver&kleinern\tStrg+-"),
                             QStringLiteral("&Originalgröße\tStrg+0"), QStringLiteral("An &Fenster anpassen"),
-                            QStringLiteral("-"), QStringLiteral("&Toolbars")}));
+                            QStringLiteral("-"), QStringLiteral("&Symbolleisten")}));
 
         CTrackView *plan = w.view;
         plan->setFocus();
