@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -374,10 +375,14 @@ void CControlApp::Reconnect()
     ConnectToServer();
 }
 
+// The system's German text where the C library has its translations, else
+// its own; nothing for a number it does not know.
 QString CControlApp::GetSystemErrorText(unsigned long code)
 {
-    const char *text = code <= unsigned(INT_MAX) ? strerrordesc_np(int(code)) : nullptr;
-    const QString message = text ? QString::fromLocal8Bit(text).trimmed() : QString();
+    static const locale_t german = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "de_DE.UTF-8", locale_t(0));
+    const bool known = code <= unsigned(INT_MAX) && strerrordesc_np(int(code));
+    const char *text = !known ? nullptr : german ? strerror_l(int(code), german) : strerrordesc_np(int(code));
+    const QString message = text ? QString::fromUtf8(text).trimmed() : QString();
     if (message.isEmpty())
         return ResString(IdsUnknownSystemError).arg(code);
     return message;
