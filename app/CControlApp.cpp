@@ -98,20 +98,22 @@ QString FolderKey(const QString &filterExt)
     return kRecentFolders + filterExt.mid(1);
 }
 
-QString PortName(CSrcpConnection::Port port)
+} // namespace
+
+// SRCP 0.8 has one port, which carries the command and the info session.
+QString CControlApp::PortName(CSrcpConnection::Port port) const
 {
+    const bool sessions = m_connection.CurrentProtocol() == CSrcpConnection::Protocol::Srcp08;
     switch (port) {
     case CSrcpConnection::Port::Feedback:
         return ResString(IdsFeedbackPort);
     case CSrcpConnection::Port::Info:
-        return ResString(IdsInfoPort);
+        return ResString(sessions ? IdsInfoSessionPort : IdsInfoPort);
     case CSrcpConnection::Port::Command:
         break;
     }
-    return ResString(IdsCommandPort);
+    return ResString(sessions ? IdsCommandSessionPort : IdsCommandPort);
 }
-
-} // namespace
 
 CControlApp::CControlApp()
     : m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
@@ -128,6 +130,8 @@ CControlApp::CControlApp()
     connect(&m_connection, &CSrcpConnection::PortLost, this, &CControlApp::OnPortLost);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &CControlApp::OnRetry);
+    m_countdown.setInterval(std::chrono::seconds(1));
+    connect(&m_countdown, &QTimer::timeout, this, &CControlApp::ShowRetryCountdown);
     connect(&m_connection, &CSrcpConnection::CommandRefused, this,
             [this](const QString &command, const QString &answer) {
                 emit SystemMessage(ResString(IdsCommandRefused).arg(command, answer), 2);
@@ -255,7 +259,7 @@ bool CControlApp::OpenSrcp08Sessions(const QString &server, quint32 port, const 
     using Mode = Srcp08::SessionMode;
     const bool opened =
         ReportSession(m_connection.OpenSession(Port::Command, Mode::Command, kSessionWait)) &&
-        ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port)) &&
+        ReportPortResult(IdsInfoSessionFailed, m_connection.OpenPort(Port::Info, server, port)) &&
         ReportSession(m_connection.OpenSession(Port::Info, Mode::Info, kSessionWait));
     if (!opened) {
         m_connection.CloseAll();
@@ -338,18 +342,27 @@ void CControlApp::StartRetrying()
 void CControlApp::StopRetrying()
 {
     m_retryTimer.stop();
+    m_countdown.stop();
     m_retryPause = 0;
 }
 
 void CControlApp::ScheduleRetry(int seconds)
 {
     m_retryPause = seconds;
-    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateRetrying).arg(seconds));
     m_retryTimer.start(std::chrono::seconds(seconds));
+    m_countdown.start();
+    ShowRetryCountdown();
+}
+
+void CControlApp::ShowRetryCountdown()
+{
+    const int seconds = std::max(1, qRound(m_retryTimer.remainingTime() / 1000.0));
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateRetrying).arg(seconds));
 }
 
 void CControlApp::OnRetry()
 {
+    m_countdown.stop();
     m_bRetrying = true;
     ConnectToServer();
     m_bRetrying = false;

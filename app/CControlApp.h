@@ -180,8 +180,11 @@ private:
     // again after pauses growing from kFirstRetryPause to kLongestRetryPause
     // seconds, until connected, Reconnect, exit or the option is turned off.
     void StartRetrying();
+    // The port's name in the log's rows.
+    QString PortName(CSrcpConnection::Port port) const;
     void StopRetrying();
     void ScheduleRetry(int seconds);
+    void ShowRetryCountdown();
     void OnRetry();
 
     static constexpr int kFirstRetryPause = 1;
@@ -196,6 +199,7 @@ private:
     ConnectionState m_connectionState = ConnectionState::Disconnected;
     QString m_connectionStateText;
     QTimer m_retryTimer;
+    QTimer m_countdown; // each second while a retry is due: the status bar counts down
     int m_retryPause = 0; // seconds before the next attempt; 0: no series running
     bool m_bRetrying = false;
     std::unique_ptr<QPrinter> m_printer;
