@@ -432,8 +432,9 @@ QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QStr
 
 QPrinter &CControlApp::Printer()
 {
+    // At the printer's own resolution, not the screen's.
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
 }
 
