@@ -247,6 +247,42 @@ private slots:
         }
     }
 
+    // "Nebeneinander" puts every window in view, edge to edge: a window
+    // leaves room beside or below it only where it cannot grow any more.
+    void tilingLeavesNoGaps()
+    {
+        frame->resize(1280, 800);
+        QTRY_COMPARE(frame->size(), QSize(1280, 800));
+        Activate(PlanFrame());
+        QVERIFY(frame->ExecuteCommand(IdWindowNew));
+        QVERIFY(frame->ExecuteCommand(IdWindowTile));
+        const QRect area = frame->MdiArea()->viewport()->rect();
+        const QList<QMdiSubWindow *> windows = frame->MdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        const auto touches = [&](const QRect &window, bool right) {
+            for (const QMdiSubWindow *other : windows) {
+                const QRect g = other->geometry();
+                if (right ? g.left() == window.right() + 1 && g.top() <= window.bottom() &&
+                                g.bottom() >= window.top()
+                          : g.top() == window.bottom() + 1 && g.left() <= window.right() &&
+                                g.right() >= window.left())
+                    return true;
+            }
+            return false;
+        };
+        for (const QMdiSubWindow *window : windows) {
+            const QRect g = window->geometry();
+            const QString name = window->windowTitle();
+            QVERIFY2(area.contains(g), qPrintable(name));
+            for (const QMdiSubWindow *other : windows)
+                QVERIFY(other == window || !g.intersects(other->geometry()));
+            QVERIFY2(g.right() == area.right() || touches(g, true) || g.width() == window->maximumWidth(),
+                     qPrintable(name));
+            QVERIFY2(g.bottom() == area.bottom() || touches(g, false) || g.height() == window->maximumHeight(),
+                     qPrintable(name));
+        }
+    }
+
     // Chosen from the "&Fenster" menu, the window manager lists the open
     // windows with the current one selected.
     void windowManagerListsTheWindows()
