@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QWidget>
+#include <functional>
 
 namespace LayoutCheck {
 
@@ -123,9 +124,9 @@ inline void CheckItems(const QAbstractItemView *view, QStringList &faults)
                           .arg(view->horizontalScrollBar()->maximum()));
 }
 
-inline QRect InWindow(const QWidget *widget)
+inline QRect InRoot(const QWidget *widget, const QWidget *root)
 {
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
 }
 
 inline bool Related(const QWidget *a, const QWidget *b)
@@ -135,12 +136,16 @@ inline bool Related(const QWidget *a, const QWidget *b)
 
 } // namespace LayoutCheck
 
-// Every fault of the shown window, one line each; empty when a user can
-// read all of it.
+// Every fault of the shown window (or window inside a window), one line
+// each; empty when a user can read all of it.
 inline QStringList LayoutFaults(QWidget *window)
 {
     using namespace LayoutCheck;
     QStringList faults;
+    if (window->isWindow() && window->sizeHint().isValid() &&
+        (window->width() < window->sizeHint().width() || window->height() < window->sizeHint().height()))
+        faults.append(QStringLiteral("the window is %1, needs %2")
+                          .arg(SizeText(window->size()), SizeText(window->sizeHint())));
     const QList<QWidget *> controls = Controls(window);
     for (QWidget *control : controls) {
         CheckSize(control, faults);
@@ -160,7 +165,7 @@ inline QStringList LayoutFaults(QWidget *window)
     }
     for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
-            if (!Related(controls[i], controls[j]) && InWindow(controls[i]).intersects(InWindow(controls[j])))
+            if (!Related(controls[i], controls[j]) && InRoot(controls[i], window).intersects(InRoot(controls[j], window)))
                 faults.append(QStringLiteral("%1 and %2 overlap").arg(Name(controls[i]), Name(controls[j])));
         }
     }
