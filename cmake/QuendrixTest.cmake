@@ -17,7 +17,7 @@ endfunction()
 function(quendrix_register_test name target)
   add_test(NAME ${name} COMMAND ${target})
   set(config_dir ${CMAKE_BINARY_DIR}/test-config/${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${config_dir};HOME=${config_dir};QUENDRIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;${ARGN}"
-    TIMEOUT 300)
+  set(environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${config_dir};HOME=${config_dir};QUENDRIX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1")
+  list(APPEND environment ${ARGN})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
