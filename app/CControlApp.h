@@ -199,7 +199,7 @@ private:
     ConnectionState m_connectionState = ConnectionState::Disconnected;
     QString m_connectionStateText;
     QTimer m_retryTimer;
-    QTimer m_countdown; // each second while a retry is due: the status bar counts down
+    QTimer m_countdown;   // each second while a retry is due: the status bar counts down
     int m_retryPause = 0; // seconds before the next attempt; 0: no series running
     bool m_bRetrying = false;
     std::unique_ptr<QPrinter> m_printer;

@@ -1,7 +1,7 @@
 #include "app/CDlgCustomize.h"
 
-#include "app/Handbook.h"
 #include "app/CToolbarManager.h"
+#include "app/Handbook.h"
 #include "app/MessageBox.h"
 #include "resources/Icons.h"
 #include "resources/StringIds.h"

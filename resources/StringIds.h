@@ -56,7 +56,7 @@ enum StringId : int
     IdsInfoPort = 38012,
     IdsCommandSessionPort = 38013, // SRCP 0.8
     IdsInfoSessionPort = 38014,
-    IdsInfoSessionFailed = 38015, // %1 error number
+    IdsInfoSessionFailed = 38015,  // %1 error number
     IdsUnknownSystemError = 38020, // %1 error number
     IdsConnectedProtocol = 38021,  // %1 protocol version
     IdsSessionRefused = 38022,     // %1 line sent, %2 answer

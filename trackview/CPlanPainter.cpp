@@ -335,7 +335,8 @@ void CPlanPainter::PrintTile(QPainter &painter, const QRect &target, const TileP
     const int state = picture.index / directions & ~TileMarked;
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(qreal(target.width()) / CTilePictures::TileSize, qreal(target.height()) / CTilePictures::TileSize);
+    painter.scale(qreal(target.width()) / CTilePictures::TileSize,
+                  qreal(target.height()) / CTilePictures::TileSize);
     CTilePictures::Paint(painter, picture.strip, picture.index % directions, state);
     painter.restore();
 }

@@ -24,8 +24,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QScreen>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QWheelEvent>

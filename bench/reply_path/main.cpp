@@ -927,9 +927,10 @@ int main(int argc, char *argv[])
         const double program = SpreadOf(startup->program).median;
         const double text = SpreadOf(startup->minimalText).median;
         const double ratio = program / text;
-        std::printf("  start-up to the first server line handled within %.1fx of a minimal Qt window with three "
-                    "sockets showing a line of text (median %.1f ms against %.1f ms, %.2fx): %s\n",
-                    kGoalStartupVsMinimal, program, text, ratio, Verdict(ratio <= kGoalStartupVsMinimal));
+        std::printf(
+            "  start-up to the first server line handled within %.1fx of a minimal Qt window with three "
+            "sockets showing a line of text (median %.1f ms against %.1f ms, %.2fx): %s\n",
+            kGoalStartupVsMinimal, program, text, ratio, Verdict(ratio <= kGoalStartupVsMinimal));
         met = met && ratio <= kGoalStartupVsMinimal;
         const double minimal = SpreadOf(startup->minimal).median;
         std::printf("  %-18s (against the empty minimal window, median %.1f ms: %.2fx)\n", "", minimal,

@@ -180,7 +180,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("refused") << qulonglong(ECONNREFUSED) << u"Verbindungsaufbau abgelehnt"_s;
         QTest::newRow("invalid argument") << qulonglong(EINVAL) << u"Das Argument ist ungültig"_s;
-        QTest::newRow("timed out") << qulonglong(ETIMEDOUT) << u"Die Wartezeit für die Verbindung ist abgelaufen"_s;
+        QTest::newRow("timed out") << qulonglong(ETIMEDOUT)
+                                   << u"Die Wartezeit für die Verbindung ist abgelaufen"_s;
         QTest::newRow("unknown") << qulonglong(98765) << u"Unknown System Error 98765"_s;
         QTest::newRow("beyond int") << qulonglong(4294967295u) << u"Unknown System Error 4294967295"_s;
     }

@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(Ids(list->actions()),
                  (QList<int>{IdViewToolbar, IdViewTrackToolbar, IdUserToolbarFirst, 0, IdCustomize}));
         QCOMPARE(Texts(list.get()), (QStringList{u"Standard-Symbolleiste"_s, u"&Gleise-Symbolleiste"_s,
-                                                  u"Meine Leiste"_s, u"&Anpassen..."_s}));
+                                                 u"Meine Leiste"_s, u"&Anpassen..."_s}));
         QVERIFY(frame->CommandAction(IdUserToolbarFirst)->isEnabled());
         QVERIFY(frame->CommandAction(IdUserToolbarFirst)->isChecked());
         QVERIFY(frame->ExecuteCommand(IdUserToolbarFirst));

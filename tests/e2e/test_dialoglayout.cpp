@@ -188,10 +188,12 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
         {u"locomotive"_s,
          [=](TestDialogLayout &t) { return shown(new CDlgLocoOptionSheet(CLocoData(), t.frame)); }},
         {u"about"_s, [=](TestDialogLayout &t) { return shown(new CDlgAbout(t.frame)); }},
-        {u"print setup"_s, [=](TestDialogLayout &t) { return shown(new CDlgPrintSetup(t.printer, t.frame)); }},
+        {u"print setup"_s,
+         [=](TestDialogLayout &t) { return shown(new CDlgPrintSetup(t.printer, t.frame)); }},
         {u"windows"_s,
          [=](TestDialogLayout &t) {
-             return shown(new CDlgWindowManager(t.frame->MdiArea(), [](int) {}, t.frame));
+             return shown(new CDlgWindowManager(
+                 t.frame->MdiArea(), [](int) {}, t.frame));
          }},
         {u"new plan"_s, [=](TestDialogLayout &t) { return shown(new CDlgNewPlan(t.frame)); }},
         {u"plan size"_s, [=](TestDialogLayout &t) { return shown(new CDlgPlanSize(12, 8, t.frame)); }},
@@ -199,10 +201,13 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
         {u"links"_s, [=](TestDialogLayout &t) { return shown(new CDlgLinks(t.plan, t.frame)); }},
         {u"check numbers"_s,
          [=](TestDialogLayout &t) {
-             return shown(new CDlgCheckNumbers(t.plan, [](CTrackElement &) { return false; }, t.frame));
+             return shown(new CDlgCheckNumbers(
+                 t.plan, [](CTrackElement &) { return false; }, t.frame));
          }},
-        {u"feedback number"_s, [=](TestDialogLayout &t) { return shown(new CDlgFeedbackNumber(t.plan, t.frame)); }},
-        {u"feedback list"_s, [=](TestDialogLayout &t) { return shown(new CDlgFeedbackList(t.plan, t.frame)); }},
+        {u"feedback number"_s,
+         [=](TestDialogLayout &t) { return shown(new CDlgFeedbackNumber(t.plan, t.frame)); }},
+        {u"feedback list"_s,
+         [=](TestDialogLayout &t) { return shown(new CDlgFeedbackList(t.plan, t.frame)); }},
         {u"switch turnout"_s,
          [=](TestDialogLayout &t) { return shown(new CDlgSwitchTurnout(t.plan, nullptr, t.frame)); }},
         {u"save as"_s,
@@ -211,7 +216,9 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
                                                 {u"Gleispläne (*.gpl)"_s, u"XML-Datei (*.xml)"_s}));
          }},
         {u"print preview"_s,
-         [=](TestDialogLayout &t) { return shown(OpenPlanWindow(*t.app).view->MakePrintPreview().release()); }},
+         [=](TestDialogLayout &t) {
+             return shown(OpenPlanWindow(*t.app).view->MakePrintPreview().release());
+         }},
         {u"customize"_s,
          [](TestDialogLayout &t) -> QWidget * {
              t.frame->ExecuteCommand(IdCustomize);
@@ -256,7 +263,8 @@ void TestDialogLayout::everyWindowIsReadable()
         QVERIFY(shown);
         faults = FaultsOf(shown);
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(u"at ratio %1:\n"_s.arg(qApp->devicePixelRatio()) + faults.join(u'\n')));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(u"at ratio %1:\n"_s.arg(qApp->devicePixelRatio()) + faults.join(u'\n')));
 }
 
 QTEST_MAIN(TestDialogLayout)

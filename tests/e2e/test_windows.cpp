@@ -278,7 +278,8 @@ private slots:
                 QVERIFY(other == window || !g.intersects(other->geometry()));
             QVERIFY2(g.right() == area.right() || touches(g, true) || g.width() == window->maximumWidth(),
                      qPrintable(name));
-            QVERIFY2(g.bottom() == area.bottom() || touches(g, false) || g.height() == window->maximumHeight(),
+            QVERIFY2(g.bottom() == area.bottom() || touches(g, false) ||
+                         g.height() == window->maximumHeight(),
                      qPrintable(name));
         }
     }

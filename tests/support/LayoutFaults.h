@@ -83,7 +83,8 @@ inline QSize NeededSize(const QWidget *widget)
         // A field is as wide as its text, not as Qt's guess of a text.
         const QFontMetrics metrics = edit->fontMetrics();
         const QString shown = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
-        const int width = edit->minimumSizeHint().width() - metrics.maxWidth() + metrics.horizontalAdvance(shown);
+        const int width =
+            edit->minimumSizeHint().width() - metrics.maxWidth() + metrics.horizontalAdvance(shown);
         return {width, edit->sizeHint().height()};
     }
     if (const auto *view = qobject_cast<const QAbstractScrollArea *>(widget))
@@ -108,7 +109,8 @@ inline void CheckLabelText(const QLabel *label, QStringList &faults)
         return;
     const QRect room = label->contentsRect().marginsRemoved(
         QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
-    const int flags = int(label->alignment()) | Qt::TextShowMnemonic | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const int flags =
+        int(label->alignment()) | Qt::TextShowMnemonic | (label->wordWrap() ? Qt::TextWordWrap : 0);
     const QRect text = label->fontMetrics().boundingRect(room, flags, label->text());
     if (text.width() > room.width() || text.height() > room.height())
         faults.append(QStringLiteral("%1: text needs %2, has %3")
@@ -117,8 +119,7 @@ inline void CheckLabelText(const QLabel *label, QStringList &faults)
 
 inline void CheckItems(const QAbstractItemView *view, QStringList &faults)
 {
-    if (view->model() && view->model()->rowCount() > 0 &&
-        view->horizontalScrollBar()->maximum() > 0)
+    if (view->model() && view->model()->rowCount() > 0 && view->horizontalScrollBar()->maximum() > 0)
         faults.append(QStringLiteral("%1: entries %2 px wider than the list")
                           .arg(Name(view))
                           .arg(view->horizontalScrollBar()->maximum()));
@@ -165,7 +166,8 @@ inline QStringList LayoutFaults(QWidget *window)
     }
     for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
-            if (!Related(controls[i], controls[j]) && InRoot(controls[i], window).intersects(InRoot(controls[j], window)))
+            if (!Related(controls[i], controls[j]) &&
+                InRoot(controls[i], window).intersects(InRoot(controls[j], window)))
                 faults.append(QStringLiteral("%1 and %2 overlap").arg(Name(controls[i]), Name(controls[j])));
         }
     }
