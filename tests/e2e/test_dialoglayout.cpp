@@ -143,10 +143,13 @@ void TestDialogLayout::cleanupTestCase()
 
 void TestDialogLayout::cleanup()
 {
+    QList<QPointer<QWidget>> dialogs;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != frame && qobject_cast<QDialog *>(window))
-            delete window;
+            dialogs.append(window);
     }
+    for (const QPointer<QWidget> &dialog : dialogs)
+        delete dialog.data();
     RecordMessageBoxes(messages);
 }
 

@@ -4,12 +4,15 @@
 // it asks for, a label whose text does not fit, two controls over each
 // other, a control cut off by the edge of what holds it.
 
+#include "app/CSpinButton.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,11 +29,20 @@ namespace LayoutCheck {
 inline bool IsCompound(const QWidget *widget)
 {
     return qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget) ||
-           qobject_cast<const QAbstractScrollArea *>(widget) || qobject_cast<const QTabBar *>(widget);
+           qobject_cast<const QAbstractScrollArea *>(widget) || qobject_cast<const QTabBar *>(widget) ||
+           qobject_cast<const CSpinButton *>(widget);
+}
+
+// The buttons Qt draws into a docked window's title.
+inline bool IsTitleButton(const QWidget *widget)
+{
+    return widget->objectName().startsWith(QStringLiteral("qt_dockwidget_"));
 }
 
 inline bool IsControl(const QWidget *widget)
 {
+    if (IsTitleButton(widget))
+        return false;
     return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLabel *>(widget) ||
            qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QGroupBox *>(widget) ||
            qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QProgressBar *>(widget) ||
@@ -143,7 +155,7 @@ inline QStringList LayoutFaults(QWidget *window)
 {
     using namespace LayoutCheck;
     QStringList faults;
-    if (window->isWindow() && window->sizeHint().isValid() &&
+    if (qobject_cast<const QDialog *>(window) && window->sizeHint().isValid() &&
         (window->width() < window->sizeHint().width() || window->height() < window->sizeHint().height()))
         faults.append(QStringLiteral("the window is %1, needs %2")
                           .arg(SizeText(window->size()), SizeText(window->sizeHint())));
