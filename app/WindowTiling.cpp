@@ -58,14 +58,18 @@ QList<QRect> TileWindows(const QSize &area, const QList<TiledWindow> &windows)
     QList<QRect> places;
     int y = 0;
     for (int row = 0; row < rows; ++row) {
+        const QList<TiledWindow> cells = rowOf(row);
         QList<std::pair<int, int>> widthLimits;
-        for (const TiledWindow &window : rowOf(row))
+        for (const TiledWindow &window : cells)
             widthLimits.append({window.minimum.width(), window.maximum.width()});
         const QList<int> widths = ShareOut(area.width(), widthLimits);
         int x = 0;
+        // A window with none below it reaches down to the area's bottom.
+        const qsizetype below = row + 1 < rows ? rowOf(row + 1).size() : 0;
         for (qsizetype i = 0; i < widths.size(); ++i) {
-            const TiledWindow &window = rowOf(row)[i];
-            const int height = std::clamp(heights[row], window.minimum.height(), window.maximum.height());
+            const TiledWindow &window = cells[i];
+            const int room = i < below ? heights[row] : area.height() - y;
+            const int height = std::clamp(room, window.minimum.height(), window.maximum.height());
             places.append(QRect(x, y, widths[i], height));
             x += widths[i];
         }

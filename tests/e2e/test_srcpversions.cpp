@@ -165,8 +165,10 @@ private slots:
         WriteProtocolSettings(protocol, base);
         // Each port says its loss (a new attempt would close the others first).
         CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 0);
+        QTemporaryDir dir;
+        const QString loco = WriteTestLoco(dir);
         CQuendrixApp app;
-        QVERIFY(app.InitInstance({}));
+        QVERIFY(app.InitInstance({loco}));
         QCOMPARE(app.GetConnectionState(), CControlApp::ConnectionState::Connected);
         simulator.reset();
         const QRegularExpression lost(u"^Die Verbindung zum (.+) \\(Port (\\d+)\\) wurde unterbrochen: "_s);
@@ -184,6 +186,7 @@ private slots:
                 return named == names;
             }(),
             qPrintable(named.join(u", "_s)), 10000);
+        app.DocManager().CloseAllDocuments();
     }
 };
 

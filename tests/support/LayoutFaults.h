@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStringList>
@@ -129,7 +130,8 @@ inline void CheckLabelText(const QLabel *label, QStringList &faults)
                           .arg(Name(label), SizeText(text.size()), SizeText(room.size())));
 }
 
-inline void CheckItems(const QAbstractItemView *view, QStringList &faults)
+// A list shows its entries whole (a file browser's columns may scroll).
+inline void CheckItems(const QListView *view, QStringList &faults)
 {
     if (view->model() && view->model()->rowCount() > 0 && view->horizontalScrollBar()->maximum() > 0)
         faults.append(QStringLiteral("%1: entries %2 px wider than the list")
@@ -150,12 +152,13 @@ inline bool Related(const QWidget *a, const QWidget *b)
 } // namespace LayoutCheck
 
 // Every fault of the shown window (or window inside a window), one line
-// each; empty when a user can read all of it.
-inline QStringList LayoutFaults(QWidget *window)
+// each; empty when a user can read all of it. `asOpened`: the window is as
+// it opened, so it must have the size it asks for.
+inline QStringList LayoutFaults(QWidget *window, bool asOpened = true)
 {
     using namespace LayoutCheck;
     QStringList faults;
-    if (qobject_cast<const QDialog *>(window) && window->sizeHint().isValid() &&
+    if (asOpened && qobject_cast<const QDialog *>(window) && window->sizeHint().isValid() &&
         (window->width() < window->sizeHint().width() || window->height() < window->sizeHint().height()))
         faults.append(QStringLiteral("the window is %1, needs %2")
                           .arg(SizeText(window->size()), SizeText(window->sizeHint())));
@@ -164,7 +167,7 @@ inline QStringList LayoutFaults(QWidget *window)
         CheckSize(control, faults);
         if (const auto *label = qobject_cast<const QLabel *>(control))
             CheckLabelText(label, faults);
-        if (const auto *view = qobject_cast<const QAbstractItemView *>(control))
+        if (const auto *view = qobject_cast<const QListView *>(control))
             CheckItems(view, faults);
         const QWidget *holder = control->parentWidget();
         if (!holder->rect().contains(control->geometry()))

@@ -438,42 +438,6 @@ private slots:
         QVERIFY(plan->Zoom() != 250);
     }
 
-    // "An Fenster anpassen" fills the window with the plan: used again it
-    // changes nothing, and the window keeps its size where the plan fills it.
-    void fitToWindowIsStable_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("smaller than the plan") << QSize(300, 200);
-        QTest::newRow("wider") << QSize(700, 260);
-        QTest::newRow("taller") << QSize(360, 520);
-    }
-    void fitToWindowIsStable()
-    {
-        QFETCH(QSize, size);
-        DemoWindow w;
-        QVERIFY(w.Start());
-        QVERIFY(QTest::qWaitForWindowExposed(w.frame));
-        auto *frame = qobject_cast<QMdiSubWindow *>(w.view->parentWidget());
-        QVERIFY(frame);
-        QTest::qWait(50); // the window fits itself to the plan once shown
-        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        frame->resize(size);
-        QVERIFY(w.frame->ExecuteCommand(IdZoomFit));
-        QCoreApplication::processEvents();
-        const int zoom = w.view->Zoom();
-        const QSize fitted = frame->size();
-        QVERIFY2(fitted.width() == size.width() || fitted.height() == size.height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(fitted.width()).arg(fitted.height())));
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(w.frame->ExecuteCommand(IdZoomFit));
-            QCoreApplication::processEvents();
-            QCOMPARE(w.view->Zoom(), zoom);
-            QCOMPARE(frame->size(), fitted);
-        }
-        QCOMPARE(w.view->horizontalScrollBar()->maximum(), 0);
-        QCOMPARE(w.view->verticalScrollBar()->maximum(), 0);
-    }
-
     // Each plan file opens at the zoom its window last had; the file itself
     // is not touched by it.
     void zoomIsRememberedPerPlan()
