@@ -111,12 +111,6 @@ void CPropertySheet::setVisible(bool visible)
         for (CPropertyPage *page : m_pages)
             page->EnsureBuilt();
         Activate(m_startIndex >= 0 && m_startIndex < GetPageCount() ? m_startIndex : 0);
-        // Qt gives a page that wraps its texts the height for that page
-        // alone; the sheet opens large enough for every page.
-        if (!testAttribute(Qt::WA_Resized)) {
-            adjustSize();
-            resize(size().expandedTo(sizeHint()));
-        }
     }
     QDialog::setVisible(visible);
 }

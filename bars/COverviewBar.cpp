@@ -9,7 +9,6 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
-#include <QTabBar>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +35,7 @@ COverviewBar::COverviewBar(CDocManager &documents, Kinds kinds, QWidget *parent)
 
 QSize COverviewBar::sizeHint() const
 {
-    return QSize(200, 200).expandedTo(QSize(m_tabs->tabBar()->sizeHint().width(), 0));
+    return {200, 200};
 }
 
 void COverviewBar::Add(CDocument *document)

@@ -38,8 +38,7 @@ public:
     CTrackPlanTree *TrackPlanTree() const { return m_planTree; }
     CLocoTree *LocoTree() const { return m_locoTree; }
 
-    // 200 by 200, wider when its tabs need it: the size the bar starts
-    // with before a layout is saved.
+    // 200 by 200: the size the bar starts with before a layout is saved.
     QSize sizeHint() const override;
 
 private:
