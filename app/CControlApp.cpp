@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,19 +100,6 @@ QString FolderKey(const QString &filterExt)
     return kRecentFolders + filterExt.mid(1);
 }
 
-QString PortName(CSrcpConnection::Port port)
-{
-    switch (port) {
-    case CSrcpConnection::Port::Feedback:
-        return ResString(IdsFeedbackPort);
-    case CSrcpConnection::Port::Info:
-        return ResString(IdsInfoPort);
-    case CSrcpConnection::Port::Command:
-        break;
-    }
-    return ResString(IdsCommandPort);
-}
-
 // Why a connection was lost, with what it took along unsent.
 QString LostReason(int error, qint64 unsent)
 {
@@ -130,6 +118,21 @@ QString LostReason(int error, qint64 unsent)
 
 } // namespace
 
+// SRCP 0.8 has one port, which carries the command and the info session.
+QString CControlApp::PortName(CSrcpConnection::Port port) const
+{
+    const bool sessions = m_connection.CurrentProtocol() == CSrcpConnection::Protocol::Srcp08;
+    switch (port) {
+    case CSrcpConnection::Port::Feedback:
+        return ResString(IdsFeedbackPort);
+    case CSrcpConnection::Port::Info:
+        return ResString(sessions ? IdsInfoSessionPort : IdsInfoPort);
+    case CSrcpConnection::Port::Command:
+        break;
+    }
+    return ResString(sessions ? IdsCommandSessionPort : IdsCommandPort);
+}
+
 CControlApp::CControlApp()
     : m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
     , m_recentFiles(std::make_unique<CRecentFileList>())
@@ -145,6 +148,8 @@ CControlApp::CControlApp()
     connect(&m_connection, &CSrcpConnection::PortLost, this, &CControlApp::OnPortLost);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &CControlApp::OnRetry);
+    m_countdown.setInterval(std::chrono::seconds(1));
+    connect(&m_countdown, &QTimer::timeout, this, &CControlApp::ShowRetryCountdown);
     connect(&m_connection, &CSrcpConnection::CommandRefused, this,
             [this](const QString &command, const QString &answer) {
                 emit SystemMessage(ResString(IdsCommandRefused).arg(command, answer), 2);
@@ -297,7 +302,7 @@ bool CControlApp::OpenSrcp08Sessions(const QString &server, quint32 port, const 
     using Mode = Srcp08::SessionMode;
     const bool opened =
         ReportSession(m_connection.OpenSession(Port::Command, Mode::Command, kSessionWait)) &&
-        ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port)) &&
+        ReportPortResult(IdsInfoSessionFailed, m_connection.OpenPort(Port::Info, server, port)) &&
         ReportSession(m_connection.OpenSession(Port::Info, Mode::Info, kSessionWait));
     if (!opened) {
         m_connection.CloseAll();
@@ -380,18 +385,27 @@ void CControlApp::StartRetrying()
 void CControlApp::StopRetrying()
 {
     m_retryTimer.stop();
+    m_countdown.stop();
     m_retryPause = 0;
 }
 
 void CControlApp::ScheduleRetry(int seconds)
 {
     m_retryPause = seconds;
-    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateRetrying).arg(seconds));
     m_retryTimer.start(std::chrono::seconds(seconds));
+    m_countdown.start();
+    ShowRetryCountdown();
+}
+
+void CControlApp::ShowRetryCountdown()
+{
+    const int seconds = std::max(1, qRound(m_retryTimer.remainingTime() / 1000.0));
+    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateRetrying).arg(seconds));
 }
 
 void CControlApp::OnRetry()
 {
+    m_countdown.stop();
     m_bRetrying = true;
     ConnectToServer();
     m_bRetrying = false;
@@ -417,10 +431,14 @@ void CControlApp::Reconnect()
     ConnectToServer();
 }
 
+// The system's German text where the C library has its translations, else
+// its own; nothing for a number it does not know.
 QString CControlApp::GetSystemErrorText(unsigned long code)
 {
-    const char *text = code <= unsigned(INT_MAX) ? strerrordesc_np(int(code)) : nullptr;
-    const QString message = text ? QString::fromLocal8Bit(text).trimmed() : QString();
+    static const locale_t german = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "de_DE.UTF-8", locale_t(0));
+    const bool known = code <= unsigned(INT_MAX) && strerrordesc_np(int(code));
+    const char *text = !known ? nullptr : german ? strerror_l(int(code), german) : strerrordesc_np(int(code));
+    const QString message = text ? QString::fromUtf8(text).trimmed() : QString();
     if (message.isEmpty())
         return ResString(IdsUnknownSystemError).arg(code);
     return message;
@@ -457,8 +475,9 @@ QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QStr
 
 QPrinter &CControlApp::Printer()
 {
+    // At the printer's own resolution, not the screen's.
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
 }
 
@@ -547,15 +566,16 @@ bool CControlApp::OnUpdateCommand(CCmdUI &ui)
 
 void CControlApp::OnFileNew()
 {
-    NewOrOpen(CDlgFileDialog::PageNew);
+    NewOrOpen();
 }
 
+// Open shows the same dialog as New, on its first tab.
 void CControlApp::OnFileOpen()
 {
-    NewOrOpen(CDlgFileDialog::PageExisting);
+    NewOrOpen();
 }
 
-void CControlApp::NewOrOpen(int startPage)
+void CControlApp::NewOrOpen()
 {
     QList<CDlgFileDialog::FileType> types;
     for (CDocTemplate *docTemplate : m_docManager.Templates())
@@ -575,7 +595,6 @@ void CControlApp::NewOrOpen(int startPage)
         if (!ext.isEmpty())
             dialog.SetDirectory(FolderForType(ext));
     });
-    dialog.SetPage(startPage);
     if (!RunFileDialog(dialog))
         return;
     switch (dialog.GetPage()) {

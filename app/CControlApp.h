@@ -164,8 +164,8 @@ protected:
 private:
     void OnFileNew();
     void OnFileOpen();
-    // Runs the new/open dialog on startPage and acts on its choice.
-    void NewOrOpen(int startPage);
+    // Runs the new/open dialog from its first tab and acts on its choice.
+    void NewOrOpen();
     void RememberFolder(const QString &path);
     void OnSettings();
     void OnPrintSetup();
@@ -191,8 +191,11 @@ private:
     // again after pauses growing from kFirstRetryPause to kLongestRetryPause
     // seconds, until connected, Reconnect, exit or the option is turned off.
     void StartRetrying();
+    // The port's name in the log's rows.
+    QString PortName(CSrcpConnection::Port port) const;
     void StopRetrying();
     void ScheduleRetry(int seconds);
+    void ShowRetryCountdown();
     void OnRetry();
 
     static constexpr int kFirstRetryPause = 1;
@@ -208,6 +211,7 @@ private:
     ConnectionState m_connectionState = ConnectionState::Disconnected;
     QString m_connectionStateText;
     QTimer m_retryTimer;
+    QTimer m_countdown;   // each second while a retry is due: the status bar counts down
     int m_retryPause = 0; // seconds before the next attempt; 0: no series running
     bool m_bRetrying = false;
     std::unique_ptr<QPrinter> m_printer;

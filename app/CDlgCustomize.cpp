@@ -1,12 +1,14 @@
 #include "app/CDlgCustomize.h"
 
 #include "app/CToolbarManager.h"
+#include "app/Handbook.h"
 #include "app/MessageBox.h"
 #include "resources/Icons.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -478,6 +480,7 @@ void CDlgCustomize::RemoveKey()
 
 void CDlgCustomize::ShowHelp()
 {
-    ShowMessageBox(this, ResString(IdsCustomizeHelp).arg(m_tabs->currentIndex() + 1),
-                   QMessageBox::Information, QMessageBox::Ok);
+    const QUrl section = HandbookSection(m_tabs->tabText(m_tabs->currentIndex()).remove(u'&'));
+    if (section.isEmpty() || !QDesktopServices::openUrl(section))
+        ShowMessageBox(this, ResString(IdsCustomizeHelp), QMessageBox::Information, QMessageBox::Ok);
 }

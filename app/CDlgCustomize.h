@@ -58,6 +58,7 @@ private:
     void DeleteToolbar();
     void AssignKey();
     void RemoveKey();
+    // Opens the handbook at the section of the page shown.
     void ShowHelp();
 
     CToolbarManager &m_toolbars;

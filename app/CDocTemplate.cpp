@@ -36,7 +36,7 @@ public:
     QPrinter &Printer() override
     {
         if (!m_printer)
-            m_printer = std::make_unique<QPrinter>();
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         return *m_printer;
     }
     void SetIndicatorText(const QString &) override {}

@@ -9,6 +9,7 @@
 #include "app/CRecentFileList.h"
 #include "app/CToolbarManager.h"
 #include "app/CView.h"
+#include "app/WindowTiling.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
@@ -240,7 +241,7 @@ bool CMainFrame::OnCommand(int id)
         m_mdiArea->cascadeSubWindows();
         return true;
     case IdWindowTile:
-        m_mdiArea->tileSubWindows();
+        TileSubWindows();
         return true;
     case IdWindowArrange:
         ArrangeIcons();
@@ -301,6 +302,23 @@ bool CMainFrame::OnUpdateCommand(CCmdUI &ui)
     default:
         return false;
     }
+}
+
+// A plan window cannot grow past its plan, a throttle not shrink below its
+// form: the room one cannot take goes to the others, edge to edge.
+void CMainFrame::TileSubWindows()
+{
+    QList<QMdiSubWindow *> tiled;
+    QList<TiledWindow> limits;
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+        if (window->isMinimized() || window->isHidden())
+            continue;
+        tiled.append(window);
+        limits.append({window->minimumSizeHint().expandedTo(window->minimumSize()), window->maximumSize()});
+    }
+    const QList<QRect> places = TileWindows(m_mdiArea->viewport()->size(), limits);
+    for (qsizetype i = 0; i < tiled.size(); ++i)
+        tiled[i]->setGeometry(places[i]);
 }
 
 void CMainFrame::ArrangeIcons()

@@ -78,6 +78,7 @@ private:
     void BuildMenus(int menuId);
     void UpdateMenuEnabling();
     void FillRecentFiles(QMenu *menu);
+    void TileSubWindows();
     void ArrangeIcons();
     void SaveLayout();
 

@@ -16,11 +16,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange) {
-            auto *dialog = qobject_cast<QDialog *>(watched);
-            if (dialog && dialog->isWindow())
-                WidenForTitle(dialog);
-        }
+        // Not before the dialog is shown: a size given earlier would keep
+        // Qt from giving the dialog the size its layout asks for.
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (dialog && dialog->isWindow() &&
+            (event->type() == QEvent::Show || (event->type() == QEvent::WindowTitleChange && dialog->isVisible())))
+            WidenForTitle(dialog);
         return false;
     }
 

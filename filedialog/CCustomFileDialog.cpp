@@ -1,5 +1,7 @@
 #include "filedialog/CCustomFileDialog.h"
 
+#include "filedialog/BrowserLook.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -36,6 +38,7 @@ CCustomFileDialog::CCustomFileDialog(QWidget *parent, const QString &caption, co
         selectNameFilter(filters.constFirst());
     selectFile(initialName);
     setDefaultSuffix(TypeExtension(filters.value(0)).mid(1));
+    GiveBrowserControlsRoom(this);
 
     m_nameEdit = findChild<QLineEdit *>(u"fileNameEdit"_s);
     m_typeCombo = findChild<QComboBox *>(u"fileTypeCombo"_s);

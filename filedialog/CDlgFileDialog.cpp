@@ -1,5 +1,6 @@
 #include "filedialog/CDlgFileDialog.h"
 
+#include "filedialog/BrowserLook.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
@@ -43,6 +44,7 @@ public:
         setFileMode(QFileDialog::ExistingFile);
         setAcceptMode(QFileDialog::AcceptOpen);
         setSizeGripEnabled(false);
+        GiveBrowserControlsRoom(this);
     }
 
     void accept() override

@@ -53,10 +53,13 @@ enum StringId : int
     IdsSettingsNotRegular = 38007,
     IdsServerNotReading = 38008,
     IdsUnsentDropped = 38009,   // %1 bytes
-    IdsSettingReplaced = 38013, // %1 value name, %2 stored value, %3 value used
+    IdsSettingReplaced = 38016, // %1 value name, %2 stored value, %3 value used
     IdsCommandPort = 38010,
     IdsFeedbackPort = 38011,
     IdsInfoPort = 38012,
+    IdsCommandSessionPort = 38013, // SRCP 0.8
+    IdsInfoSessionPort = 38014,
+    IdsInfoSessionFailed = 38015,  // %1 error number
     IdsUnknownSystemError = 38020, // %1 error number
     IdsConnectedProtocol = 38021,  // %1 protocol version
     IdsSessionRefused = 38022,     // %1 line sent, %2 answer
@@ -102,7 +105,7 @@ enum StringId : int
     IdsCustomizeRemoveKey = 38229,
     IdsCustomizeResetKeys = 38230,
     IdsCustomizeKeyUsedBy = 38231, // %1 command now holding the key
-    IdsCustomizeHelp = 38232,      // %1 page number
+    IdsCustomizeHelp = 38232,      // no handbook to open
     IdsCustomizeHelpButton = 38233,
     IdsCustomizeClose = 38234,
     IdsCustomizeResetKeysAsk = 38235,

@@ -252,7 +252,7 @@ CPlanPainter::CPlanPainter(const QPalette &palette, bool printing, int cellSize,
     , m_operation(palette.color(QPalette::Window))
     , m_highlight(palette.color(QPalette::Highlight))
     , m_selectedText(palette.color(QPalette::HighlightedText))
-    , m_text(palette.color(QPalette::WindowText))
+    , m_text(printing ? QColor(Qt::black) : palette.color(QPalette::WindowText))
     , m_raisedCell(RaisedCell(palette.color(QPalette::Button), palette.color(QPalette::Light),
                               palette.color(QPalette::Dark)))
 {}
@@ -319,9 +319,26 @@ void CPlanPainter::DrawTile(QPainter &painter, const CTrackElement &element, int
     if (picture.strip == StripNone)
         return;
     const QRect target(element.GetColumn() * m_cell, element.GetRow() * m_cell, m_cell, m_cell);
-    CTilePictures::Instance().Draw(painter, target, picture.strip, picture.index, m_pixels);
+    if (m_printing)
+        PrintTile(painter, target, picture);
+    else
+        CTilePictures::Instance().Draw(painter, target, picture.strip, picture.index, m_pixels);
     if (element.IsAccessory() && (m_printing || (editMode & ModeDigitalEditor)))
         DrawAddress(painter, element);
+}
+
+// On paper the picture is drawn as lines and areas at the printer's
+// resolution, and a selected block or link leaves no mark.
+void CPlanPainter::PrintTile(QPainter &painter, const QRect &target, const TilePicture &picture)
+{
+    const int directions = CTilePictures::DirectionsOf(picture.strip);
+    const int state = picture.index / directions & ~TileMarked;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(qreal(target.width()) / CTilePictures::TileSize,
+                  qreal(target.height()) / CTilePictures::TileSize);
+    CTilePictures::Paint(painter, picture.strip, picture.index % directions, state);
+    painter.restore();
 }
 
 // A raised cell at the cell's size in device pixels: the face without its
@@ -346,7 +363,7 @@ void CPlanPainter::DrawAddress(QPainter &painter, const CTrackElement &element) 
     const AddressTexts texts = TextsOf(element);
     if (texts.first == kNoText)
         return;
-    const QColor &colour = element.IsSelected() ? m_selectedText : m_text;
+    const QColor &colour = element.IsSelected() && !m_printing ? m_selectedText : m_text;
     const QPen previous = painter.pen();
     painter.setPen(colour);
     const Placement placement{qreal(m_cell) / kTile, m_ratio};

@@ -9,6 +9,7 @@
 class CTrackElement;
 class CTrackPlan;
 class QPainter;
+struct TilePicture;
 
 // Draws a plan's cells: the background of the edit mode, the tile picture
 // and, in the digital editor and on paper, the accessory addresses. A cell is
@@ -21,8 +22,9 @@ class CPlanPainter
 public:
     // Colours come from the palette: Window (operation mode), Highlight
     // (selected cells), Button (other cells), Light and Dark (their raised
-    // edges), HighlightedText and WindowText (address texts). `pixelRatio`
-    // is the target's device pixels per unit.
+    // edges), HighlightedText and WindowText (address texts; black on
+    // paper, which shows no selection). `pixelRatio` is the target's device
+    // pixels per unit.
     explicit CPlanPainter(const QPalette &palette, bool printing = false, int cellSize = 32,
                           qreal pixelRatio = 1);
 
@@ -38,6 +40,7 @@ public:
 private:
     void DrawBackgrounds(QPainter &painter, const CTrackPlan &plan, const QRect &cells) const;
     void DrawTile(QPainter &painter, const CTrackElement &element, int editMode) const;
+    static void PrintTile(QPainter &painter, const QRect &target, const TilePicture &picture);
     QPixmap RaisedCell(const QColor &face, const QColor &light, const QColor &shadow) const;
     void DrawAddress(QPainter &painter, const CTrackElement &element) const;
 

@@ -24,7 +24,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QWheelEvent>
@@ -569,10 +571,20 @@ void CTrackView::PrintWithDialog()
 
 void CTrackView::PrintPreview()
 {
-    QPrintPreviewDialog preview(&m_doc->Context().Printer(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+    MakePrintPreview()->exec();
+}
+
+// On most of the screen, the whole page in view.
+std::unique_ptr<QPrintPreviewDialog> CTrackView::MakePrintPreview()
+{
+    auto preview = std::make_unique<QPrintPreviewDialog>(&m_doc->Context().Printer(), this);
+    connect(preview.get(), &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *printer) { Print(printer); });
-    preview.exec();
+    if (auto *page = preview->findChild<QPrintPreviewWidget *>())
+        page->fitInView();
+    const QSize room = screen()->availableSize() * 3 / 4;
+    preview->resize(room.expandedTo(preview->sizeHint()));
+    return preview;
 }
 
 // --- status and menus ------------------------------------------------------------

@@ -5,12 +5,14 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class CAppSettings;
 class CTrackDoc;
 class CTrackPlan;
 class QPrinter;
+class QPrintPreviewDialog;
 
 // The window of a track plan: shows the plan as 32 x 32 pixel tiles, or
 // larger or smaller ones at the window's zoom, and turns mouse, keys and the
@@ -82,6 +84,8 @@ public:
     // Prints the plan on one page: 32/90 inch tiles whatever the window's
     // zoom, no backgrounds, every accessory's address written.
     void Print(QPrinter *printer) const;
+    // The print preview of the plan, not yet shown.
+    std::unique_ptr<QPrintPreviewDialog> MakePrintPreview();
 
     // Whether the top-level menus "&Gleise" and "Digi&tal" are enabled in
     // an edit mode.

@@ -174,13 +174,16 @@ private slots:
         QTEST(app.ServerName(), "server");
     }
 
+    // The German texts of the C library (its translations are installed by
+    // scripts/deps); numbers it does not know are said as such.
     void systemErrorText_data()
     {
         QTest::addColumn<qulonglong>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused") << qulonglong(ECONNREFUSED) << u"Connection refused"_s;
-        QTest::newRow("invalid argument") << qulonglong(EINVAL) << u"Invalid argument"_s;
-        QTest::newRow("timed out") << qulonglong(ETIMEDOUT) << u"Connection timed out"_s;
+        QTest::newRow("refused") << qulonglong(ECONNREFUSED) << u"Verbindungsaufbau abgelehnt"_s;
+        QTest::newRow("invalid argument") << qulonglong(EINVAL) << u"Das Argument ist ungültig"_s;
+        QTest::newRow("timed out") << qulonglong(ETIMEDOUT)
+                                   << u"Die Wartezeit für die Verbindung ist abgelaufen"_s;
         QTest::newRow("unknown") << qulonglong(98765) << u"Unknown System Error 98765"_s;
         QTest::newRow("beyond int") << qulonglong(4294967295u) << u"Unknown System Error 4294967295"_s;
     }
@@ -236,19 +239,19 @@ private slots:
         QTest::newRow("command port refused")
             << QList<bool>{false, true, true} << 0 << localhost
             << QStringList{kStarting,
-                           u"Fehler beim Öffnen des Command-Ports. Fehler = 111. Connection refused"_s,
+                           u"Fehler beim Öffnen des Command-Ports. Fehler = 111. Verbindungsaufbau abgelehnt"_s,
                            kNoConnection, Hint(localhost, -1)}
             << QList<int>{0, 2, 2, 2} << QList<bool>{false, false, false} << QList<bool>{false, false, false};
         QTest::newRow("feedback port refused")
             << QList<bool>{true, false, true} << 0 << localhost
             << QStringList{kStarting,
-                           u"Fehler beim Öffnen des Feedback-Ports. Fehler = 111. Connection refused"_s,
+                           u"Fehler beim Öffnen des Feedback-Ports. Fehler = 111. Verbindungsaufbau abgelehnt"_s,
                            kNoConnection, Hint(localhost, -1)}
             << QList<int>{0, 2, 2, 2} << QList<bool>{true, false, false} << QList<bool>{true, false, false};
         QTest::newRow("info port refused after two opened")
             << QList<bool>{true, true, false} << 0 << localhost
             << QStringList{kStarting,
-                           u"Fehler beim Öffnen des Info-Ports. Fehler = 111. Connection refused"_s,
+                           u"Fehler beim Öffnen des Info-Ports. Fehler = 111. Verbindungsaufbau abgelehnt"_s,
                            kNoConnection, Hint(localhost, -1)}
             << QList<int>{0, 2, 2, 2} << QList<bool>{true, true, false} << QList<bool>{true, true, false};
         QTest::newRow("server without info port")
@@ -259,7 +262,7 @@ private slots:
         QTest::newRow("unresolvable host")
             << QList<bool>{true, true, true} << 0 << nowhere
             << QStringList{kStarting,
-                           u"Fehler beim Öffnen des Command-Ports. Fehler = 22. Invalid argument"_s,
+                           u"Fehler beim Öffnen des Command-Ports. Fehler = 22. Das Argument ist ungültig"_s,
                            kNoConnection, Hint(nowhere, -1)}
             << QList<int>{0, 2, 2, 2} << QList<bool>{false, false, false} << QList<bool>{false, false, false};
     }
@@ -492,10 +495,10 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("directory") << u"directory"_s << u"Fehler = 21. Is a directory"_s;
+        QTest::newRow("directory") << u"directory"_s << u"Fehler = 21. Ist ein Verzeichnis"_s;
         QTest::newRow("FIFO") << u"fifo"_s << u"Das ist keine gewöhnliche Datei."_s;
         QTest::newRow("bad format") << u"format"_s << u"Die Datei hat kein gültiges Format."_s;
-        QTest::newRow("no permission") << u"mode 000"_s << u"Fehler = 13. Permission denied"_s;
+        QTest::newRow("no permission") << u"mode 000"_s << u"Fehler = 13. Keine Berechtigung"_s;
     }
     void unreadableSettingsAreSaid()
     {

@@ -3,6 +3,7 @@
 #include "app/CDlgCustomize.h"
 #include "app/CMainFrame.h"
 #include "app/CToolbarManager.h"
+#include "app/Handbook.h"
 #include "bars/CLogBar.h"
 #include "resources/CommandIds.h"
 #include "resources/Menus.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDockWidget>
 #include <QInputDialog>
 #include <QKeySequenceEdit>
@@ -65,7 +67,7 @@ QList<int> Defaults(int resourceId)
     return {ids.begin(), ids.end()};
 }
 
-// The "&Toolbars" popup of the "&Ansicht" menu.
+// The "&Symbolleisten" popup of the "&Ansicht" menu.
 QAction *ToolbarsEntry(QMenuBar *bar)
 {
     for (QAction *top : bar->actions()) {
@@ -78,6 +80,16 @@ QAction *ToolbarsEntry(QMenuBar *bar)
     }
     return nullptr;
 }
+
+// Takes the addresses the desktop would open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+    Q_INVOKABLE void Open(const QUrl &url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -291,7 +303,8 @@ private slots:
         QVERIFY(list);
         QCOMPARE(Ids(list->actions()),
                  (QList<int>{IdViewToolbar, IdViewTrackToolbar, IdUserToolbarFirst, 0, IdCustomize}));
-        QVERIFY(Texts(list.get()).contains(u"Meine Leiste"_s));
+        QCOMPARE(Texts(list.get()), (QStringList{u"Standard-Symbolleiste"_s, u"&Gleise-Symbolleiste"_s,
+                                                 u"Meine Leiste"_s, u"&Anpassen..."_s}));
         QVERIFY(frame->CommandAction(IdUserToolbarFirst)->isEnabled());
         QVERIFY(frame->CommandAction(IdUserToolbarFirst)->isChecked());
         QVERIFY(frame->ExecuteCommand(IdUserToolbarFirst));
@@ -390,20 +403,36 @@ private slots:
         QVERIFY(list);
     }
 
-    void helpNamesThePage_data()
+    void helpOpensThePagesSection_data()
     {
         QTest::addColumn<int>("page");
-        QTest::newRow("Befehle") << int(CDlgCustomize::CommandsPage);
-        QTest::newRow("Symbolleisten") << int(CDlgCustomize::ToolbarsPage);
-        QTest::newRow("Tastatur") << int(CDlgCustomize::KeyboardPage);
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("Befehle") << int(CDlgCustomize::CommandsPage) << u"### Befehle"_s;
+        QTest::newRow("Symbolleisten") << int(CDlgCustomize::ToolbarsPage) << u"### Symbolleisten"_s;
+        QTest::newRow("Tastatur") << int(CDlgCustomize::KeyboardPage) << u"### Tastatur"_s;
     }
-    void helpNamesThePage()
+    // Help opens the handbook at the section of the page shown, a section
+    // the handbook has.
+    void helpOpensThePagesSection()
     {
         QFETCH(int, page);
+        QFETCH(QString, heading);
+        UrlRecorder desktop;
+        QDesktopServices::setUrlHandler(u"file"_s, &desktop, "Open");
         CDlgCustomize *dialog = Customize();
         dialog->SetPage(CDlgCustomize::Page(page));
         QTest::mouseClick(Child<QPushButton>(dialog, u"help"_s), Qt::LeftButton);
-        QCOMPARE(messages, QStringList{u"Help about page number %1 must be added!"_s.arg(page + 1)});
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(desktop.opened.size(), 1);
+        const QUrl url = desktop.opened.constFirst();
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(QFileInfo(url.toLocalFile()).fileName(), u"README.md"_s);
+        QFile handbook(url.toLocalFile());
+        QVERIFY(handbook.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(handbook.readAll()).split(u'\n');
+        QVERIFY(lines.contains(heading));
+        QCOMPARE(url.fragment(), HeadingAnchor(heading.mid(4)));
     }
 
     void keysAssignedAndReset()

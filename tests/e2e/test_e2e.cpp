@@ -260,6 +260,11 @@ private slots:
             u"Die Verbindung wird automatisch wiederhergestellt, sobald der Server erreichbar ist."_s;
         QTRY_COMPARE_WITH_TIMEOUT(app.ConnectionStateText(), u"Nicht verbunden \u2013 neuer Versuch in 4 s"_s,
                                   6000);
+        // It counts down each second.
+        QTRY_COMPARE_WITH_TIMEOUT(app.ConnectionStateText(), u"Nicht verbunden \u2013 neuer Versuch in 3 s"_s,
+                                  1500);
+        QTRY_COMPARE_WITH_TIMEOUT(app.ConnectionStateText(), u"Nicht verbunden \u2013 neuer Versuch in 2 s"_s,
+                                  1500);
         QCOMPARE(Rows(log, CLogBar::System).count(series), 1);
 
         simulator = std::make_unique<Simulator>();

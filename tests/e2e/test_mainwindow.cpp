@@ -163,7 +163,8 @@ private slots:
         QTest::addColumn<QStringList>("menus");
         const QString file101 = u"&Datei: 32828 32837 57600 57601 57606 57616 57617 57665"_s;
         const QString help = u"&?: 57664"_s;
-        const QStringList view = {u"&Ansicht: 108 111 59393"_s, u"&Ansicht/&Toolbars: 32790 32802 59392"_s};
+        const QStringList view = {u"&Ansicht: 108 111 59393"_s,
+                                  u"&Ansicht/&Symbolleisten: 32790 32802 59392"_s};
         const QString window = u"&Fenster: 32776 57648 57649 57650 57651"_s;
         QTest::newRow("no document") << 101 << QStringList{file101, u"&Ansicht: 108 111 59393"_s, help};
         QTest::newRow("track plan")

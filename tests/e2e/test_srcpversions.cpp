@@ -10,6 +10,7 @@
 #include "resources/CommandIds.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +140,52 @@ private slots:
         QTRY_COMPARE(PowerText(throttle), u"Strom an"_s);
         QTRY_VERIFY(!throttle->FunctionButton(0)->isChecked());
         QTRY_VERIFY(!OccupiedBlocks(w.Plan()).contains(2));
+        app.DocManager().CloseAllDocuments();
+    }
+
+    // The rows of a lost connection name what is really there: three ports
+    // with SRCP 0.7.3, one port with two sessions with SRCP 0.8.
+    void lostConnectionNamesWhatWasThere_data()
+    {
+        QTest::addColumn<ProtocolCase>("protocol");
+        QTest::addColumn<QStringList>("names"); // with the port number's offset
+        QTest::newRow("0.7.3") << ProtocolCase{{}, u"0.7.3"_s, 1, u"S88"_s}
+                               << QStringList{u"Command-Port 0"_s, u"Feedback-Port 1"_s, u"Info-Port 2"_s};
+        QTest::newRow("0.8") << ProtocolCase{{u"--srcp"_s, u"0.8"_s}, u"0.8"_s, 1, u"PS"_s}
+                             << QStringList{u"Port der Command-Sitzung 0"_s, u"Port der Info-Sitzung 0"_s};
+    }
+
+    void lostConnectionNamesWhatWasThere()
+    {
+        QFETCH(ProtocolCase, protocol);
+        QFETCH(QStringList, names);
+        auto simulator = std::make_unique<Simulator>();
+        QVERIFY(simulator->StartOnConsecutivePorts(protocol.simulator));
+        const quint16 base = simulator->CommandPort();
+        WriteProtocolSettings(protocol, base);
+        // Each port says its loss (a new attempt would close the others first).
+        CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 0);
+        QTemporaryDir dir;
+        const QString loco = WriteTestLoco(dir);
+        CQuendrixApp app;
+        QVERIFY(app.InitInstance({loco}));
+        QCOMPARE(app.GetConnectionState(), CControlApp::ConnectionState::Connected);
+        simulator.reset();
+        const QRegularExpression lost(u"^Die Verbindung zum (.+) \\(Port (\\d+)\\) wurde unterbrochen: "_s);
+        QStringList named;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                named.clear();
+                for (const QString &row : Rows(app.LogBar(), CLogBar::System)) {
+                    const QRegularExpressionMatch match = lost.match(row);
+                    if (match.hasMatch())
+                        named.append(match.captured(1) + u' ' +
+                                     QString::number(match.captured(2).toInt() - base));
+                }
+                named.sort();
+                return named == names;
+            }(),
+            qPrintable(named.join(u", "_s)), 10000);
         app.DocManager().CloseAllDocuments();
     }
 };

@@ -214,6 +214,41 @@ private slots:
         QTRY_COMPARE(ShownCaption(), u"Quendrix"_s);
     }
 
+    // The caption shows the current window's title as that window shows it,
+    // modified mark included, through edits, undo, saving, a second window
+    // and a change of the current window.
+    void captionAndWindowAgreeOnTheMark()
+    {
+        const auto shown = [](const QMdiSubWindow *window) {
+            return window->windowTitle().replace(u"[*]"_s, window->isWindowModified() ? u"*"_s : QString());
+        };
+        const auto agree = [&] {
+            QMdiSubWindow *current = frame->MdiArea()->currentSubWindow();
+            return current && ShownCaption() == u"Quendrix - "_s + shown(current);
+        };
+        Activate(PlanFrame());
+        PlanWindow w = OpenPlanWindow(*app);
+        QVERIFY(w.Choose(IdModeTrackEditor));
+        QVERIFY(w.Choose(IdToolStraight));
+        w.Click(0, 0);
+        QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
+        QVERIFY(ShownCaption().endsWith(u'*'));
+        QVERIFY(w.Choose(IdEditUndo));
+        QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
+        QVERIFY(!ShownCaption().endsWith(u'*'));
+        w.Click(1, 0);
+        QVERIFY(frame->ExecuteCommand(IdWindowNew));
+        QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
+        QVERIFY(ShownCaption().endsWith(u":2*"_s));
+        Activate(LocoFrame());
+        QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
+        Activate(frame->MdiArea()->subWindowList().constFirst());
+        QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
+        QVERIFY(frame->ExecuteCommand(IdFileSave));
+        QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
+        QVERIFY(!ShownCaption().endsWith(u'*'));
+    }
+
     // A plan in two windows and a throttle, arranged in a main window of
     // 1280 by 800: the main window keeps its size (the throttle cannot be
     // made smaller than its form).
@@ -244,6 +279,39 @@ private slots:
                 for (qsizetype j = i + 1; j < windows.size(); ++j)
                     QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
             }
+        }
+    }
+
+    // "Nebeneinander" puts every window in view, without overlaps, each row
+    // reaching down to the next: a window leaves room below it only where it
+    // cannot grow any more.
+    void tilingLeavesNoGaps()
+    {
+        frame->resize(1280, 800);
+        QTRY_COMPARE(frame->size(), QSize(1280, 800));
+        Activate(PlanFrame());
+        QVERIFY(frame->ExecuteCommand(IdWindowNew));
+        QVERIFY(frame->ExecuteCommand(IdWindowTile));
+        const QRect area = frame->MdiArea()->viewport()->rect();
+        const QList<QMdiSubWindow *> windows = frame->MdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        const auto windowBelow = [&](const QRect &window) {
+            for (const QMdiSubWindow *other : windows) {
+                const QRect g = other->geometry();
+                if (g.top() == window.bottom() + 1 && g.left() <= window.right() &&
+                    g.right() >= window.left())
+                    return true;
+            }
+            return false;
+        };
+        for (const QMdiSubWindow *window : windows) {
+            const QRect g = window->geometry();
+            const QString name = window->windowTitle();
+            QVERIFY2(area.contains(g), qPrintable(name));
+            for (const QMdiSubWindow *other : windows)
+                QVERIFY(other == window || !g.intersects(other->geometry()));
+            QVERIFY2(g.bottom() == area.bottom() || windowBelow(g) || g.height() == window->maximumHeight(),
+                     qPrintable(name));
         }
     }
 

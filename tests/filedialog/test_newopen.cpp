@@ -85,13 +85,13 @@ private slots:
         RecordMessageBoxes(m_messages);
     }
 
-    // New opens on "Neu", Open on the file browser; both offer the kinds.
+    // New and Open both start on the first tab, "Neu", and offer the kinds.
     void commandsOpenTheirPage_data()
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("page");
         QTest::newRow("New") << int(IdFileNew) << 0;
-        QTest::newRow("Open") << int(IdFileOpen) << 1;
+        QTest::newRow("Open") << int(IdFileOpen) << 0;
     }
 
     void commandsOpenTheirPage()

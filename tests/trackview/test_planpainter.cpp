@@ -254,8 +254,11 @@ private slots:
         QImage picture(96, 96, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
+        // On paper the picture is drawn, not copied from its bitmap.
         const TilePicture tile = PictureOf(*f.element);
-        CTilePictures::Instance().Draw(painter, QPoint(32, 32), tile.strip, tile.index);
+        const int directions = CTilePictures::DirectionsOf(tile.strip);
+        painter.translate(32, 32);
+        CTilePictures::Paint(painter, tile.strip, tile.index % directions, tile.index / directions);
         painter.end();
         const QRect text = Difference(picture, printed);
         QVERIFY(!text.isEmpty());

@@ -19,6 +19,8 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -333,6 +335,66 @@ private slots:
         QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
+    // A printout is lines and text at the printer's resolution, no bitmap; it
+    // shows every accessory's number, and a selection leaves no mark on it.
+    void printoutIsVectorsWithEveryNumber()
+    {
+        QTemporaryDir dir;
+        DemoWindow w;
+        QVERIFY(w.Start());
+        CTrackPlan &plan = w.view->Plan();
+        w.view->OnCommand(IdModeDigitalEditor);
+        QStringList numbers;
+        CTrackElement *numbered = nullptr;
+        for (int row = 0; row < plan.Rows(); ++row) {
+            for (int column = 0; column < plan.Columns(); ++column) {
+                CTrackElement *element = plan.ElementAt(column, row);
+                for (int index : {0, 1}) {
+                    if (element->DecoderNumber(index) > 0) {
+                        numbers.append(QString::number(element->DecoderNumber(index)));
+                        numbered = element;
+                    }
+                }
+            }
+        }
+        QVERIFY(numbered);
+        QPrinter &printer = w.app.Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const auto print = [&](const QString &name) {
+            printer.setOutputFileName(dir.filePath(name + QStringLiteral(".pdf")));
+            w.view->Print(&printer);
+            return printer.outputFileName();
+        };
+        const QString plain = print(QStringLiteral("plain"));
+        plan.Selection().Select(numbered, true);
+        QVERIFY(numbered->IsSelected());
+        const QString selected = print(QStringLiteral("selected"));
+
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), selected});
+        QVERIFY2(images.waitForFinished(), "pdfimages (poppler-utils) is needed");
+        QCOMPARE(images.readAllStandardOutput().trimmed().split('\n').size(), 2); // the heading only
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {selected, QStringLiteral("-")});
+        QVERIFY2(text.waitForFinished(), "pdftotext (poppler-utils) is needed");
+        const QStringList words =
+            QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString &number : numbers)
+            QVERIFY2(words.contains(number), qPrintable(number));
+
+        const auto render = [&](const QString &pdf) {
+            const QString base = pdf.chopped(4);
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), pdf, base});
+            return QImage(base + QStringLiteral(".png"));
+        };
+        const QImage page = render(selected);
+        QVERIFY(!page.isNull());
+        QCOMPARE(page, render(plain));
+    }
+
     // "&Ansicht" of a plan window zooms; the keys it shows work, and the
     // indicator pane names the cell under the pointer at any zoom.
     void zoomFromTheViewMenuAndItsKeys()
@@ -353,7 +415,7 @@ private slots:
                             QStringLiteral("&Protokoll-Fenster"), QStringLiteral("-"),
                             QStringLiteral("Ver&größern\tStrg++"), QStringLiteral("Ver&kleinern\tStrg+-"),
                             QStringLiteral("&Originalgröße\tStrg+0"), QStringLiteral("An &Fenster anpassen"),
-                            QStringLiteral("-"), QStringLiteral("&Toolbars")}));
+                            QStringLiteral("-"), QStringLiteral("&Symbolleisten")}));
 
         CTrackView *plan = w.view;
         plan->setFocus();
