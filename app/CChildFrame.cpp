@@ -31,7 +31,9 @@ void CChildFrame::UpdateTitle()
     if (!m_view)
         return;
     const CDocument *document = m_view->GetDocument();
-    QString title = document->GetTitle();
+    // Qt shows "[*][*]" as "[*]": a title's own is no modified mark.
+    QString title = document->GetShownTitle();
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     const auto &views = document->Views();
     if (views.size() > 1)
         title += QLatin1Char(':') + QString::number(views.indexOf(m_view) + 1);

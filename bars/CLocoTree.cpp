@@ -19,7 +19,7 @@ void CLocoTree::AddLocoItem(CDocument *document)
 void CLocoTree::RenameLocoItem(CDocument *document)
 {
     if (QTreeWidgetItem *item = FindDocumentItem(document))
-        item->setText(0, document->GetTitle());
+        item->setText(0, document->GetShownTitle());
 }
 
 void CLocoTree::RemoveLocoItem(CDocument *document)
