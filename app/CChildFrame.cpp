@@ -37,7 +37,9 @@ void CChildFrame::UpdateTitle()
     if (!m_view)
         return;
     const CDocument *document = m_view->GetDocument();
-    QString title = document->GetTitle();
+    // Qt shows "[*][*]" as "[*]": a title's own is no modified mark.
+    QString title = document->GetShownTitle();
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     if (document->IsReadOnly())
         title = ResString(IdsReadOnlyTitle).arg(title);
     const auto &views = document->Views();

@@ -62,7 +62,7 @@ CDocument *CDocManager::OpenDocumentFile(const QString &path)
     const QString suffix = QFileInfo(path).suffix();
     CDocTemplate *docTemplate = suffix.isEmpty() ? nullptr : TemplateForExtension(QLatin1Char('.') + suffix);
     if (!docTemplate) {
-        ShowMessageBox(m_mdiArea, ResString(IdsOpenFailed).arg(path));
+        ShowMessageBox(m_mdiArea, ResString(IdsOpenFailed).arg(path) + u'\n' + ResString(IdsUnknownFileType));
         return nullptr;
     }
     bool readOnly = false;

@@ -36,6 +36,28 @@ std::unique_ptr<QLockFile> MakeLock(const QString &path)
 
 } // namespace
 
+namespace {
+
+QString ShownTitle(const QString &title)
+{
+    QString shown = title;
+    if (shown.size() > CDocument::kShownTitleLength) {
+        qsizetype keep = CDocument::kShownTitleLength - 1;
+        if (shown[keep - 1].isHighSurrogate())
+            --keep;
+        shown = shown.left(keep) + u'…';
+    }
+    for (QChar &c : shown) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+} // namespace
+
 CDocument::CDocument(CDocTemplate *docTemplate)
     : m_template(docTemplate)
 {
@@ -161,6 +183,7 @@ void CDocument::SetTitle(const QString &title)
     if (title == m_title)
         return;
     m_title = title;
+    m_shownTitle = ShownTitle(title);
     emit TitleChanged(title);
 }
 
@@ -201,17 +224,18 @@ bool CDocument::OnNewDocument()
 
 bool CDocument::OnOpenDocument(const QString &path)
 {
-    switch (LoadFromFile(path)) {
-    case LoadResult::Ok:
+    QString reason;
+    const LoadResult result = LoadFromFile(path, reason);
+    if (result == LoadResult::Ok) {
         SetModifiedFlag(false);
         return true;
-    case LoadResult::CannotOpen:
-        Context().ShowMessage(DialogParent(), ResString(IdsOpenFailed).arg(path));
-        return false;
-    case LoadResult::BadFormat:
-        Context().ShowMessage(DialogParent(), ResString(IdsUnexpectedFormat));
-        return false;
     }
+    QStringList lines{ResString(IdsOpenFailed).arg(path)};
+    if (result == LoadResult::BadFormat)
+        lines.append(ResString(IdsUnexpectedFormat));
+    if (!reason.isEmpty())
+        lines.append(reason);
+    Context().ShowMessage(DialogParent(), lines.join(QLatin1Char('\n')));
     return false;
 }
 
@@ -239,7 +263,7 @@ bool CDocument::SaveModified()
     if (!IsModified())
         return true;
     switch (Context().ShowMessage(
-        DialogParent(), ResString(IdsSaveChanges).arg(GetTitle()), QMessageBox::Question,
+        DialogParent(), ResString(IdsSaveChanges).arg(GetShownTitle()), QMessageBox::Question,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return DoFileSave();

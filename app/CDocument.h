@@ -87,6 +87,11 @@ public:
 
     const QString &GetTitle() const { return m_title; }
     void SetTitle(const QString &title);
+    // The title as windows and lists show it, made once as the title is
+    // set: control characters replaced by U+FFFD and a title longer than
+    // kShownTitleLength cut with "…".
+    const QString &GetShownTitle() const { return m_shownTitle; }
+    static constexpr qsizetype kShownTitleLength = 80;
 
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true);
@@ -108,7 +113,8 @@ public:
     // Life cycle, run by the template. Return false to abandon the document.
     // A new document: the default does nothing more and succeeds.
     virtual bool OnNewDocument();
-    // Reads the file; on failure shows the standard message and returns false.
+    // Reads the file; on failure shows the standard message, naming the
+    // file and the reason, and returns false.
     virtual bool OnOpenDocument(const QString &path);
     // Writes the file; on failure shows the standard message with the
     // reason and returns false, the document staying modified.
@@ -146,8 +152,9 @@ signals:
 
 protected:
     // The document's file format. Write through SaveFile so a failed save
-    // never replaces the previous file; on failure `reason` says why.
-    virtual LoadResult LoadFromFile(const QString &path) = 0;
+    // never replaces the previous file; on failure `reason` says why, when
+    // reading as when writing.
+    virtual LoadResult LoadFromFile(const QString &path, QString &reason) = 0;
     virtual bool SaveToFile(const QString &path, QString &reason) = 0;
     // The standard message of a failed save, with its reason below it.
     void ShowSaveFailure(const QString &path, const QString &reason) const;
@@ -166,6 +173,7 @@ private:
     CDocTemplate *m_template;
     QString m_pathName;
     QString m_title;
+    QString m_shownTitle;
     bool m_modified = false;
     bool m_readOnly = false;
     quint64 m_contentVersion = 0;

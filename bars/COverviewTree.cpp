@@ -49,7 +49,7 @@ QTreeWidgetItem *COverviewTree::FindDocumentItem(const CDocument *document) cons
 
 QTreeWidgetItem *COverviewTree::MakeDocumentItem(CDocument *document)
 {
-    auto *item = new QTreeWidgetItem(QStringList{document->GetTitle()}, QTreeWidgetItem::UserType);
+    auto *item = new QTreeWidgetItem(QStringList{document->GetShownTitle()}, QTreeWidgetItem::UserType);
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(document)));
     QFont bold = item->font(0);
     bold.setBold(true);

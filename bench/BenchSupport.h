@@ -67,7 +67,7 @@ public:
     std::function<void()> onDone;
 
 protected:
-    LoadResult LoadFromFile(const QString &) override { return LoadResult::CannotOpen; }
+    LoadResult LoadFromFile(const QString &, QString &) override { return LoadResult::CannotOpen; }
     bool SaveToFile(const QString &, QString &) override { return false; }
 };
 

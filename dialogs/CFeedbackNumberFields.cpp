@@ -109,6 +109,7 @@ CFeedbackNumberFields::CFeedbackNumberFields(const CFeedbackBlockList &blocks, c
     layout->addWidget(Text(ResString(IdsFeedbackNameNote), this));
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QString::number(IdName));
+    m_nameEdit->setMaxLength(CFeedbackBlock::kMaxNameLength);
     auto *nameLabel = new QLabel(ResString(IdsFeedbackName), this);
     nameLabel->setBuddy(m_nameEdit);
     auto *nameRow = new QHBoxLayout;

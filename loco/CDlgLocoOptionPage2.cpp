@@ -56,6 +56,7 @@ void CDlgLocoOptionPage2::OnInitDialog()
         m_captions[n] = new QComboBox(group);
         m_captions[n]->setObjectName(QString::number(IdCaption0 + n));
         m_captions[n]->setEditable(true);
+        m_captions[n]->lineEdit()->setMaxLength(CLocoData::kMaxNameLength);
         m_captions[n]->setInsertPolicy(QComboBox::NoInsert);
         // A caption is stored as typed: Qt's default completer would finish
         // "Pfeife" as "Pfeife kurz" and, on Enter, take a suggestion's case.

@@ -31,6 +31,7 @@ void CDlgLocoOptionPage4::OnInitDialog()
     auto *nameRow = new QHBoxLayout;
     m_name = new QLineEdit(data.m_strName, this);
     m_name->setObjectName(QString::number(IdName));
+    m_name->setMaxLength(CLocoData::kMaxNameLength);
     auto *nameLabel = new QLabel(ResString(IdsLocoNameLabel), this);
     nameLabel->setBuddy(m_name);
     nameRow->addWidget(nameLabel);

@@ -10,6 +10,11 @@
 struct CLocoData
 {
     static constexpr int kFunctionCount = 9; // F0..F8, whatever m_nFunctions says
+    // The longest texts the file takes: name and function captions, the
+    // protocol code, the picture's path.
+    static constexpr int kMaxNameLength = 255;
+    static constexpr int kMaxProtocolLength = 16;
+    static constexpr int kMaxPictureLength = 4096;
 
     CLocoData(); // the defaults of a new locomotive; the name comes from the string table
 

@@ -85,10 +85,12 @@ bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)
     return true;
 }
 
-CDocument::LoadResult CLocoDoc::LoadFromFile(const QString &path)
+CDocument::LoadResult CLocoDoc::LoadFromFile(const QString &path, QString &reason)
 {
     CLocoFile file;
-    switch (file.Read(path, m_data)) {
+    const CLocoFile::Status status = file.Read(path, m_data);
+    reason = file.ErrorString();
+    switch (status) {
     case CLocoFile::Status::Ok:
         return LoadResult::Ok;
     case CLocoFile::Status::CannotOpen:

@@ -60,7 +60,7 @@ signals:
     void Driven(const Srcp::DriveLoco &command);
 
 protected:
-    LoadResult LoadFromFile(const QString &path) override;
+    LoadResult LoadFromFile(const QString &path, QString &reason) override;
     bool SaveToFile(const QString &path, QString &reason) override;
     // Shows the sheet modally; true when it ended with OK.
     virtual bool RunSettingsSheet(CDlgLocoOptionSheet &sheet);

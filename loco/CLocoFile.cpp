@@ -1,40 +1,37 @@
 #include "loco/CLocoFile.h"
 
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "trackplan/CArchive.h"
 #include "trackplan/FileAccess.h"
 
 #include <QFile>
-#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const QString kSignature = QStringLiteral("ZK3-LOCO");
+// Longer than any known signature: what is longer is no locomotive.
+constexpr qint64 kMaxSignatureLength = 16;
 
-bool IsBlank(QChar c)
+// Why a text of `data` would not be read back; empty when all fit.
+QString TooLongToWrite(const CLocoData &data)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    std::vector<std::pair<const QString *, qint64>> texts{
+        {&data.m_strName, CLocoData::kMaxNameLength},
+        {&data.m_strProtocol, CLocoData::kMaxProtocolLength},
+        {&data.m_strPicture, CLocoData::kMaxPictureLength}};
+    for (const QString &caption : data.m_strFunctionName)
+        texts.emplace_back(&caption, CLocoData::kMaxNameLength);
+    for (const auto &[text, limit] : texts) {
+        if (QString tooLong = TextTooLongToWrite(*text, limit); !tooLong.isEmpty())
+            return tooLong;
+    }
+    return {};
 }
 
 } // namespace
-
-int CLocoFile::VersionOf(const QString &signature)
-{
-    qsizetype i = 2;
-    while (i < signature.size() && IsBlank(signature[i]))
-        ++i;
-    bool negative = false;
-    if (i < signature.size() && (signature[i] == u'+' || signature[i] == u'-')) {
-        negative = signature[i] == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < signature.size() && signature[i] >= u'0' && signature[i] <= u'9'; ++i) {
-        value = value * 10 + (signature[i].unicode() - u'0');
-        if (value > std::numeric_limits<int>::max())
-            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    }
-    return int(negative ? -value : value);
-}
 
 CLocoFile::Status CLocoFile::Fail(Status status, const QString &error)
 {
@@ -55,25 +52,29 @@ CLocoFile::Status CLocoFile::Read(QIODevice *device, CLocoData &data)
 {
     CArchiveReader in(device);
     CLocoData read;
-    const int version = VersionOf(in.ReadString());
-    read.m_strName = in.ReadString();
-    read.m_strProtocol = in.ReadString();
+    const int version = KnownSignatureVersion(in.ReadString(kMaxSignatureLength), u"-LOCO", kVersion);
+    if (version == 0)
+        return Fail(Status::BadFormat, ResString(IdsNotALocoFile));
+    read.m_strName = in.ReadString(CLocoData::kMaxNameLength);
+    read.m_strProtocol = in.ReadString(CLocoData::kMaxProtocolLength);
     read.m_nAddress = in.ReadI32();
-    read.m_strPicture = in.ReadString();
+    read.m_strPicture = in.ReadString(CLocoData::kMaxPictureLength);
     read.m_nPictureMode = in.ReadI32();
     read.m_nShownSteps = in.ReadI32();
     read.m_nDecoderSteps = in.ReadI32();
     read.m_nFunctions = in.ReadI32();
-    for (int n = 0; n < CLocoData::kFunctionCount && version >= 1; ++n) {
-        read.m_strFunctionName[n] = in.ReadString();
+    for (int n = 0; n < CLocoData::kFunctionCount; ++n) {
+        read.m_strFunctionName[n] = in.ReadString(CLocoData::kMaxNameLength);
         if (version >= 2) {
             read.m_bMomentary[n] = in.ReadI32();
             read.m_nFunctionReserved[n] = in.ReadI32();
         }
     }
     read.m_nSpeedFeedback = version >= 3 ? in.ReadI32() : 0;
-    if (!in.ok())
-        return Fail(Status::BadFormat, QStringLiteral("unexpected end of the locomotive file"));
+    if (!in.ok()) {
+        const QString tooLong = in.TooLongText();
+        return Fail(Status::BadFormat, tooLong.isEmpty() ? ResString(IdsLocoFileTruncated) : tooLong);
+    }
     data = std::move(read);
     m_error.clear();
     return Status::Ok;
@@ -81,6 +82,11 @@ CLocoFile::Status CLocoFile::Read(QIODevice *device, CLocoData &data)
 
 bool CLocoFile::Write(QIODevice *device, const CLocoData &data)
 {
+    // What could not be read back is not written.
+    if (const QString tooLong = TooLongToWrite(data); !tooLong.isEmpty()) {
+        m_error = tooLong;
+        return false;
+    }
     CArchiveWriter out(device);
     out.WriteString(kSignature);
     out.WriteString(data.m_strName);

@@ -7,10 +7,12 @@
 class QIODevice;
 
 // The .lok file: a plain sequence of fields behind the signature "ZK3-LOCO".
-// Writing always produces version 3. Reading takes the version from the
-// digits at the signature's third character and reads what that version
-// holds; missing parts keep their defaults. No user interface: failures are
-// reported through the return value and ErrorString().
+// Writing always produces version 3. Reading takes "ZK1-LOCO" to "ZK3-LOCO"
+// and reads what that version holds, missing parts keeping their defaults;
+// any other signature is no locomotive. Texts are bounded (CLocoData's
+// limits) both ways: a longer one is refused, never read or written. No user
+// interface: failures are reported through the return value and
+// ErrorString().
 class CLocoFile
 {
 public:
@@ -31,14 +33,11 @@ public:
     // Writes through SaveFile: on failure the previous file stays as it was
     // and ErrorString() gives the reason.
     Status Write(const QString &path, const CLocoData &data);
-    // False when the device refused a byte; ErrorString() says why.
+    // False when a text is too long for the file or the device refused a
+    // byte; ErrorString() says why.
     bool Write(QIODevice *device, const CLocoData &data);
 
     const QString &ErrorString() const { return m_error; }
-
-    // The version a signature names: the decimal number at its third
-    // character (0 without a digit there, saturated on overflow).
-    static int VersionOf(const QString &signature);
 
 private:
     Status Fail(Status status, const QString &error);

@@ -12,6 +12,7 @@
 #include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -22,6 +23,13 @@ CQuendrixApp::CQuendrixApp() = default;
 CQuendrixApp::~CQuendrixApp()
 {
     m_throttles.reset();
+}
+
+int CQuendrixApp::Run(const QStringList &args)
+{
+    const int status = InitInstance(args) ? QApplication::exec() : kExitOpenFailed;
+    ExitInstance();
+    return status;
 }
 
 void CQuendrixApp::RegisterTemplates()

@@ -19,6 +19,16 @@ public:
     CQuendrixApp();
     ~CQuendrixApp() override;
 
+    // The exit status when none of the files named could be opened.
+    static constexpr int kExitOpenFailed = 1;
+
+    // The program from start to end: opens the files named (or offers the
+    // new/open dialog without any) and runs until the main window closes.
+    // Returns the exit status: the event loop's, or kExitOpenFailed at once
+    // when files were named and none of them opened (each failure has been
+    // shown).
+    int Run(const QStringList &args);
+
     // The bars' sizes on a first start.
     static constexpr int kOverviewWidth = 200;
     static constexpr int kLogHeight = 150;

@@ -13,14 +13,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quendrix"));
     InstallQtGermanTexts(application);
     InstallDialogLook(application);
-    int result = 0;
-    {
-        CQuendrixApp app;
-        QStringList args = QApplication::arguments();
-        args.removeFirst();
-        if (app.InitInstance(args))
-            result = QApplication::exec();
-        app.ExitInstance();
-    }
-    return result;
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    CQuendrixApp app;
+    return app.Run(args);
 }

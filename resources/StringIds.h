@@ -273,6 +273,12 @@ enum StringId : int
     IdsWriteIncomplete = 39008,
     IdsNotStored = 39009,
     IdsNotReplaced = 39010,
+    IdsFileTextTooLong = 39101,    // %1 length, %2 limit
+    IdsTextTooLongToWrite = 39102, // %1 the text's beginning, %2 limit
+    IdsNotAPlanFile = 39103,
+    IdsNotALocoFile = 39104,
+    IdsLocoFileTruncated = 39105,
+    IdsUnknownFileType = 39106,
 
     // Track plan view
     IdsXmlFilter = 4001,

@@ -1,5 +1,7 @@
 #include "trackplan/CArchive.h"
 
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "resources/Windows1252.h"
 
 #include <QIODevice>
@@ -85,7 +87,7 @@ QByteArray CArchiveReader::ReadBytes(qint64 n)
     return bytes;
 }
 
-QString CArchiveReader::ReadString()
+QString CArchiveReader::ReadString(qint64 maxLength)
 {
     qint64 length = ReadU8();
     if (length == 0xFF) {
@@ -93,7 +95,35 @@ QString CArchiveReader::ReadString()
         if (length == 0xFFFF)
             length = ReadU32();
     }
+    if (m_ok && length > maxLength) {
+        m_ok = false;
+        m_tooLong = length;
+        m_tooLongLimit = maxLength;
+    }
     return m_ok ? FromWindows1252(ReadBytes(length)) : QString();
+}
+
+QString CArchiveReader::TooLongText() const
+{
+    return m_tooLong > 0 ? ResString(IdsFileTextTooLong)
+                               .arg(QString::number(m_tooLong), QString::number(m_tooLongLimit))
+                         : QString();
+}
+
+QString TextTooLongToWrite(const QString &text, qint64 maxLength)
+{
+    constexpr qsizetype kShown = 40;
+    if (text.size() <= maxLength)
+        return {};
+    return ResString(IdsTextTooLongToWrite).arg(text.left(kShown) + u'…', QString::number(maxLength));
+}
+
+int KnownSignatureVersion(QStringView signature, QStringView kind, int lastVersion)
+{
+    if (signature.size() != 3 + kind.size() || !signature.startsWith(u"ZK") || !signature.endsWith(kind))
+        return 0;
+    const int version = signature[2].unicode() - u'0';
+    return version >= 1 && version <= lastVersion ? version : 0;
 }
 
 CArchiveWriter::CArchiveWriter(QIODevice *device)

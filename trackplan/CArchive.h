@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 class QIODevice;
@@ -13,7 +14,8 @@ class QIODevice;
 // 16-bit length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length).
 //
 // The reader never allocates from a length it has read before it has seen
-// that many bytes: a string longer than what the device still holds fails.
+// that many bytes: a string longer than what the device still holds fails,
+// and so does one longer than its caller allows, before its bytes are read.
 // After the first failure every further read fails too and returns 0 or an
 // empty value; check ok() once at the end or where a count must be trusted.
 // The reader reads ahead in slices and decodes them in place: the device's
@@ -36,11 +38,16 @@ public:
     uint32_t ReadU32();
     int16_t ReadI16() { return static_cast<int16_t>(ReadU16()); }
     int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
-    QString ReadString();
+    // Reads a string of at most maxLength characters. A longer one is not
+    // read: the archive fails and TooLongText() says so.
+    QString ReadString(qint64 maxLength);
     // Reads exactly n raw bytes (used for signatures).
     QByteArray ReadBytes(qint64 n);
 
     bool ok() const { return m_ok; }
+    // Why the archive failed when a string was longer than allowed, naming
+    // its length and the limit; empty when it failed otherwise or not at all.
+    QString TooLongText() const;
     // Bytes left in the device; -1 when the device cannot tell.
     qint64 Remaining() const;
     // Marks the archive failed (a reader found a value it cannot accept).
@@ -57,7 +64,18 @@ private:
     QByteArray m_ahead;
     qsizetype m_aheadPos = 0;
     bool m_ok = true;
+    qint64 m_tooLong = 0;
+    qint64 m_tooLongLimit = 0;
 };
+
+// Why `text` cannot go into a file that reads back at most maxLength
+// characters there, naming its beginning; empty when it fits.
+QString TextTooLongToWrite(const QString &text, qint64 maxLength);
+
+// The version a file signature names when it is one of the known ones:
+// "ZK", the version (1 to lastVersion, one digit), then `kind` ("-GPL",
+// "-LOCO"). 0 for anything else.
+int KnownSignatureVersion(QStringView signature, QStringView kind, int lastVersion);
 
 // Writes the same encoding. A short write is continued; after the first
 // refusal nothing more is written and ok() is false. A writer on a slice

@@ -13,6 +13,9 @@ class CTrackElement;
 class CFeedbackBlock
 {
 public:
+    // The longest name the plan file takes.
+    static constexpr int kMaxNameLength = 255;
+
     CFeedbackBlock(uint16_t number, const QString &name, const QList<CTrackElement *> &tiles)
         : m_number(number)
         , m_name(name)

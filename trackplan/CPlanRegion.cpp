@@ -185,7 +185,7 @@ std::optional<CPlanRegion> CPlanRegion::Decode(const QByteArray &payload, QStrin
     for (int i = 0; i < blocks; ++i) {
         Block block;
         block.Number = archive.ReadU16();
-        block.Name = archive.ReadString();
+        block.Name = archive.ReadString(CFeedbackBlock::kMaxNameLength);
         const int tiles = archive.ReadU16();
         if (!archive.ok() || archive.Remaining() < qint64(tiles) * 4) {
             Refuse(error, "truncated block");

@@ -24,17 +24,14 @@ bool Fail(QString *error, const QString &text)
     return false;
 }
 
-// The third and fourth characters of the signature as a decimal number, up
-// to the first non-digit; no digit gives 0.
-int VersionOf(const QString &signature)
+// Longer than any known signature: what is longer is no plan.
+constexpr qint64 kMaxSignatureLength = 16;
+
+// Why reading stopped: a text longer than allowed, else the file's end.
+QString ReadFailureText(const CArchiveReader &archive)
 {
-    int version = 0;
-    for (qsizetype i = 2; i < std::min<qsizetype>(signature.size(), 4); ++i) {
-        if (!signature[i].isDigit() || signature[i].unicode() > '9')
-            break;
-        version = version * 10 + (signature[i].unicode() - '0');
-    }
-    return version;
+    const QString tooLong = archive.TooLongText();
+    return tooLong.isEmpty() ? ResString(IdsFileTruncated) : tooLong;
 }
 
 QString Signature()
@@ -62,10 +59,9 @@ bool IsAccessoryKind(int kind)
     return kind == KindTurnout || kind == Kind3WayTurnout || kind == KindSignal;
 }
 
-// Reads the cells into `grid`, collecting the accessories in grid order;
-// each applies its start-up position through `sink` as soon as it is read.
+// Reads the cells into `grid`, collecting the accessories in grid order.
 bool ReadCells(CArchiveReader &archive, int version, int columns, int rows, CTrackGrid &grid,
-               std::vector<CTrackElement *> &accessories, ISrcpSink *sink)
+               std::vector<CTrackElement *> &accessories)
 {
     // Room for the cells only when the device has shown it holds them.
     grid.Begin(columns, rows, archive.Remaining() >= 0);
@@ -79,9 +75,7 @@ bool ReadCells(CArchiveReader &archive, int version, int columns, int rows, CTra
         element->ReadRecord(archive, version);
         if (!archive.ok())
             return false;
-        CTrackElement *accessory = grid.AppendObject(std::move(element));
-        accessories.push_back(accessory);
-        accessory->ApplyStartupPosition(sink);
+        accessories.push_back(grid.AppendObject(std::move(element)));
     }
     return archive.ok();
 }
@@ -93,7 +87,9 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
     // Decoded in place from the reader's slices, never sized from a count
     // in the file before the bytes behind it were seen.
     CArchiveReader archive(&device);
-    const int version = VersionOf(archive.ReadString());
+    const int version = KnownSignatureVersion(archive.ReadString(kMaxSignatureLength), u"-GPL", Version);
+    if (version == 0)
+        return Fail(error, ResString(IdsNotAPlanFile));
     const int columns = archive.ReadU16();
     const int rows = archive.ReadU16();
     if (!archive.ok())
@@ -104,7 +100,7 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
 
     CTrackGrid grid;
     std::vector<CTrackElement *> accessories;
-    if (!ReadCells(archive, version, columns, rows, grid, accessories, plan.Sink()))
+    if (!ReadCells(archive, version, columns, rows, grid, accessories))
         return Fail(error, ResString(IdsFileTruncated));
 
     std::vector<CTurnoutLink> links;
@@ -120,7 +116,7 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
     const int blockCount = archive.ReadU16();
     for (int i = 0; i < blockCount && archive.ok(); ++i) {
         const uint16_t number = archive.ReadU16();
-        const QString name = archive.ReadString();
+        const QString name = archive.ReadString(CFeedbackBlock::kMaxNameLength);
         const int tileCount = archive.ReadU16();
         QList<CTrackElement *> tiles;
         for (int t = 0; t < tileCount && archive.ok(); ++t) {
@@ -130,7 +126,7 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
         blocks.push_back(std::make_unique<CFeedbackBlock>(number, name, tiles));
     }
     if (!archive.ok())
-        return Fail(error, ResString(IdsFileTruncated));
+        return Fail(error, ReadFailureText(archive));
 
     plan.Clear();
     plan.m_grid = std::move(grid);
@@ -142,6 +138,9 @@ bool CTrackPlanFile::Read(QIODevice &device, CTrackPlan &plan, QString *error)
     plan.m_accessories = std::move(accessories);
     plan.m_accessoriesValid = true;
     plan.m_index.Rebuild(plan.m_accessories);
+    // Only a plan read whole may move turnouts on the layout.
+    for (CTrackElement *accessory : plan.m_accessories)
+        accessory->ApplyStartupPosition(plan.Sink());
     plan.StructureChanged();
     return true;
 }
@@ -151,6 +150,12 @@ bool CTrackPlanFile::Write(const CTrackPlan &plan, QIODevice &device, QString *e
     CTrackPlanEncoder encoder(plan, device);
     if (!encoder.Fits())
         return Fail(error, ResString(IdsFileTooMany));
+    for (const CFeedbackBlock *block : plan.FeedbackBlocks().Blocks()) {
+        // What could not be read back is not written.
+        if (QString tooLong = TextTooLongToWrite(block->Name(), CFeedbackBlock::kMaxNameLength);
+            !tooLong.isEmpty())
+            return Fail(error, tooLong);
+    }
     encoder.EncodeRows(plan.Rows());
     return encoder.Finish(error);
 }

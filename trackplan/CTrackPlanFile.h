@@ -20,8 +20,9 @@ public:
 
     // Reads a plan into `plan`. The plan is cleared and filled only when the
     // whole file was read; on failure it is left as it was and `error` says
-    // why. Accessories apply their start-up positions while the file is
-    // read, sending through the plan's sink (none when it has no sink).
+    // why. Once the whole file is accepted, the accessories apply their
+    // start-up positions in grid order, sending through the plan's sink
+    // (none when it has no sink); a refused file sends nothing.
     // Links and block tiles at positions outside the grid are skipped; a
     // tile listed twice in a block is kept once.
     static bool Read(QIODevice &device, CTrackPlan &plan, QString *error = nullptr);

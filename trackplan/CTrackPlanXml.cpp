@@ -1,6 +1,5 @@
 #include "trackplan/CTrackPlanXml.h"
 
-#include "resources/Windows1252.h"
 #include "trackplan/CSliceWriter.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
@@ -42,21 +41,43 @@ public:
     }
 };
 
-QString EscapeAttribute(const QString &text)
+// Whether XML 1.0 allows the code point in a document at all.
+bool IsXmlChar(char32_t c)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The code point starting at text[i], i advanced past it; an unpaired
+// surrogate stands for itself.
+char32_t NextCodePoint(QStringView text, qsizetype &i)
+{
+    const QChar c = text[i++];
+    if (c.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i++]);
+    return c.unicode();
+}
+
+// An attribute value in the declared ISO-8859-1: Latin-1 text as its bytes;
+// the reserved characters as entities; tab and line ends, which a parser
+// would read as blanks, and everything beyond Latin-1 (the characters only
+// Windows-1252 has among them) as numeric references; what XML 1.0 forbids
+// as U+FFFD, visibly.
+void AppendAttribute(XmlOut &out, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, i);
         if (c == u'&')
-            out += QStringLiteral("&amp;");
+            out.Text("&amp;");
         else if (c == u'<')
-            out += QStringLiteral("&lt;");
+            out.Text("&lt;");
         else if (c == u'"')
-            out += QStringLiteral("&quot;");
+            out.Text("&quot;");
+        else if (c >= 0x20 && c <= 0xFF)
+            out.Append(char(c));
         else
-            out += c;
+            out.Text("&#").Number(int(IsXmlChar(c) ? c : char32_t(QChar::ReplacementCharacter))).Text(";");
     }
-    return out;
 }
 
 void WriteTracks(XmlOut &out, const CTrackPlan &plan)
@@ -101,8 +122,7 @@ void WriteBlocks(XmlOut &out, const CTrackPlan &plan)
     out.Text("\t<FeedbackBlocks>\r\n");
     for (const CFeedbackBlock *block : blocks) {
         out.Text("\t\t<FeedbackBlock Number=\"").Number(block->Number()).Text("\" Name=\"");
-        const QByteArray name = ToWindows1252(EscapeAttribute(block->Name()));
-        out.Append(name.constData(), name.size());
+        AppendAttribute(out, block->Name());
         out.Text("\">\r\n");
         for (const CTrackElement *tile : block->Tiles())
             out.Position("\t\t\t<Position", tile);

@@ -98,12 +98,12 @@ bool CTrackDoc::OnNewDocument()
     return true;
 }
 
-CDocument::LoadResult CTrackDoc::LoadFromFile(const QString &path)
+CDocument::LoadResult CTrackDoc::LoadFromFile(const QString &path, QString &reason)
 {
     QFile file(path);
-    if (!OpenRegularFile(file))
+    if (!OpenRegularFile(file, &reason))
         return LoadResult::CannotOpen;
-    if (!CTrackPlanFile::Read(file, m_plan))
+    if (!CTrackPlanFile::Read(file, m_plan, &reason))
         return LoadResult::BadFormat;
     m_plan.PollFeedbackBlocks();
     // What the reader did is no step; the plan read is the saved state.

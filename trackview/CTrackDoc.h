@@ -76,7 +76,7 @@ public:
 protected:
     // Reads the plan (accessories take their start-up positions, sending
     // through the sink), then asks for the state of every block's contact.
-    LoadResult LoadFromFile(const QString &path) override;
+    LoadResult LoadFromFile(const QString &path, QString &reason) override;
     bool SaveToFile(const QString &path, QString &reason) override;
     // Plan files, XML files, all files, in this order.
     QString PromptSaveAsPath() override;

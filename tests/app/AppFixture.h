@@ -76,11 +76,13 @@ public:
     }
 
 protected:
-    LoadResult LoadFromFile(const QString &path) override
+    LoadResult LoadFromFile(const QString &path, QString &reason) override
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
             return LoadResult::CannotOpen;
+        }
         text = file.readAll();
         return text == "bad" ? LoadResult::BadFormat : LoadResult::Ok;
     }

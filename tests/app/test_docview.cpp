@@ -5,6 +5,8 @@
 #include "app/CDocument.h"
 #include "app/CView.h"
 #include "resources/MenuIds.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
 
 #include <QFile>
@@ -72,9 +74,14 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::newRow("unreadable") << QStringLiteral("a.gpl") << QByteArray("bad")
-                                    << QStringLiteral("Unerwartetes Dateiformat.");
-        QTest::newRow("missing") << QStringLiteral("missing.gpl") << QByteArray() << QString();
-        QTest::newRow("unknown type") << QStringLiteral("a.txt") << QByteArray("x") << QString();
+                                    << QStringLiteral("Das Dokument %1 konnte nicht geöffnet werden.\n"
+                                                      "Unerwartetes Dateiformat.");
+        QTest::newRow("missing") << QStringLiteral("missing.gpl") << QByteArray()
+                                 << QStringLiteral("Das Dokument %1 konnte nicht geöffnet werden.\n"
+                                                   "No such file or directory");
+        QTest::newRow("unknown type") << QStringLiteral("a.txt") << QByteArray("x")
+                                      << QStringLiteral("Das Dokument %1 konnte nicht geöffnet werden.\n") +
+                                             ResString(IdsUnknownFileType);
     }
 
     void failedOpenLeavesNoDocument()
@@ -91,8 +98,7 @@ private slots:
         QVERIFY(!manager.OpenDocumentFile(dir.filePath(name)));
         QVERIFY(manager.Documents().empty());
         QCOMPARE(messages.size(), 1);
-        if (!message.isEmpty())
-            QCOMPARE(messages.first(), message);
+        QCOMPARE(messages.first(), message.arg(dir.filePath(name)));
     }
 
     void viewsInRegistrationOrderAndSecondWindowNumbered()

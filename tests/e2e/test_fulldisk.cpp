@@ -137,7 +137,7 @@ private slots:
         QTest::newRow("small plan, disk full") << u"plan.gpl"_s << false << qint64(0);
         QTest::newRow("large plan, disk fills during the save") << u"plan.gpl"_s << true << qint64(8192);
         QTest::newRow("small locomotive, disk full") << u"lok.lok"_s << false << qint64(0);
-        QTest::newRow("large locomotive, disk fills during the save") << u"lok.lok"_s << true << qint64(8192);
+        QTest::newRow("large locomotive, disk fills during the save") << u"lok.lok"_s << true << qint64(4096);
     }
     // Ctrl+S in the main frame onto a full disk: the old file stays byte for
     // byte, the user reads why, the window keeps its "*", and closing asks.
@@ -174,7 +174,11 @@ private slots:
             static_cast<CTrackDoc *>(doc)->Plan().NewPlan(large ? 300 : 5, large ? 60 : 5);
         } else {
             CLocoData data;
-            data.m_strName = QString(large ? 20000 : 20, u'x');
+            data.m_strName = QString(20, u'x');
+            if (large) { // its texts at their limits: more than the room left
+                data.m_strPicture = QString(CLocoData::kMaxPictureLength, u'p');
+                data.m_strFunctionName.fill(QString(CLocoData::kMaxNameLength, u'f'));
+            }
             static_cast<CLocoDoc *>(doc)->SetData(data);
         }
         doc->SetModifiedFlag();

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -210,7 +211,8 @@ private slots:
         QVERIFY(QFile::remove(gone));
         app.fileDialog = [&](CDlgFileDialog &dialog) { return ChooseRecent(dialog, 0); };
         QVERIFY(app.MainFrame()->ExecuteCommand(IdFileOpen));
-        QCOMPARE(m_messages, (QStringList{ResString(IdsOpenFailed).arg(gone)}));
+        QCOMPARE(m_messages,
+                 (QStringList{ResString(IdsOpenFailed).arg(gone) + u'\n' + qt_error_string(ENOENT)}));
         QVERIFY(app.DocManager().Documents().empty());
         QCOMPARE(app.RecentFiles().Files(), (QStringList{kept}));
 

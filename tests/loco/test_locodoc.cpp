@@ -136,15 +136,18 @@ private slots:
     void badFilesOpenNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray();
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QByteArray() << ResString(IdsNotALocoFile);
         QTest::newRow("truncated") << QByteArray("\x08ZK3-LOCO\x03"
                                                  "Lok",
-                                                 13);
-        QTest::newRow("text") << QByteArray("keine Lok");
+                                                 13)
+                                   << ResString(IdsLocoFileTruncated);
+        QTest::newRow("text") << QByteArray("keine Lok") << ResString(IdsNotALocoFile);
     }
     void badFilesOpenNothing()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         const QString path = m_dir.filePath(QStringLiteral("kaputt.lok"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -154,7 +157,8 @@ private slots:
         manager.AddDocTemplate(MakeLocoDocTemplate());
         QVERIFY(!manager.OpenDocumentFile(path));
         QVERIFY(manager.Documents().empty());
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Unerwartetes Dateiformat.")});
+        QCOMPARE(m_messages, QStringList{ResString(IdsOpenFailed).arg(path) +
+                                         QStringLiteral("\nUnerwartetes Dateiformat.\n") + reason});
     }
 
     void saveWritesVersion3()
@@ -306,7 +310,8 @@ private slots:
         timer.start();
         QVERIFY(!manager.OpenDocumentFile(path));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
-        QCOMPARE(m_messages, QStringList{ResString(IdsOpenFailed).arg(path)});
+        QCOMPARE(m_messages,
+                 QStringList{ResString(IdsOpenFailed).arg(path) + u'\n' + ResString(IdsNotRegularFile)});
         QVERIFY(manager.Documents().empty());
     }
 };

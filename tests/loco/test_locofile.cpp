@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 CLocoData FullLoco()
@@ -36,11 +38,15 @@ CLocoData FullLoco()
     return d;
 }
 
-// A locomotive whose file is larger than one slice a save hands to the disk.
+// The largest locomotive the file takes: every text at its limit.
 CLocoData BigLoco()
 {
     CLocoData d = FullLoco();
-    d.m_strName = QString(100000, u'x');
+    d.m_strName = QString(CLocoData::kMaxNameLength, u'x');
+    d.m_strProtocol = QString(CLocoData::kMaxProtocolLength, u'M');
+    d.m_strPicture = QString(CLocoData::kMaxPictureLength, u'p');
+    for (QString &caption : d.m_strFunctionName)
+        caption = QString(CLocoData::kMaxNameLength, u'f');
     return d;
 }
 
@@ -157,11 +163,10 @@ private slots:
         zero.m_nFunctions = 0; // records beyond the count are kept all the same
         QTest::newRow("no usable functions") << zero;
         CLocoData longStrings = FullLoco();
-        longStrings.m_strName = QString(300, u'n');            // 16-bit length
-        longStrings.m_strPicture = QString(70000, u'p');       // 32-bit length
         longStrings.m_strFunctionName[0] = QString(254, u'f'); // longest one-byte length
         longStrings.m_strFunctionName[1] = QString(255, u'g'); // shortest 16-bit length
         QTest::newRow("long strings") << longStrings;
+        QTest::newRow("every text at its limit") << BigLoco();
     }
     void roundTrip()
     {
@@ -194,26 +199,15 @@ private slots:
         QTest::addColumn<QString>("signature");
         QTest::addColumn<int>("records");
         QTest::addColumn<bool>("feedback");
-        QTest::addColumn<int>("version");
-        QTest::newRow("version 1") << QStringLiteral("ZK1-LOCO") << 1 << false << 1;
-        QTest::newRow("version 2") << QStringLiteral("ZK2-LOCO") << 2 << false << 2;
-        QTest::newRow("version 3") << QStringLiteral("ZK3-LOCO") << 2 << true << 3;
-        QTest::newRow("version 9 reads as 3") << QStringLiteral("ZK9-LOCO") << 2 << true << 9;
-        QTest::newRow("two digits") << QStringLiteral("XY12abc") << 2 << true << 12;
-        QTest::newRow("no digit") << QStringLiteral("ZKX-LOCO") << 0 << false << 0;
-        QTest::newRow("version 0") << QStringLiteral("ZK0-LOCO") << 0 << false << 0;
-        QTest::newRow("negative") << QStringLiteral("ZK-2-LOCO") << 0 << false << -2;
-        QTest::newRow("blanks before digit") << QStringLiteral("ZK  2") << 2 << false << 2;
-        QTest::newRow("short signature") << QStringLiteral("ZK") << 0 << false << 0;
-        QTest::newRow("empty signature") << QString() << 0 << false << 0;
+        QTest::newRow("version 1") << QStringLiteral("ZK1-LOCO") << 1 << false;
+        QTest::newRow("version 2") << QStringLiteral("ZK2-LOCO") << 2 << false;
+        QTest::newRow("version 3") << QStringLiteral("ZK3-LOCO") << 2 << true;
     }
     void versions()
     {
         QFETCH(QString, signature);
         QFETCH(int, records);
         QFETCH(bool, feedback);
-        QFETCH(int, version);
-        QCOMPARE(CLocoFile::VersionOf(signature), version);
 
         const CLocoData full = FullLoco();
         // Trailing bytes after the last field are ignored.
@@ -236,10 +230,93 @@ private slots:
         QCOMPARE(read, expected);
     }
 
-    void versionOverflowSaturates()
+    void refusedWithTheReason_data()
     {
-        QCOMPARE(CLocoFile::VersionOf(QStringLiteral("ZK99999999999999999999")), INT_MAX);
-        QCOMPARE(CLocoFile::VersionOf(QStringLiteral("ZK-99999999999999999999")), INT_MIN);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString notALoco = ResString(IdsNotALocoFile);
+        const CLocoData full = FullLoco();
+        const char *const foreign[] = {"ZK9-LOCO",  "ZK0-LOCO", "ZKX-LOCO", "ZK12-LOCO", "XY3-LOCO",
+                                       "ZK3-LOCOS", "zk3-loco", "ZK3-GPL",  "ZK",        ""};
+        for (const char *signature : foreign)
+            QTest::addRow("signature \"%s\"", signature)
+                << OldFile(QString::fromLatin1(signature), 2, true, full) << notALoco;
+        QTest::newRow("a program") << QByteArray("\x7F"
+                                                 "ELF\x02\x01\x01",
+                                                 7) +
+                                          QByteArray(200, '\0')
+                                   << notALoco;
+        QTest::newRow("a text file") << QByteArray("Dies ist keine Lok.\r\n") << notALoco;
+        QTest::newRow("empty") << QByteArray() << notALoco;
+        QTest::newRow("cut short") << WriteBytes(full).chopped(1) << ResString(IdsLocoFileTruncated);
+
+        const auto tooLong = [](qint64 length, int limit) {
+            return ResString(IdsFileTextTooLong).arg(length).arg(limit);
+        };
+        CLocoData name = full;
+        name.m_strName = QString(CLocoData::kMaxNameLength + 1, u'n');
+        QTest::newRow("name") << OldFile(u"ZK3-LOCO"_s, 2, true, name)
+                              << tooLong(CLocoData::kMaxNameLength + 1, CLocoData::kMaxNameLength);
+        name.m_strName = QString(1 << 20, u'n');
+        QTest::newRow("name of 1 MB")
+            << OldFile(u"ZK3-LOCO"_s, 2, true, name) << tooLong(1 << 20, CLocoData::kMaxNameLength);
+        CLocoData protocol = full;
+        protocol.m_strProtocol = QString(CLocoData::kMaxProtocolLength + 1, u'M');
+        QTest::newRow("protocol") << OldFile(u"ZK3-LOCO"_s, 2, true, protocol)
+                                  << tooLong(CLocoData::kMaxProtocolLength + 1,
+                                             CLocoData::kMaxProtocolLength);
+        CLocoData picture = full;
+        picture.m_strPicture = QString(CLocoData::kMaxPictureLength + 1, u'p');
+        QTest::newRow("picture") << OldFile(u"ZK3-LOCO"_s, 2, true, picture)
+                                 << tooLong(CLocoData::kMaxPictureLength + 1, CLocoData::kMaxPictureLength);
+        CLocoData caption = full;
+        caption.m_strFunctionName[8] = QString(CLocoData::kMaxNameLength + 1, u'f');
+        QTest::newRow("caption of F8") << OldFile(u"ZK1-LOCO"_s, 1, false, caption)
+                                       << tooLong(CLocoData::kMaxNameLength + 1, CLocoData::kMaxNameLength);
+    }
+    // Anything but a locomotive of a known version with texts of sensible
+    // length is refused at once, saying why, and the data stay as they were.
+    void refusedWithTheReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QElapsedTimer timer;
+        timer.start();
+        CLocoData read;
+        read.m_nAddress = 77;
+        CLocoFile file;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QCOMPARE(file.Read(&buffer, read), CLocoFile::Status::BadFormat);
+        QCOMPARE(file.ErrorString(), reason);
+        QCOMPARE(read.m_nAddress, 77);
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+    }
+
+    // What could not be read back is not written: the save is refused with
+    // the reason and the old file stays.
+    void overlongTextsNotWritten_data()
+    {
+        QTest::addColumn<CLocoData>("data");
+        CLocoData name = FullLoco();
+        name.m_strName = QString(CLocoData::kMaxNameLength + 1, u'n');
+        QTest::newRow("name") << name;
+        CLocoData caption = FullLoco();
+        caption.m_strFunctionName[4] = QString(CLocoData::kMaxNameLength + 1, u'n');
+        QTest::newRow("caption") << caption;
+    }
+    void overlongTextsNotWritten()
+    {
+        QFETCH(CLocoData, data);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lok.lok"));
+        CLocoFile file;
+        QCOMPARE(file.Write(path, FullLoco()), CLocoFile::Status::Ok);
+        QCOMPARE(file.Write(path, data), CLocoFile::Status::CannotWrite);
+        QCOMPARE(
+            file.ErrorString(),
+            ResString(IdsTextTooLongToWrite).arg(QString(40, u'n') + u'…').arg(CLocoData::kMaxNameLength));
+        QCOMPARE(FileBytes(path), WriteBytes(FullLoco()));
     }
 
     void everyTruncationIsRefused()

@@ -84,6 +84,8 @@ private slots:
     void dumpLoco();
     void errors_data();
     void errors();
+    void foreignFilesRefused_data();
+    void foreignFilesRefused();
     void specialInputRefused_data();
     void specialInputRefused();
     void copyBeyondTheFileSizeLimit();
@@ -325,6 +327,53 @@ void TestQTool::errors()
         QVERIFY(!QFile::exists(QDir(m_work).filePath(output)));
     QCOMPARE(QDir(m_work).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Dirs),
              (QStringList{u"bad.gpl"_s, u"bad.lok"_s, u"bad.txt"_s}));
+}
+
+void TestQTool::foreignFilesRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("reason");
+    QFile tool(m_tool);
+    QVERIFY(tool.open(QIODevice::ReadOnly));
+    const QByteArray program = tool.readAll();
+    const QString notAPlan = ResString(IdsNotAPlanFile);
+    const QString notALoco = ResString(IdsNotALocoFile);
+    QTest::newRow("a program as a plan, dump") << QStringList{u"dump"_s, u"in.gpl"_s} << program << notAPlan;
+    QTest::newRow("a program as a plan, export")
+        << QStringList{u"export"_s, u"in.gpl"_s, u"out.xml"_s} << program << notAPlan;
+    QTest::newRow("a program as a locomotive, copy")
+        << QStringList{u"copy"_s, u"in.lok"_s, u"out.lok"_s} << program << notALoco;
+    QTest::newRow("a locomotive as a plan")
+        << QStringList{u"dump"_s, u"in.gpl"_s} << Str("ZK3-LOCO") + QByteArray(60, '\0') << notAPlan;
+    QTest::newRow("a plan as a locomotive")
+        << QStringList{u"dump"_s, u"in.lok"_s} << SamplePlan() << notALoco;
+    QTest::newRow("a later plan version")
+        << QStringList{u"dump"_s, u"in.gpl"_s} << SamplePlan("ZK3-GPL") << notAPlan;
+    QTest::newRow("a block name of 1000 characters")
+        << QStringList{u"dump"_s, u"in.gpl"_s}
+        << Str("ZK2-GPL") + Words({1, 1, 0, 0, 0, 1, 7}) + "\xFF" + Words({1000}) + QByteArray(1000, 'n') +
+               Words({0})
+        << ResString(IdsFileTextTooLong).arg(1000).arg(255);
+}
+
+// A file that is no plan or locomotive of a known version is refused with
+// the file's name and the reason, and nothing is written.
+void TestQTool::foreignFilesRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, reason);
+    const QString output = args.value(2);
+    if (!output.isEmpty())
+        QFile::remove(QDir(m_work).filePath(output));
+    Put(args[1], input);
+    const Result r = Run(args);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(r.err), u"quendrix-tool: %1: %2\n"_s.arg(args[1], reason));
+    QVERIFY(r.out.isEmpty());
+    if (!output.isEmpty())
+        QVERIFY(!QFile::exists(QDir(m_work).filePath(output)));
 }
 
 void TestQTool::specialInputRefused_data()

@@ -1,9 +1,12 @@
-#include "trackplan/CArchive.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "resources/Windows1252.h"
+#include "trackplan/CArchive.h"
 
 #include <QBuffer>
 #include <QTest>
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +85,7 @@ void TestArchive::stringLengthForms()
     in.setData(out.data() + "Z");
     in.open(QIODevice::ReadOnly);
     CArchiveReader reader(&in);
-    QCOMPARE(reader.ReadString(), text);
+    QCOMPARE(reader.ReadString(length), text);
     QCOMPARE(reader.ReadU8(), uint8_t('Z'));
     QVERIFY(reader.ok());
 
@@ -90,8 +93,17 @@ void TestArchive::stringLengthForms()
     Pipe pipe(out.data());
     CArchiveReader pipeReader(&pipe);
     QCOMPARE(pipeReader.Remaining(), -1);
-    QCOMPARE(pipeReader.ReadString(), text);
+    QCOMPARE(pipeReader.ReadString(length), text);
     QVERIFY(pipeReader.ok());
+
+    // One character more than allowed: refused, saying so.
+    if (length > 0) {
+        Pipe longer(out.data() + "Z");
+        CArchiveReader limited(&longer);
+        QVERIFY(limited.ReadString(length - 1).isEmpty());
+        QVERIFY(!limited.ok());
+        QCOMPARE(limited.TooLongText(), ResString(IdsFileTextTooLong).arg(length).arg(length - 1));
+    }
 }
 
 void TestArchive::numbersLittleEndian()
@@ -160,12 +172,13 @@ void TestArchive::refusesLengthsBeyondTheData()
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     CArchiveReader reader(&buffer);
-    QVERIFY(reader.ReadString().isEmpty());
+    QVERIFY(reader.ReadString(std::numeric_limits<qint64>::max()).isEmpty());
     QVERIFY(!reader.ok());
+    QVERIFY(reader.TooLongText().isEmpty()); // too short, not too long
 
     Pipe pipe(bytes);
     CArchiveReader pipeReader(&pipe);
-    QVERIFY(pipeReader.ReadString().isEmpty());
+    QVERIFY(pipeReader.ReadString(std::numeric_limits<qint64>::max()).isEmpty());
     QVERIFY(!pipeReader.ok());
 }
 

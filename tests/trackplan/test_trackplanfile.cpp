@@ -1,6 +1,7 @@
 #include "TrackPlanTestSupport.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/Windows1252.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/SpecialFiles.h"
 #include "trackplan/CTrackPlan.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 
@@ -85,7 +87,12 @@ private slots:
     void readsTheModel();
     void version1Records_data();
     void version1Records();
-    void startupPositionsSentWhileReading();
+    void startupPositionsSentOnceRead();
+    void signatures_data();
+    void signatures();
+    void blockNamesBounded_data();
+    void blockNamesBounded();
+    void overlongBlockNameNotWritten();
     void badInputs_data();
     void badInputs();
     void everyTruncationFails();
@@ -95,6 +102,8 @@ private slots:
     void kindsOutsideBecomeEmpty();
     void xmlExport_data();
     void xmlExport();
+    void xmlExportReadsBack_data();
+    void xmlExportReadsBack();
     void saveChoosesFormatByExtension_data();
     void saveChoosesFormatByExtension();
     void failedSaveKeepsTheOldFile();
@@ -130,8 +139,8 @@ void TestTrackPlanFile::roundTripByteForByte_data()
                                                                     .Str(kSignature)
                                                                     .Words({1, 1, 0, 0, 0, 1, 9})
                                                                     .U8(0xFF)
-                                                                    .W(300)
-                                                                    .Raw(QByteArray(300, 'x'))
+                                                                    .W(255)
+                                                                    .Raw(QByteArray(255, 'x'))
                                                                     .Words({0})
                                                                     .data;
     QTest::newRow("0 x 0 plan") << Bytes().Str(kSignature).Words({0, 0, 0, 0}).data;
@@ -200,10 +209,7 @@ void TestTrackPlanFile::version1Records_data()
     QTest::addColumn<QByteArray>("signature");
     QTest::addColumn<bool>("version1");
     QTest::newRow("ZK1-GPL") << QByteArray("ZK1-GPL") << true;
-    QTest::newRow("no digit: version 0") << QByteArray("ZKx-GPL") << true;
-    QTest::newRow("short signature") << QByteArray("Z") << true;
-    QTest::newRow("ZK12-GPL") << QByteArray("ZK12-GPL") << false;
-    QTest::newRow("other letters, version 2") << QByteArray("AB2-XYZ") << false;
+    QTest::newRow("ZK2-GPL") << QByteArray("ZK2-GPL") << false;
 }
 
 void TestTrackPlanFile::version1Records()
@@ -271,7 +277,7 @@ private:
 };
 } // namespace
 
-void TestTrackPlanFile::startupPositionsSentWhileReading()
+void TestTrackPlanFile::startupPositionsSentOnceRead()
 {
     Bytes b;
     b.Str(kSignature).Words({4, 1});
@@ -284,9 +290,17 @@ void TestTrackPlanFile::startupPositionsSentWhileReading()
     plan.NewPlan(9, 9);
     SnoopingSink sink(plan);
     plan.SetSink(&sink);
+
+    // A file cut short anywhere moves nothing.
+    for (qsizetype n = 0; n < b.data.size(); ++n) {
+        QVERIFY(!Read(b.data.left(n), plan));
+        QVERIFY2(sink.lines.isEmpty(), qPrintable(u"%1 bytes: %2"_s.arg(n).arg(sink.lines.join(u", "))));
+    }
+    QCOMPARE(plan.Columns(), 9);
+
     QVERIFY(Read(b.data, plan));
     QCOMPARE(sink.lines, (QStringList{u"SET GA M 5 1 1 50"_s, u"SET GA P 7 0 1 50"_s}));
-    QCOMPARE(sink.columns, (QList<int>{9, 9})); // sent while reading, before the plan was replaced
+    QCOMPARE(sink.columns, (QList<int>{4, 4})); // sent once the plan read has replaced the old one
     QCOMPARE(plan.Columns(), 4);
     QCOMPARE(dynamic_cast<CTrackTurnout *>(plan.ElementAt(0, 0))->Switch, 1);
     QCOMPARE(dynamic_cast<CTrackTurnout *>(plan.ElementAt(3, 0))->Switch, 0);
@@ -295,6 +309,96 @@ void TestTrackPlanFile::startupPositionsSentWhileReading()
     CTrackPlan quiet;
     QVERIFY(Read(b.data, quiet));
     QCOMPARE(dynamic_cast<CTrackTurnout *>(quiet.ElementAt(0, 0))->Switch, 1);
+}
+
+void TestTrackPlanFile::signatures_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("ZK1-GPL") << QByteArray("ZK1-GPL") << true;
+    QTest::newRow("ZK2-GPL") << QByteArray("ZK2-GPL") << true;
+    QTest::newRow("a later version") << QByteArray("ZK3-GPL") << false;
+    QTest::newRow("two digits") << QByteArray("ZK12-GPL") << false;
+    QTest::newRow("version 0") << QByteArray("ZK0-GPL") << false;
+    QTest::newRow("no digit") << QByteArray("ZKx-GPL") << false;
+    QTest::newRow("other letters") << QByteArray("AB2-GPL") << false;
+    QTest::newRow("small letters") << QByteArray("zk2-gpl") << false;
+    QTest::newRow("more after it") << QByteArray("ZK2-GPLX") << false;
+    QTest::newRow("a locomotive") << QByteArray("ZK3-LOCO") << false;
+    QTest::newRow("short") << QByteArray("ZK") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+// Only the signatures of the known versions open; anything else is refused
+// as no plan, also when what follows would read as one.
+void TestTrackPlanFile::signatures()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(bool, known);
+    const QByteArray bytes = Bytes().Str(signature).Words({1, 1, KindStraight, 1, 0, 0}).data;
+    CTrackPlan plan;
+    plan.NewPlan(2, 2);
+    QString error;
+    QCOMPARE(Read(bytes, plan, &error), known);
+    QCOMPARE(plan.Columns(), known ? 1 : 2);
+    QCOMPARE(error, known ? QString() : ResString(IdsNotAPlanFile));
+}
+
+void TestTrackPlanFile::blockNamesBounded_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("255 characters") << QByteArray(255, 'n') << true;
+    QTest::newRow("256 characters") << QByteArray(256, 'n') << false;
+    QTest::newRow("1 MB") << QByteArray(1 << 20, 'n') << false;
+    QTest::newRow("16 MB") << QByteArray(16 << 20, 'n') << false;
+}
+
+// A name is read only up to what a block's name can sensibly be; a longer
+// one refuses the file at once, saying why, without reading it.
+void TestTrackPlanFile::blockNamesBounded()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, read);
+    Bytes b;
+    b.Str(kSignature).Words({1, 1, KindStraight, 0, 0, 1, 7});
+    if (name.size() < 0xFFFE)
+        b.U8(0xFF).W(int(name.size()));
+    else
+        b.U8(0xFF).W(0xFFFF).D(uint32_t(name.size()));
+    b.Raw(name).Words({1, 0, 0});
+    QElapsedTimer timer;
+    timer.start();
+    CTrackPlan plan;
+    QString error;
+    QCOMPARE(Read(b.data, plan, &error), read);
+    QVERIFY2(timer.elapsed() < 500, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
+    if (read) {
+        QCOMPARE(plan.FeedbackBlocks().Lookup(7)->Name(), QString::fromLatin1(name));
+        return;
+    }
+    QCOMPARE(error, ResString(IdsFileTextTooLong).arg(name.size()).arg(CFeedbackBlock::kMaxNameLength));
+    QCOMPARE(plan.Columns(), 0);
+}
+
+// What could not be read back is not written: the save is refused with the
+// reason and the old file stays.
+void TestTrackPlanFile::overlongBlockNameNotWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"plan.gpl"_s);
+    CTrackPlan plan;
+    QVERIFY(Read(SamplePlan(), plan));
+    QVERIFY(CTrackPlanFile::Save(plan, path));
+    plan.CreateFeedbackBlock(9, QString(CFeedbackBlock::kMaxNameLength + 1, u'x'));
+    QString error;
+    QVERIFY(!CTrackPlanFile::Save(plan, path, &error));
+    QCOMPARE(
+        error,
+        ResString(IdsTextTooLongToWrite).arg(QString(40, u'x') + u'…').arg(CFeedbackBlock::kMaxNameLength));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), SamplePlan());
 }
 
 void TestTrackPlanFile::badInputs_data()
@@ -457,6 +561,55 @@ void TestTrackPlanFile::xmlExport()
     QVERIFY2(Read(file, plan, &error), qPrintable(error));
     QCOMPARE(TrackPlanToXml(plan), xml);
     QCOMPARE(Write(plan), file); // the export changes nothing
+}
+
+void TestTrackPlanFile::xmlExportReadsBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("readBack");
+    const auto same = [](const QString &name) { return std::pair{name, name}; };
+    const std::pair<const char *, std::pair<QString, QString>> rows[] = {
+        {"Latin-1", same(u"Brücke über Süd & <Nord> \"A\" ÿ"_s)},
+        {"Windows-1252 only", same(u"Brücke €5 „Nord“ ‚x‘ … – — ™ Œ š"_s)},
+        {"unassigned Windows-1252 bytes", same(FromWindows1252("A\x81\x8d\x8f\x90\x9d"
+                                                               "B"))},
+        {"beyond Windows-1252", same(u"Ω λ 中 \U0001F682"_s)},
+        {"tab and line ends", same(u"A\tB\nC\r\nD"_s)},
+        {"forbidden controls",
+         {u"A\x01\x08\x0b\x0c\x1f"
+          u"B"_s,
+          u"A\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDB"_s}},
+        {"NUL", {u"A"_s + QChar(0) + u'B', u"A\uFFFDB"_s}},
+        {"non-characters", {u"A\uFFFE\uFFFFB"_s, u"A\uFFFD\uFFFDB"_s}},
+        {"unpaired surrogates", {u"A"_s + QChar(0xD800) + u'B' + QChar(0xDC00), u"A\uFFFDB\uFFFD"_s}},
+    };
+    for (const auto &[row, names] : rows)
+        QTest::newRow(row) << names.first << names.second;
+}
+
+// The export is well-formed XML whatever the names hold: an XML parser reads
+// every block's name back as it was, what XML cannot carry visibly replaced.
+void TestTrackPlanFile::xmlExportReadsBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, readBack);
+    CTrackPlan plan;
+    QVERIFY(Read(SamplePlan(), plan));
+    plan.CreateFeedbackBlock(9, name);
+    const QByteArray xml = TrackPlanToXml(plan);
+    QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
+
+    QXmlStreamReader reader(xml);
+    QMap<int, QString> names;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"FeedbackBlock")
+            names.insert(reader.attributes().value(u"Number"_s).toInt(),
+                         reader.attributes().value(u"Name"_s).toString());
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(names.value(9), readBack);
+    QCOMPARE(names.value(7), u"Bahnhof Süd"_s);
+    QCOMPARE(names.size(), 3);
 }
 
 void TestTrackPlanFile::saveChoosesFormatByExtension_data()

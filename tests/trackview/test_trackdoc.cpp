@@ -154,7 +154,9 @@ private slots:
         file.write("\x07ZK2-GPL\x05");
         file.close();
         QVERIFY(!m_app->OpenDocumentFile(path));
-        QCOMPARE(m_messages, QStringList{ResString(IdsUnexpectedFormat)});
+        QCOMPARE(m_messages,
+                 QStringList{ResString(IdsOpenFailed).arg(path) + u'\n' + ResString(IdsUnexpectedFormat) +
+                             u'\n' + ResString(IdsFileTruncated)});
         QVERIFY(m_app->DocManager().Documents().empty());
     }
 
@@ -337,7 +339,8 @@ private slots:
         timer.start();
         QVERIFY(!m_app->OpenDocumentFile(path));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
-        QCOMPARE(m_messages, QStringList{ResString(IdsOpenFailed).arg(path)});
+        QCOMPARE(m_messages,
+                 QStringList{ResString(IdsOpenFailed).arg(path) + u'\n' + ResString(IdsNotRegularFile)});
         QVERIFY(m_app->DocManager().Documents().empty());
     }
 };
