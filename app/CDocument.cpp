@@ -155,10 +155,8 @@ void CDocument::CheckFileOnDisk()
 
 bool CDocument::ReloadDocument()
 {
-    if (LoadFromFile(m_pathName) != LoadResult::Ok) {
-        Context().ShowMessage(DialogParent(), ResString(IdsOpenFailed).arg(m_pathName));
+    if (!LoadShowingFailure(m_pathName, m_pathName))
         return false;
-    }
     SetModifiedFlag(false);
     m_diskStamp = StampOf(m_pathName);
     emit ReloadOffered(false);
@@ -168,7 +166,7 @@ bool CDocument::ReloadDocument()
 
 bool CDocument::RestoreDocument(const QString &copyPath, const QString &path, const QString &title)
 {
-    if (LoadFromFile(copyPath) != LoadResult::Ok)
+    if (!LoadShowingFailure(copyPath, path.isEmpty() ? title : path))
         return false;
     if (path.isEmpty())
         SetTitle(title);
@@ -224,13 +222,19 @@ bool CDocument::OnNewDocument()
 
 bool CDocument::OnOpenDocument(const QString &path)
 {
+    if (!LoadShowingFailure(path, path))
+        return false;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::LoadShowingFailure(const QString &source, const QString &shownPath)
+{
     QString reason;
-    const LoadResult result = LoadFromFile(path, reason);
-    if (result == LoadResult::Ok) {
-        SetModifiedFlag(false);
+    const LoadResult result = LoadFromFile(source, reason);
+    if (result == LoadResult::Ok)
         return true;
-    }
-    QStringList lines{ResString(IdsOpenFailed).arg(path)};
+    QStringList lines{ResString(IdsOpenFailed).arg(shownPath)};
     if (result == LoadResult::BadFormat)
         lines.append(ResString(IdsUnexpectedFormat));
     if (!reason.isEmpty())

@@ -166,6 +166,9 @@ protected:
     virtual void MarkUnsaved() { SetModifiedFlag(true); }
 
 private:
+    // Reads source; on failure shows the standard message naming shownPath
+    // and the reason.
+    bool LoadShowingFailure(const QString &source, const QString &shownPath);
     void WatchFile();
     void CheckFileOnDisk();
     void TakeLock();
