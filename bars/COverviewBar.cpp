@@ -9,6 +9,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -35,7 +36,9 @@ COverviewBar::COverviewBar(CDocManager &documents, Kinds kinds, QWidget *parent)
 
 QSize COverviewBar::sizeHint() const
 {
-    return {200, 200};
+    // Wide enough for both tabs at any font and screen, or they are cut off.
+    const int margins = contentsMargins().left() + contentsMargins().right();
+    return QSize(200, 200).expandedTo(QSize(m_tabs->tabBar()->sizeHint().width() + margins, 0));
 }
 
 void COverviewBar::Add(CDocument *document)

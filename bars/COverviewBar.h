@@ -38,7 +38,8 @@ public:
     CTrackPlanTree *TrackPlanTree() const { return m_planTree; }
     CLocoTree *LocoTree() const { return m_locoTree; }
 
-    // 200 by 200: the size the bar starts with before a layout is saved.
+    // The size the bar starts with before a layout is saved: 200 by 200,
+    // wider when its tabs need it.
     QSize sizeHint() const override;
 
 private:

@@ -65,7 +65,7 @@ void CQuendrixApp::CreateBars(CMainFrame &frame)
     });
     CreateThrottleService(frame);
     // A first start's sizes; a saved layout replaces them.
-    frame.resizeDocks({m_overviewBar}, {kOverviewWidth}, Qt::Horizontal);
+    frame.resizeDocks({m_overviewBar}, {m_overviewBar->sizeHint().width()}, Qt::Horizontal);
     frame.resizeDocks({m_logBar}, {kLogHeight}, Qt::Vertical);
 }
 

@@ -29,8 +29,8 @@ public:
     // shown).
     int Run(const QStringList &args);
 
-    // The bars' sizes on a first start.
-    static constexpr int kOverviewWidth = 200;
+    // The log window's height on a first start; the overview window starts
+    // at the width it asks for.
     static constexpr int kLogHeight = 150;
 
     // The log window, once the main frame exists.

@@ -5,6 +5,7 @@
 #include "app/CToolbarManager.h"
 #include "app/Handbook.h"
 #include "bars/CLogBar.h"
+#include "bars/COverviewBar.h"
 #include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "resources/StringIds.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -472,7 +474,10 @@ private slots:
 
     void firstStartSizes()
     {
-        QTRY_COMPARE(app->OverviewBar()->width(), CQuendrixApp::kOverviewWidth);
+        QTRY_COMPARE(app->OverviewBar()->width(), app->OverviewBar()->sizeHint().width());
+        QVERIFY(app->OverviewBar()->width() >= 200);
+        QVERIFY(app->OverviewBar()->Tabs()->tabBar()->width() >=
+                app->OverviewBar()->Tabs()->tabBar()->sizeHint().width());
         QTRY_COMPARE(app->LogBar()->height(), CQuendrixApp::kLogHeight);
         QCOMPARE(frame->dockWidgetArea(app->OverviewBar()), Qt::LeftDockWidgetArea);
         QCOMPARE(frame->dockWidgetArea(app->LogBar()), Qt::BottomDockWidgetArea);

@@ -266,8 +266,6 @@ void TestDialogLayout::everyWindowIsReadable()
         QVERIFY(shown);
         faults = FaultsOf(shown);
     }
-    QEXPECT_FAIL("main window", "the overview bar starts 200 pixels wide, 2 fewer than its tabs need",
-                 Continue);
     QVERIFY2(faults.isEmpty(),
              qPrintable(u"at ratio %1:\n"_s.arg(qApp->devicePixelRatio()) + faults.join(u'\n')));
 }
