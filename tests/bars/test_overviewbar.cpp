@@ -32,6 +32,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -289,8 +290,10 @@ private slots:
         QCOMPARE(Bar()->windowTitle(), u"Übersicht"_s);
         QCOMPARE(Frame()->dockWidgetArea(Bar()), Qt::LeftDockWidgetArea);
         QCOMPARE(Frame()->Bar(IdViewOverview), Bar());
-        QCOMPARE(Bar()->width(), 200);
         QTabWidget *tabs = Bar()->Tabs();
+        // 200 pixels, or wider where the tabs need more.
+        QVERIFY(Bar()->width() >= 200);
+        QVERIFY(tabs->tabBar()->width() >= tabs->tabBar()->sizeHint().width());
         QCOMPARE(tabs->tabPosition(), QTabWidget::South);
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(0), u"Gleispläne"_s);
