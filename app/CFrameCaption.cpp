@@ -37,12 +37,19 @@ bool CFrameCaption::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_followed &&
         (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange))
         Update();
+    // Qt puts its own caption back after the window state has changed.
+    else if (watched == m_followed && event->type() == QEvent::WindowStateChange)
+        QMetaObject::invokeMethod(this, &CFrameCaption::Update, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
 void CFrameCaption::Update()
 {
-    const QString child = m_followed ? m_followed->windowTitle() : QString();
+    QString child = m_followed ? m_followed->windowTitle() : QString();
+    // A maximised document window stands in brackets, as MDI programs show
+    // it; Qt adds the brackets itself unless the caption already has them.
+    if (!child.isEmpty() && m_followed->isMaximized())
+        child = u'[' + child + u']';
     const QString title = child.isEmpty() ? m_appTitle : m_appTitle + u" - "_s + child;
     // Qt accepts the modified state only for a title with its placeholder.
     const bool marked = title.contains(u"[*]"_s);

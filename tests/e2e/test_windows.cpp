@@ -217,36 +217,57 @@ private slots:
     // The caption shows the current window's title as that window shows it,
     // modified mark included, through edits, undo, saving, a second window
     // and a change of the current window.
+    void captionAndWindowAgreeOnTheMark_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("in the area") << false;
+        QTest::newRow("maximized") << true;
+    }
     void captionAndWindowAgreeOnTheMark()
     {
+        QFETCH(bool, maximized);
+        const auto endsMarked = [&](const QString &end) {
+            return ShownCaption().endsWith(maximized ? end + u']' : end);
+        };
         const auto shown = [](const QMdiSubWindow *window) {
             return window->windowTitle().replace(u"[*]"_s, window->isWindowModified() ? u"*"_s : QString());
         };
         const auto agree = [&] {
             QMdiSubWindow *current = frame->MdiArea()->currentSubWindow();
-            return current && ShownCaption() == u"Quendrix - "_s + shown(current);
+            if (!current)
+                return false;
+            // A maximised window's title stands in brackets, as MDI programs show it.
+            const QString title = shown(current);
+            return ShownCaption() ==
+                   u"Quendrix - "_s + (current->isMaximized() ? u'[' + title + u']' : title);
         };
         Activate(PlanFrame());
+        if (maximized)
+            PlanFrame()->showMaximized();
         PlanWindow w = OpenPlanWindow(*app);
         QVERIFY(w.Choose(IdModeTrackEditor));
         QVERIFY(w.Choose(IdToolStraight));
         w.Click(0, 0);
         QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
-        QVERIFY(ShownCaption().endsWith(u'*'));
+        QVERIFY(endsMarked(u"*"_s));
         QVERIFY(w.Choose(IdEditUndo));
         QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
-        QVERIFY(!ShownCaption().endsWith(u'*'));
+        QVERIFY(!endsMarked(u"*"_s));
         w.Click(1, 0);
         QVERIFY(frame->ExecuteCommand(IdWindowNew));
         QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
-        QVERIFY(ShownCaption().endsWith(u":2*"_s));
+        QVERIFY(endsMarked(u":2*"_s));
         Activate(LocoFrame());
         QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
         Activate(frame->MdiArea()->subWindowList().constFirst());
         QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
         QVERIFY(frame->ExecuteCommand(IdFileSave));
         QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
-        QVERIFY(!ShownCaption().endsWith(u'*'));
+        QVERIFY(!endsMarked(u"*"_s));
+        w.Click(2, 0);
+        frame->MdiArea()->currentSubWindow()->showNormal();
+        QTRY_VERIFY2(agree(), qPrintable(ShownCaption()));
+        QVERIFY(ShownCaption().endsWith(u'*'));
     }
 
     // A plan in two windows and a throttle, arranged in a main window of
