@@ -36,8 +36,9 @@ bool LoadPicture(const QString &path, QImage &bitmap, QList<QRgb> &palette)
     QFile file(path);
     if (!OpenRegularFile(file))
         return false;
+    // The name's suffix picks the reader, so opening a locomotive loads no
+    // other image plugin; the content still decides when the name is wrong.
     QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
     QImage image;
     if (!reader.read(&image))
         return false;

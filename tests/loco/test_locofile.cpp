@@ -471,6 +471,7 @@ private slots:
         QTest::newRow("8 bit, 4 colours") << int(QImage::Format_Indexed8) << 4;
         QTest::newRow("24 bit") << int(QImage::Format_RGB888) << 0;
         QTest::newRow("32 bit") << int(QImage::Format_RGB32) << 0;
+        QTest::newRow("PNG named .bmp") << int(QImage::Format_RGB32) << -1;
     }
     void loadPicture()
     {
@@ -479,7 +480,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bild.bmp"));
         QImage source(5, 3, QImage::Format(format));
-        if (colours) {
+        if (colours > 0) {
             QList<QRgb> table = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(9, 9, 9)};
             table.resize(colours);
             source.setColorTable(table);
@@ -487,14 +488,14 @@ private slots:
         } else {
             source.fill(qRgb(0, 0, 255));
         }
-        QVERIFY(source.save(path, "BMP"));
+        QVERIFY(source.save(path, colours < 0 ? "PNG" : "BMP"));
 
         QImage bitmap;
         QList<QRgb> palette = {1, 2, 3};
         QVERIFY(LoadPicture(path, bitmap, palette));
         QCOMPARE(bitmap.size(), QSize(5, 3));
         QCOMPARE(bitmap.pixel(4, 2), qRgb(0, 0, 255));
-        if (colours) {
+        if (colours > 0) {
             QCOMPARE(palette.size(), 256);
             QCOMPARE(palette[1], qRgb(0, 0, 255));
             QCOMPARE(palette[colours], qRgb(0, 0, 0)); // unfilled entries are black
