@@ -19,10 +19,19 @@
 #include "trackview/CTrackView.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+// Copies an example file to target, writable as a user's own file is.
+inline bool CopyExample(const QString &name, const QString &target)
+{
+    const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + QStringLiteral("/examples/");
+    return QFile::copy(examples + name, target) &&
+           QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
 
 inline QStringList Rows(CLogBar *bar, CLogBar::Category category)
 {

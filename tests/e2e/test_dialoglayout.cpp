@@ -115,13 +115,10 @@ void TestDialogLayout::initTestCase()
     RecordMessageBoxes(messages);
     QVERIFY(PrepareFirstStart(ports));
     CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
-    const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
     const QString planPath = dir.filePath(u"Anlage.gpl"_s);
     const QString locoPath = dir.filePath(u"Lok218.lok"_s);
-    QVERIFY(QFile::copy(examples + u"demo.gpl"_s, planPath));
-    QVERIFY(QFile::copy(examples + u"demo.lok"_s, locoPath));
-    for (const QString &path : {planPath, locoPath})
-        QVERIFY(QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(CopyExample(u"demo.gpl"_s, planPath));
+    QVERIFY(CopyExample(u"demo.lok"_s, locoPath));
     app = std::make_unique<CQuendrixApp>();
     QVERIFY(app->InitInstance({planPath, locoPath}));
     frame = app->MainFrame();

@@ -122,11 +122,8 @@ private slots:
         connect(&watchdog, &QTimer::timeout, this, &TestMainWindow::CloseModals);
         watchdog.start(50);
 
-        const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
-        for (const QString &name : {u"demo.gpl"_s, u"demo.lok"_s, u"demo-loco.bmp"_s}) {
-            QVERIFY(QFile::copy(examples + name, filesDir.filePath(name)));
-            QVERIFY(QFile(filesDir.filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner));
-        }
+        for (const QString &name : {u"demo.gpl"_s, u"demo.lok"_s, u"demo-loco.bmp"_s})
+            QVERIFY(CopyExample(name, filesDir.filePath(name)));
     }
 
     void init()

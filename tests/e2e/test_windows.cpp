@@ -88,13 +88,10 @@ private slots:
         CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
         messages.clear();
         dir = std::make_unique<QTemporaryDir>();
-        const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
         planPath = dir->filePath(u"Anlage.gpl"_s);
         locoPath = dir->filePath(u"Lok218.lok"_s);
-        QVERIFY(QFile::copy(examples + u"demo.gpl"_s, planPath));
-        QVERIFY(QFile::copy(examples + u"demo.lok"_s, locoPath));
-        for (const QString &path : {planPath, locoPath})
-            QVERIFY(QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(CopyExample(u"demo.gpl"_s, planPath));
+        QVERIFY(CopyExample(u"demo.lok"_s, locoPath));
 
         app = std::make_unique<CQuendrixApp>();
         QVERIFY(app->InitInstance({planPath, locoPath}));
