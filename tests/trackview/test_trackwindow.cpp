@@ -436,6 +436,17 @@ private slots:
         QTRY_COMPARE(frame.IndicatorText(), QStringLiteral("3:2"));
         QVERIFY(frame.ExecuteCommand(IdZoomFit));
         QVERIFY(plan->Zoom() != 250);
+        // Fitting again keeps the plan and its window as they are.
+        QWidget *window = plan->parentWidget();
+        QTest::qWait(50);
+        const int fitted = plan->Zoom();
+        const QSize size = window->size();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(frame.ExecuteCommand(IdZoomFit));
+            QTest::qWait(50);
+            QCOMPARE(plan->Zoom(), fitted);
+            QCOMPARE(window->size(), size);
+        }
     }
 
     // Each plan file opens at the zoom its window last had; the file itself
