@@ -5,13 +5,12 @@
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
 #include "app/CDlgRecovery.h"
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
-#include "app/CRecoveryStore.h"
-#include "app/CReplyDispatcher.h"
-#include "app/MessageBox.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CRecoveryStore.h"
+#include "docview/CReplyDispatcher.h"
 #include "filedialog/CDlgFileDialog.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
@@ -19,6 +18,7 @@
 #include "resources/MenuIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QDateTime>

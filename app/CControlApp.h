@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/CAppSettings.h"
-#include "app/CCmdUI.h"
-#include "app/CDocManager.h"
-#include "app/IAppContext.h"
+#include "docview/CCmdUI.h"
+#include "docview/CDocManager.h"
+#include "docview/IAppContext.h"
+#include "settings/CAppSettings.h"
 #include "srcp/CSrcpConnection.h"
 
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "app/CDlgOptionPage1.h"
 
 #include "app/CControlApp.h"
-#include "app/CSpinButton.h"
-#include "app/DialogLook.h"
-#include "app/MessageBox.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
+#include "widgets/DialogLook.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

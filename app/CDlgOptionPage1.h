@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CAppSettings.h"
-#include "app/CPropertyPage.h"
+#include "settings/CAppSettings.h"
+#include "widgets/CPropertyPage.h"
 
 class CSpinButton;
 class QCheckBox;

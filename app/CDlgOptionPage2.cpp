@@ -1,9 +1,9 @@
 #include "app/CDlgOptionPage2.h"
 
-#include "app/CAppSettings.h"
 #include "app/CControlApp.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CAppSettings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

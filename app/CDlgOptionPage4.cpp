@@ -1,9 +1,9 @@
 #include "app/CDlgOptionPage4.h"
 
 #include "app/CControlApp.h"
-#include "app/CSpinButton.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CPropertySheet.h"
+#include "widgets/CPropertySheet.h"
 
 // The settings command's sheet: server, track plan options, log limits and
 // the phone throttles' server.

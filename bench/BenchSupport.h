@@ -4,9 +4,9 @@
 // three free consecutive loopback ports with a server thread on them, and the
 // program with one document type whose documents count the reports they get.
 
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 #include "main/CQuendrixApp.h"
 #include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CPropertySheet.h"
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
+#include "widgets/CPropertySheet.h"
 
 class CDlgLocoOptionPage1;
 class CDlgLocoOptionPage2;

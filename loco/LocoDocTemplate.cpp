@@ -1,8 +1,8 @@
 #include "loco/LocoDocTemplate.h"
 
-#include "app/CDocTemplate.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CDocTemplate.h"
 #include "loco/CLocoView.h"
+#include "locodoc/CLocoDoc.h"
 #include "resources/MenuIds.h"
 
 std::unique_ptr<CDocTemplate> MakeLocoDocTemplate()

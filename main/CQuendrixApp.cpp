@@ -1,15 +1,15 @@
 #include "main/CQuendrixApp.h"
 
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
 #include "loco/LocoDocTemplate.h"
+#include "locodoc/CLocoDoc.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "throttleserver/CAvahiAnnouncer.h"
 #include "throttleserver/CThrottleService.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
 #include <QApplication>

@@ -1,19 +1,19 @@
 #include "trackview/CTrackView.h"
 
-#include "app/CAppSettings.h"
-#include "app/CChildFrame.h"
-#include "app/IAppContext.h"
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgFeedbackList.h"
 #include "dialogs/CDlgFeedbackNumber.h"
 #include "dialogs/CDlgLinks.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "docview/CChildFrame.h"
+#include "docview/IAppContext.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CAppSettings.h"
 #include "trackview/CPlanPainter.h"
-#include "trackview/CTrackDoc.h"
 
 #include <QClipboard>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "trackview/TrackDocTemplate.h"
 
-#include "app/CDocTemplate.h"
+#include "docview/CDocTemplate.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/MenuIds.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 
 std::unique_ptr<CDocTemplate> MakeTrackDocTemplate()

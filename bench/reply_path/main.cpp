@@ -34,10 +34,10 @@
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
 #include "bench/BenchSupport.h"
+#include "plandoc/CTrackDoc.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 // are answered by the test, and SRCP ports on loopback.
 
 #include "app/CControlApp.h"
-#include "app/CDocManager.h"
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CDocManager.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 #include "main/CQuendrixApp.h"
 #include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"

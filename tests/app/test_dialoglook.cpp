@@ -2,9 +2,6 @@
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
 #include "app/CDlgWindowManager.h"
-#include "app/CPropertyPage.h"
-#include "app/CSpinButton.h"
-#include "app/DialogLook.h"
 #include "dialogs/CDlg3WeicheSheet.h"
 #include "dialogs/CDlgAddTrack.h"
 #include "dialogs/CDlgCheckNumbers.h"
@@ -18,10 +15,13 @@
 #include "dialogs/CDlgSwitchTurnout.h"
 #include "dialogs/CDlgWeicheSheet.h"
 #include "loco/CDlgLocoOptionSheet.h"
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
 #include "tests/support/MessageBoxes.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackPlan.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CSpinButton.h"
+#include "widgets/DialogLook.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -13,8 +13,6 @@
 #include "app/CDlgPrintSetup.h"
 #include "app/CDlgWindowManager.h"
 #include "app/CToolbarManager.h"
-#include "app/DialogLook.h"
-#include "app/MessageBox.h"
 #include "dialogs/CDlg3WeicheSheet.h"
 #include "dialogs/CDlgAddTrack.h"
 #include "dialogs/CDlgCheckNumbers.h"
@@ -31,6 +29,8 @@
 #include "loco/CDlgLocoOptionSheet.h"
 #include "resources/CommandIds.h"
 #include "trackplan/CTrackElement.h"
+#include "widgets/DialogLook.h"
+#include "widgets/MessageBox.h"
 
 #include <QInputDialog>
 #include <QMdiSubWindow>

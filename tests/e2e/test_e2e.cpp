@@ -8,19 +8,19 @@
 #include "tests/support/Simulator.h"
 
 #include "app/CMainFrame.h"
-#include "app/CPropertyPage.h"
-#include "app/CPropertySheet.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 #include "dialogs/CDlgFeedbackNumber.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CPropertySheet.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

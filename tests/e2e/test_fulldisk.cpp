@@ -9,17 +9,17 @@
 #include "tests/support/SpecialFiles.h"
 
 #include "app/CControlApp.h"
-#include "app/CDocTemplate.h"
 #include "app/CMainFrame.h"
-#include "app/CView.h"
-#include "loco/CLocoDoc.h"
-#include "loco/CLocoFile.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CView.h"
+#include "fileio/FileAccess.h"
 #include "loco/LocoDocTemplate.h"
+#include "locodoc/CLocoDoc.h"
+#include "locomotive/CLocoFile.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackplan/FileAccess.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
 #include <QMdiSubWindow>

@@ -8,16 +8,16 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/SpecialFiles.h"
 
-#include "app/CChildFrame.h"
 #include "app/CDlgRecovery.h"
-#include "app/CRecoveryStore.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CChildFrame.h"
+#include "docview/CRecoveryStore.h"
+#include "fileio/FileAccess.h"
+#include "locodoc/CLocoDoc.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackplan/FileAccess.h"
-#include "trackview/CTrackDoc.h"
 
 #include <QDirIterator>
 #include <QFileDialog>

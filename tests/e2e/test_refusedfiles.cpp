@@ -6,9 +6,9 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Simulator.h"
 
+#include "fileio/CArchive.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
-#include "trackplan/CArchive.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackPlanFile.h"
 

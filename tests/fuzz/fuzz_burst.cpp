@@ -21,10 +21,10 @@
 // A message box anywhere on the way is a fault: nothing a server sends may
 // stop the program for a person's answer.
 
-#include "app/CDocManager.h"
-#include "app/MessageBox.h"
+#include "docview/CDocManager.h"
 #include "main/CQuendrixApp.h"
 #include "tests/support/LoopbackPorts.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "loco/CLocoData.h"
-#include "loco/CLocoFile.h"
-#include "loco/LocoPicture.h"
+#include "fileio/CArchive.h"
+#include "locomotive/CLocoData.h"
+#include "locomotive/CLocoFile.h"
+#include "locomotive/LocoPicture.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/SpecialFiles.h"
-#include "trackplan/CArchive.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

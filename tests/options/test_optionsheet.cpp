@@ -1,8 +1,8 @@
 #include "app/CDlgOptionSheet.h"
-#include "app/CPropertyPage.h"
-#include "app/CSpinButton.h"
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CSpinButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

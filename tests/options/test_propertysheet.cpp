@@ -1,9 +1,9 @@
-#include "app/CPropertyPage.h"
-#include "app/CPropertySheet.h"
-#include "app/CSpinButton.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CPropertySheet.h"
+#include "widgets/CSpinButton.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 // line sent, every message shown and the indicator text are kept; message
 // boxes are answered by `answer`.
 
-#include "app/CAppSettings.h"
-#include "app/IAppContext.h"
+#include "docview/IAppContext.h"
+#include "settings/CAppSettings.h"
 #include "srcp/ISrcpSink.h"
 #include "tests/support/RecordingSink.h"
 

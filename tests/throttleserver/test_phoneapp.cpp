@@ -1,7 +1,7 @@
 #include "PhoneTestSupport.h"
-#include "app/CReplyDispatcher.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "docview/CReplyDispatcher.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/RecordingContext.h"
 #include "throttleserver/CThrottleServer.h"

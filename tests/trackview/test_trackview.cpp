@@ -1,13 +1,13 @@
 #include "TrackViewFixture.h"
 
-#include "app/CChildFrame.h"
-#include "app/CPropertySheet.h"
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "docview/CChildFrame.h"
 #include "resources/CTilePictures.h"
 #include "resources/CommandIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
+#include "widgets/CPropertySheet.h"
 
 #include <QCheckBox>
 #include <QPainter>

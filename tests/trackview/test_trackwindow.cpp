@@ -1,12 +1,12 @@
 #include "TrackViewFixture.h"
 
-#include "app/CChildFrame.h"
 #include "app/CControlApp.h"
-#include "app/CDocManager.h"
 #include "app/CMainFrame.h"
-#include "app/MessageBox.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "docview/CChildFrame.h"
+#include "docview/CDocManager.h"
 #include "resources/CommandIds.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

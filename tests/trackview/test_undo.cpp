@@ -1,9 +1,9 @@
 #include "TrackViewFixture.h"
 
-#include "app/CCommandManager.h"
 #include "dialogs/CDlgFeedbackNumber.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "dialogs/CFeedbackNumberFields.h"
+#include "docview/CCommandManager.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuIds.h"
 #include "resources/StringIds.h"
