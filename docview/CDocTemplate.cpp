@@ -3,7 +3,7 @@
 #include "docview/CDocument.h"
 #include "docview/IAppContext.h"
 #include "resources/Strings.h"
-#include "settings/CAppSettings.h"
+#include "settings/CSettingsStore.h"
 #include "srcp/ISrcpSink.h"
 #include "widgets/MessageBox.h"
 
@@ -26,7 +26,7 @@ class CDetachedContext : public IAppContext, private ISrcpSink
 {
 public:
     ISrcpSink &CommandSink() override { return *this; }
-    const CAppSettings &Settings() const override { return m_settings; }
+    CSettingsStore &Store() const override { return m_store; }
     QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) override
@@ -45,7 +45,9 @@ public:
 private:
     void SendLine(const QString &) override {}
 
-    CAppSettings m_settings;
+    // The defaults, kept in memory: such documents leave the user's
+    // settings alone.
+    mutable CSettingsStore m_store{CSettingsStore::Backing::Memory};
     std::unique_ptr<QPrinter> m_printer;
 };
 

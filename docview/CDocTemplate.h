@@ -1,5 +1,7 @@
 #pragma once
 
+#include "docview/IDocumentType.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -7,25 +9,13 @@
 
 class CDocument;
 class CView;
-class IAppContext;
 
 // One document type: its resource number (which also names its type string,
 // menu, accelerators and icon), how to make its documents and views, and the
 // documents of that type that are open, in the order they were opened.
-class CDocTemplate
+class CDocTemplate : public IDocumentType
 {
 public:
-    // Fields of the type string, in its "\n"-separated order.
-    enum DocStringIndex {
-        windowTitle,
-        docName,
-        fileNewName,
-        filterName,
-        filterExt,
-        regFileTypeId,
-        regFileTypeName,
-    };
-
     using DocumentFactory = std::function<std::unique_ptr<CDocument>(CDocTemplate *)>;
     // Makes a view widget (unparented) for a document.
     using ViewFactory = std::function<CView *(CDocument *)>;
@@ -38,9 +28,10 @@ public:
     // template is registered. Without one they send nothing, keep the
     // default settings and show message boxes themselves.
     void SetContext(IAppContext *context) { m_context = context; }
-    IAppContext &Context() const;
+    IAppContext &Context() const override;
     // The type string is the string-table entry of the resource number.
-    QString GetDocString(DocStringIndex index) const;
+    QString GetDocString(DocStringIndex index) const override;
+    CDocTemplate *Template() override { return this; }
 
     CDocument *AddDocument(std::unique_ptr<CDocument> document);
     std::unique_ptr<CDocument> CreateDocument() { return m_makeDocument(this); }

@@ -1,8 +1,8 @@
 #include "docview/CDocument.h"
 
-#include "docview/CDocTemplate.h"
 #include "docview/CView.h"
 #include "docview/IAppContext.h"
+#include "docview/IDocumentType.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
@@ -58,8 +58,8 @@ QString ShownTitle(const QString &title)
 
 } // namespace
 
-CDocument::CDocument(CDocTemplate *docTemplate)
-    : m_template(docTemplate)
+CDocument::CDocument(IDocumentType *type)
+    : m_type(type)
 {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CDocument::CheckFileOnDisk);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CDocument::CheckFileOnDisk);
@@ -74,7 +74,7 @@ CDocument::~CDocument() = default;
 
 IAppContext &CDocument::Context() const
 {
-    return m_template->Context();
+    return m_type->Context();
 }
 
 void CDocument::SetPathName(const QString &path)
@@ -324,8 +324,8 @@ bool CDocument::SaveOnClose()
 
 QString CDocument::PromptSaveAsPath()
 {
-    const QString ext = m_template->GetDocString(CDocTemplate::filterExt);
-    const QString filter = m_template->GetDocString(CDocTemplate::filterName) + QStringLiteral(";;") +
+    const QString ext = m_type->GetDocString(IDocumentType::filterExt);
+    const QString filter = m_type->GetDocString(IDocumentType::filterName) + QStringLiteral(";;") +
                            ResString(IdsAllFilesFilter);
     const QString initial = m_pathName.isEmpty() ? m_title + ext : m_pathName;
     return QFileDialog::getSaveFileName(DialogParent(), QString(), initial, filter, nullptr,

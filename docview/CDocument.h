@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docview/CCmdUI.h"
+#include "docview/IDocumentType.h"
 #include "fileio/FileAccess.h"
 
 #include <QByteArrayList>
@@ -44,10 +45,10 @@ public:
         BadFormat
     };
 
-    explicit CDocument(CDocTemplate *docTemplate);
+    explicit CDocument(IDocumentType *type);
     ~CDocument() override;
 
-    CDocTemplate *GetDocTemplate() const { return m_template; }
+    CDocTemplate *GetDocTemplate() const { return m_type->Template(); }
     // The application's services, from the template.
     IAppContext &Context() const;
 
@@ -173,7 +174,7 @@ private:
     void CheckFileOnDisk();
     void TakeLock();
 
-    CDocTemplate *m_template;
+    IDocumentType *m_type;
     QString m_pathName;
     QString m_title;
     QString m_shownTitle;

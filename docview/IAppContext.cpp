@@ -1,10 +1,8 @@
 #include "docview/IAppContext.h"
 
-#include "app/CControlApp.h"
+#include "settings/CSettingsStore.h"
 
-#include <QSettings>
-
-std::unique_ptr<QSettings> IAppContext::OpenSettingsFile() const
+const CAppSettings &IAppContext::Settings() const
 {
-    return CControlApp::OpenSettings();
+    return Store().Values();
 }

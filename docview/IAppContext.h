@@ -2,12 +2,11 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <memory>
 
 class CAppSettings;
+class CSettingsStore;
 class ISrcpSink;
 class QPrinter;
-class QSettings;
 class QWidget;
 
 // What documents and views take from the application. The application hands
@@ -23,8 +22,10 @@ public:
     // for the life of the context (keep it); where it forwards is decided
     // when each line is sent.
     virtual ISrcpSink &CommandSink() = 0;
-    // The settings as last read; valid for the life of the context.
-    virtual const CAppSettings &Settings() const = 0;
+    // The program's settings store; valid for the life of the context.
+    virtual CSettingsStore &Store() const = 0;
+    // The settings as last read.
+    const CAppSettings &Settings() const;
     // A message box titled with the program's name; the button pressed.
     virtual QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text,
                                                     QMessageBox::Icon icon = QMessageBox::Warning,
@@ -38,10 +39,6 @@ public:
     // Something a command's enabled or checked state depends on changed
     // (edit mode, selection, tool); the states are refreshed soon, once.
     virtual void CommandStatesChanged() = 0;
-    // The program's settings file, at its root, for what a window remembers
-    // for the user beside the values Settings() holds. Open it for one read
-    // or write and let it go: it is written when released.
-    virtual std::unique_ptr<QSettings> OpenSettingsFile() const;
     // A row for the log window's system list: severity 0 info, 1 warning,
     // 2 error. Without a log window the row is dropped.
     virtual void LogMessage(const QString &text, int severity) { (void)text, (void)severity; }

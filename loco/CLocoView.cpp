@@ -47,6 +47,8 @@ CLocoView::CLocoView(CLocoDoc *document, QWidget *parent)
     , m_document(document)
 {
     BuildForm();
+    connect(m_document, &CLocoDoc::ReportArrived, this, &CLocoView::OnSrcpReport);
+    connect(m_document, &CLocoDoc::ServerConnected, this, &CLocoView::AskForState);
 }
 
 CDocument *CLocoView::GetDocument() const

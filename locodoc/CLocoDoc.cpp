@@ -1,8 +1,7 @@
 #include "locodoc/CLocoDoc.h"
 
+#include "docview/CDocTemplate.h"
 #include "docview/IAppContext.h"
-#include "loco/CDlgLocoOptionSheet.h"
-#include "loco/CLocoView.h"
 #include "locomotive/CLocoFile.h"
 #include "resources/CommandIds.h"
 #include "srcp/ISrcpSink.h"
@@ -45,10 +44,10 @@ void CLocoDoc::Drive(int direction, int speed, const std::array<bool, CLocoData:
 
 bool CLocoDoc::EditSettings(QWidget *parent)
 {
-    CDlgLocoOptionSheet sheet(m_data, parent, GetPathName());
-    if (!RunSettingsSheet(sheet))
+    CLocoData edited = m_data;
+    if (!m_settingsEditor || !m_settingsEditor(edited, parent, GetPathName()))
         return false;
-    m_data = sheet.Data();
+    m_data = edited;
     SetModifiedFlag(true);
     UpdateAllViews();
     SetTitle(m_data.m_strName);
@@ -56,24 +55,14 @@ bool CLocoDoc::EditSettings(QWidget *parent)
     return true;
 }
 
-bool CLocoDoc::RunSettingsSheet(CDlgLocoOptionSheet &sheet)
-{
-    return sheet.exec() == QDialog::Accepted;
-}
-
 void CLocoDoc::OnSrcpReport(const SrcpReport &report)
 {
-    // A copy: a view may close while it takes the report.
-    const QList<CView *> views = Views();
-    for (CView *view : views)
-        static_cast<CLocoView *>(view)->OnSrcpReport(report);
+    emit ReportArrived(report);
 }
 
 void CLocoDoc::OnServerConnected()
 {
-    const QList<CView *> views = Views();
-    for (CView *view : views)
-        static_cast<CLocoView *>(view)->AskForState();
+    emit ServerConnected();
 }
 
 bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)

@@ -5,8 +5,8 @@
 #include "srcp/SrcpCommand.h"
 
 #include <array>
+#include <functional>
 
-class CDlgLocoOptionSheet;
 class QWidget;
 
 // A locomotive document: one locomotive's data and its .lok file. Driving
@@ -37,7 +37,12 @@ public:
     // A new locomotive takes its name as title and is not modified.
     bool OnNewDocument() override;
 
-    // Runs the settings sheet on a copy of the data. On OK the copy is taken
+    // Edits a copy of the data (the settings sheet, supplied by the
+    // locomotive window's room): true when it ended with OK. The path names
+    // the document's file.
+    using SettingsEditor = std::function<bool(CLocoData &data, QWidget *parent, const QString &path)>;
+    void SetSettingsEditor(SettingsEditor editor) { m_settingsEditor = std::move(editor); }
+    // Runs the settings editor on a copy of the data. On OK the copy is taken
     // back, the document is marked modified, every view is updated, the
     // title becomes the name and Renamed is announced; on Cancel nothing
     // changes. True after OK.
@@ -46,10 +51,11 @@ public:
     // Enables the function commands IdLocoFunction0 + n exactly for the
     // usable functions of a locomotive that can drive.
     bool OnUpdateCommand(CCmdUI &ui) override;
-    // Every window of the locomotive takes the report into its own driving
-    // state.
+    // Hands the report to every window of the locomotive (ReportArrived),
+    // which takes it into its own driving state.
     void OnSrcpReport(const SrcpReport &report) override;
-    // Every window asks for power and the locomotive, as when it was shown.
+    // Every window asks for power and the locomotive, as when it was shown
+    // (ServerConnected).
     void OnServerConnected() override;
 
     // The locomotive's file, encoded at once (it is small).
@@ -58,13 +64,16 @@ public:
 signals:
     // A drive command for this locomotive was sent (Drive).
     void Driven(const Srcp::DriveLoco &command);
+    // A report from the server, for the windows of the locomotive.
+    void ReportArrived(const SrcpReport &report);
+    // A new connection to the server was made.
+    void ServerConnected();
 
 protected:
     LoadResult LoadFromFile(const QString &path, QString &reason) override;
     bool SaveToFile(const QString &path, QString &reason) override;
-    // Shows the sheet modally; true when it ended with OK.
-    virtual bool RunSettingsSheet(CDlgLocoOptionSheet &sheet);
 
 private:
     CLocoData m_data;
+    SettingsEditor m_settingsEditor;
 };

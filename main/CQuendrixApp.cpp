@@ -54,7 +54,7 @@ void CQuendrixApp::CreateBars(CMainFrame &frame)
 
     // The limits are read once, as the bar is made; a change applies from
     // the next start.
-    m_logBar = new CLogBar(CAppSettings::Read(*OpenSettings()), &frame);
+    m_logBar = new CLogBar(Settings(), &frame);
     frame.AddBar(m_logBar, Qt::BottomDockWidgetArea, IdViewLog);
     connect(&Connection(), &CSrcpConnection::LineReceived, m_logBar,
             [bar = m_logBar](const QString &line) { bar->AddRecord(line, CLogBar::Feedback, 0); });

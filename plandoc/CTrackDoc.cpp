@@ -1,10 +1,7 @@
 #include "plandoc/CTrackDoc.h"
 
-#include "dialogs/CAccessorySheet.h"
-#include "dialogs/CDlgNewPlan.h"
 #include "docview/CDocTemplate.h"
 #include "docview/IAppContext.h"
-#include "filedialog/CCustomFileDialog.h"
 #include "fileio/FileAccess.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
@@ -64,13 +61,14 @@ QString MenuName(const QString &name)
 
 } // namespace
 
-CTrackDoc::CTrackDoc(CDocTemplate *docTemplate)
+CTrackDoc::CTrackDoc(CDocTemplate *docTemplate, std::shared_ptr<IPlanDialogs> dialogs)
     : CDocument(docTemplate)
+    , m_dialogs(std::move(dialogs))
 {
     m_plan.AddObserver(this);
     m_plan.SetSink(&Context().CommandSink());
     m_accessoryEditor = [this](CTrackPlan &plan, CTrackElement &element) {
-        return CAccessorySheet::EditElement(plan, element, plan.Sink(), DialogParent());
+        return m_dialogs->EditAccessory(plan, element, DialogParent());
     };
     connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
         UpdateModified();
@@ -88,12 +86,10 @@ CTrackDoc::~CTrackDoc()
 
 bool CTrackDoc::OnNewDocument()
 {
-    CDlgNewPlan dialog(QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<IPlanDialogs::NewPlan> answer = m_dialogs->AskNewPlan(QApplication::activeWindow());
+    if (!answer || !m_plan.NewPlan(answer->columns, answer->rows))
         return false;
-    if (!m_plan.NewPlan(dialog.Columns(), dialog.Rows()))
-        return false;
-    SetTitle(dialog.Name());
+    SetTitle(answer->name);
     Saved();
     return true;
 }
@@ -225,10 +221,7 @@ QString CTrackDoc::PromptSaveAsPath()
     const QString initial = GetPathName().isEmpty()
                                 ? GetTitle() + GetDocTemplate()->GetDocString(CDocTemplate::filterExt)
                                 : GetPathName();
-    CCustomFileDialog dialog(DialogParent(), QString(), initial, filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return m_dialogs->AskSavePath(DialogParent(), initial, filters);
 }
 
 bool CTrackDoc::DoSave(const QString &path)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "docview/CDocument.h"
+#include "plandoc/IPlanDialogs.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/ITrackPlanObserver.h"
 
 #include <QUndoStack>
 #include <functional>
+#include <memory>
 
 // A track plan document: one CTrackPlan, stored in a .gpl file (or exported
 // as XML under a ".xml" name). It watches its plan: operations that mark it
@@ -23,13 +25,14 @@ class CTrackDoc : public CDocument, public ITrackPlanObserver
     Q_OBJECT
 
 public:
-    explicit CTrackDoc(CDocTemplate *docTemplate);
+    // The document opens its dialogs through `dialogs`.
+    CTrackDoc(CDocTemplate *docTemplate, std::shared_ptr<IPlanDialogs> dialogs);
     ~CTrackDoc() override;
 
     CTrackPlan &Plan() { return m_plan; }
     const CTrackPlan &Plan() const { return m_plan; }
 
-    // Asks for name and size (CDlgNewPlan); false when cancelled.
+    // Asks for name and size; false when cancelled.
     bool OnNewDocument() override;
     // With TrackAutoSave on, an unmodified plan closes at once and a
     // modified plan with a file name is saved without asking (SaveOnClose:
@@ -88,6 +91,7 @@ private:
     void Saved();
 
     CTrackPlan m_plan;
+    std::shared_ptr<IPlanDialogs> m_dialogs;
     CTrackPlan::PropertiesEditor m_accessoryEditor;
     QUndoStack m_undo;
     int m_editDepth = 0;

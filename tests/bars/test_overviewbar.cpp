@@ -23,6 +23,7 @@
 #include "resources/CommandIds.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/UserSettings.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackview/CTrackView.h"
 
@@ -269,7 +270,7 @@ private slots:
 
     void init()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         WriteServerSettings(u"127.0.0.1"_s, 1); // refused
         messages.clear();
         sink.lines.clear();

@@ -6,6 +6,7 @@
 #include "ProgramWindows.h"
 #include "tests/support/LayoutFaults.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CDlgAbout.h"
 #include "app/CDlgCustomize.h"
@@ -114,7 +115,7 @@ void TestDialogLayout::initTestCase()
     InstallDialogLook(*qApp);
     RecordMessageBoxes(messages);
     QVERIFY(PrepareFirstStart(ports));
-    CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
+    OpenUserSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
     const QString examples = qEnvironmentVariable("QUENDRIX_SOURCE_DIR") + u"/examples/"_s;
     const QString planPath = dir.filePath(u"Anlage.gpl"_s);
     const QString locoPath = dir.filePath(u"Lok218.lok"_s);
@@ -168,7 +169,7 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
          [](TestDialogLayout &t) -> QWidget * { return OpenPlanWindow(*t.app).view->parentWidget(); }},
         {u"throttle window"_s,
          [](TestDialogLayout &t) -> QWidget * { return ThrottleWindow(*t.app)->parentWidget(); }},
-        {u"options"_s, [=](TestDialogLayout &t) { return shown(new CDlgOptionSheet(t.frame)); }},
+        {u"options"_s, [=](TestDialogLayout &t) { return shown(new CDlgOptionSheet(t.app->Store(), t.frame)); }},
         {u"turnout"_s,
          [=](TestDialogLayout &t) {
              return shown(new CDlgWeicheSheet(t.plan, static_cast<CTrackTurnout &>(element(t, KindTurnout)),

@@ -6,6 +6,7 @@
 #include "tests/support/FileDialogAnswers.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Simulator.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
@@ -64,7 +65,7 @@ private slots:
         QVERIFY(QFile::exists(qEnvironmentVariable("QUENDRIX_BIN_DIR") + u"/quendrix-srcpsim"_s));
     }
 
-    void init() { CControlApp::OpenSettings()->clear(); }
+    void init() { OpenUserSettings()->clear(); }
 
     void startsConnectedWithTheExampleFiles()
     {
@@ -246,7 +247,7 @@ private slots:
         QVERIFY(simulator->StartOnConsecutivePorts());
         const quint16 base = simulator->CommandPort();
         WriteServerSettings(u"127.0.0.1"_s, base);
-        CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
+        OpenUserSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
 
         CQuendrixApp app;
         QVERIFY(app.InitInstance({examples + u"demo.lok"_s}));

@@ -7,6 +7,7 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/RecordingContext.h"
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CControlApp.h"
 #include "app/CMainFrame.h"
@@ -157,7 +158,7 @@ private slots:
             QCOMPARE(CLocoFile().Write(path, CLocoData()), CLocoFile::Status::Ok);
         const QByteArray old = FileBytes(path);
 
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
         settings->setValue(u"Settings/PortNumber"_s, 1);
         FilesApp app;
@@ -222,7 +223,7 @@ private slots:
 
         QTcpServer probe; // a port on loopback nothing listens on once it is closed
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
         settings->setValue(u"Settings/PortNumber"_s, probe.serverPort());
         probe.close();

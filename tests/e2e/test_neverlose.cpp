@@ -7,6 +7,7 @@
 #include "ProgramWindows.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CDlgRecovery.h"
 #include "docview/CChildFrame.h"
@@ -58,7 +59,7 @@ int RefusingPort()
 
 void UseRefusingServer()
 {
-    CControlApp::OpenSettings()->clear();
+    OpenUserSettings()->clear();
     WriteServerSettings(u"127.0.0.1"_s, RefusingPort());
 }
 
@@ -485,7 +486,7 @@ private slots:
         QTest::keyClick(app.MainFrame(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(FilesIn(session), QStringList{u"lock"_s});
 
-        app.OpenSettings()->setValue(u"Settings/TrackAutoSave"_s, 0);
+        app.Store().Open()->setValue(u"Settings/TrackAutoSave"_s, 0);
         app.LoadSettings();
         QVERIFY(copyAfterAChange());
         m_answer = QMessageBox::No;

@@ -24,6 +24,7 @@
 #include "docview/CDocManager.h"
 #include "main/CQuendrixApp.h"
 #include "tests/support/LoopbackPorts.h"
+#include "tests/support/UserSettings.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ public:
         if (!m_ports.Listen(true, true, true))
             Fail("no free loopback ports");
         {
-            const auto settings = CControlApp::OpenSettings();
+            const auto settings = OpenUserSettings();
             settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
             settings->setValue(u"Settings/PortNumber"_s, m_ports.Base());
         }

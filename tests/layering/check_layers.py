@@ -8,8 +8,9 @@ when classes (header and source by name) include each other in a circle
 across rooms, or inside a room the table calls acyclic. Prints the folders
 each room includes and every circle of classes.
 
-    check_layers.py ROOT            check the tree at ROOT
-    check_layers.py ROOT --dot      print the table as a Graphviz graph
+    check_layers.py ROOT                   check the tree at ROOT
+    check_layers.py ROOT --dot             print the table as a Graphviz graph
+    check_layers.py ROOT --dot-is FILE     fail unless FILE holds that graph
 """
 import json
 import pathlib
@@ -111,14 +112,24 @@ def room_of(name):
     return name.split("/")[0]
 
 
+def reachable(allowed, room):
+    seen, todo = set(), list(allowed.get(room, ()))
+    while todo:
+        used = todo.pop()
+        if used not in seen:
+            seen.add(used)
+            todo.extend(allowed.get(used, ()))
+    return seen
+
+
 def dot(allowed):
     lines = ["digraph rooms {", "  rankdir=BT;", '  node [shape=box, fontname="Helvetica"];']
     for room in sorted(allowed):
         lines.append(f"  {room};")
     for room in sorted(allowed):
         # Only the direct uses: what a room may use through another is drawn
-        # by that room's arrow already.
-        indirect = set().union(*(allowed[used] for used in allowed[room])) if allowed[room] else set()
+        # by that room's arrows already.
+        indirect = set().union(set(), *(reachable(allowed, used) for used in allowed[room]))
         for used in sorted(allowed[room] - indirect):
             lines.append(f"  {room} -> {used};")
     lines.append("}")
@@ -130,6 +141,12 @@ def main(argv):
     allowed, acyclic = read_table(root)
     if "--dot" in argv[2:]:
         sys.stdout.write(dot(allowed))
+        return 0
+    if "--dot-is" in argv[2:]:
+        picture = root / argv[argv.index("--dot-is") + 1]
+        if picture.read_text(encoding="utf-8") != dot(allowed):
+            print(f"FAULT: {picture.relative_to(root)} is not the picture of cmake/rooms.json: run scripts/rooms-picture")
+            return 1
         return 0
     folders, classes, faults = scan(root, allowed)
     for loop in circles(allowed):

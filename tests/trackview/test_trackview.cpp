@@ -454,7 +454,7 @@ private slots:
     void singleClickSwitchesWhenSet()
     {
         ViewFixture f(4, 3);
-        f.context.settings.trackDriveClick = false;
+        f.context.ChangeSettings([](CAppSettings &values) { values.trackDriveClick = false; });
         auto *t = f.Turnout(1, 1, 9);
         t->DecoderType = 1;
         t->XChange = 1;

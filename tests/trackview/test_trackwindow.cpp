@@ -1,4 +1,5 @@
 #include "TrackViewFixture.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CControlApp.h"
 #include "app/CMainFrame.h"
@@ -132,7 +133,7 @@ struct DemoWindow
     // False when the program did not start.
     bool Start(const QString &path = DemoPath())
     {
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
         settings->setValue(QStringLiteral("Settings/PortNumber"), 1);
         app.SetCommandSink(&sink);
@@ -504,7 +505,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("plan.gpl"));
         QVERIFY(QFile::copy(DemoWindow::DemoPath(), path));
         {
-            const auto settings = CControlApp::OpenSettings();
+            const auto settings = OpenUserSettings();
             settings->clear();
             settings->beginWriteArray(QStringLiteral("PlanZoom"));
             settings->setArrayIndex(0);

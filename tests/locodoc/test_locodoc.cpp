@@ -29,11 +29,14 @@ namespace {
 class ScriptedLocoDoc : public CLocoDoc
 {
 public:
-    using CLocoDoc::CLocoDoc;
+    explicit ScriptedLocoDoc(CDocTemplate *docTemplate)
+        : CLocoDoc(docTemplate)
+    {
+        SetSettingsEditor([this](CLocoData &data, QWidget *parent, const QString &path) {
+            return CDlgLocoOptionSheet::Edit(data, parent, path, answer);
+        });
+    }
     std::function<bool(CDlgLocoOptionSheet &)> answer;
-
-protected:
-    bool RunSettingsSheet(CDlgLocoOptionSheet &sheet) override { return answer(sheet); }
 };
 
 } // namespace
