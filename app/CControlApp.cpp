@@ -581,7 +581,7 @@ void CControlApp::RememberFolder(const QString &path)
                                 : m_docManager.TemplateForExtension(QLatin1Char('.') + file.suffix());
     if (docTemplate)
         m_store->Open()->setValue(FolderKey(docTemplate->GetDocString(CDocTemplate::filterExt)),
-                                 file.absolutePath());
+                                  file.absolutePath());
 }
 
 void CControlApp::NewDocumentOfKind(int kind)

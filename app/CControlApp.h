@@ -41,7 +41,6 @@ public:
     CControlApp();
     ~CControlApp() override;
 
-
     // Start-up: document types, main frame with its bars (shown), a row when
     // the settings file cannot be read, a yellow row for each stored value
     // that is not used as stored, first-start options sheet, settings,

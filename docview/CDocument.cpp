@@ -325,8 +325,8 @@ bool CDocument::SaveOnClose()
 QString CDocument::PromptSaveAsPath()
 {
     const QString ext = m_type->GetDocString(IDocumentType::filterExt);
-    const QString filter = m_type->GetDocString(IDocumentType::filterName) + QStringLiteral(";;") +
-                           ResString(IdsAllFilesFilter);
+    const QString filter =
+        m_type->GetDocString(IDocumentType::filterName) + QStringLiteral(";;") + ResString(IdsAllFilesFilter);
     const QString initial = m_pathName.isEmpty() ? m_title + ext : m_pathName;
     return QFileDialog::getSaveFileName(DialogParent(), QString(), initial, filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);

@@ -13,7 +13,8 @@ class IDocumentType
 {
 public:
     // Fields of the type string, in its "\n"-separated order.
-    enum DocStringIndex {
+    enum DocStringIndex
+    {
         windowTitle,
         docName,
         fileNewName,

@@ -61,8 +61,8 @@ std::unique_ptr<QSettings> OpenUserFile()
 {
     if (CSettingsStore::IsSpecialFile(CSettingsStore::UserFileName()))
         return OpenMemory();
-    auto settings =
-        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s,
+                                                u"Quendrix"_s);
     NoteSettingsParse(*settings);
     return settings;
 }

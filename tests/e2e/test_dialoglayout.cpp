@@ -169,7 +169,8 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
          [](TestDialogLayout &t) -> QWidget * { return OpenPlanWindow(*t.app).view->parentWidget(); }},
         {u"throttle window"_s,
          [](TestDialogLayout &t) -> QWidget * { return ThrottleWindow(*t.app)->parentWidget(); }},
-        {u"options"_s, [=](TestDialogLayout &t) { return shown(new CDlgOptionSheet(t.app->Store(), t.frame)); }},
+        {u"options"_s,
+         [=](TestDialogLayout &t) { return shown(new CDlgOptionSheet(t.app->Store(), t.frame)); }},
         {u"turnout"_s,
          [=](TestDialogLayout &t) {
              return shown(new CDlgWeicheSheet(t.plan, static_cast<CTrackTurnout &>(element(t, KindTurnout)),

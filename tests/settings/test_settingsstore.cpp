@@ -66,7 +66,9 @@ private slots:
         CAppSettings values;
         values.logSystemRecords = 500;
         first.Set(values);
-        { first.Open()->setValue(u"Workspace/Zoom"_s, 3); }
+        {
+            first.Open()->setValue(u"Workspace/Zoom"_s, 3);
+        }
 
         QCOMPARE(first.Values().logSystemRecords, 500);
         QCOMPARE(first.Open()->value(u"Workspace/Zoom"_s).toInt(), 3);

@@ -9,6 +9,6 @@
 
 inline std::unique_ptr<QSettings> OpenUserSettings()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quendrix"),
-                                       QStringLiteral("Quendrix"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Quendrix"), QStringLiteral("Quendrix"));
 }
