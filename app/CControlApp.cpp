@@ -5,13 +5,12 @@
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
 #include "app/CDlgRecovery.h"
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
-#include "app/CRecoveryStore.h"
-#include "app/CReplyDispatcher.h"
-#include "app/MessageBox.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CRecoveryStore.h"
+#include "docview/CReplyDispatcher.h"
 #include "filedialog/CDlgFileDialog.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
@@ -19,6 +18,8 @@
 #include "resources/MenuIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CSettingsStore.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <algorithm>
@@ -50,47 +52,6 @@ int ReadError(const QString &path)
     const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
     ::close(fd);
     return error;
-}
-
-// Something in the settings file's place that must not be opened as a file:
-// opening a FIFO would block until someone writes to it.
-bool IsSpecialFile(const QString &path)
-{
-    struct stat info = {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
-           !S_ISDIR(info.st_mode);
-}
-
-// QSettings tells a format error only to the instance that parses the file;
-// later instances share that parse until the file's size or time changes.
-// What the last parse found is kept with the size and time it saw.
-struct SettingsParse
-{
-    bool malformed = false;
-    qint64 size = -1;
-    QDateTime modified;
-};
-
-SettingsParse &LastSettingsParse()
-{
-    static SettingsParse parse;
-    return parse;
-}
-
-void NoteSettingsParse(const QSettings &settings)
-{
-    const QFileInfo file(settings.fileName());
-    SettingsParse &parse = LastSettingsParse();
-    if (settings.status() == QSettings::FormatError)
-        parse = {true, file.size(), file.lastModified()};
-    else if (file.size() != parse.size || file.lastModified() != parse.modified)
-        parse = {false, file.size(), file.lastModified()};
-}
-
-bool SettingsMalformed()
-{
-    CControlApp::OpenSettings(); // parses the file if it changed since
-    return LastSettingsParse().malformed;
 }
 
 const QString kRecentFolders = u"Recent Folders/"_s;
@@ -134,8 +95,9 @@ QString CControlApp::PortName(CSrcpConnection::Port port) const
 }
 
 CControlApp::CControlApp()
-    : m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
-    , m_recentFiles(std::make_unique<CRecentFileList>())
+    : m_store(std::make_unique<CSettingsStore>())
+    , m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
+    , m_recentFiles(std::make_unique<CRecentFileList>(*m_store))
     , m_connectionStateText(ResString(IdsStateDisconnected))
 {
     m_docManager.SetContext(this);
@@ -162,22 +124,6 @@ CControlApp::~CControlApp()
     m_mainFrame.reset();
 }
 
-std::unique_ptr<QSettings> CControlApp::OpenSettings()
-{
-    if (IsSpecialFile(SettingsFileName()))
-        return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
-    auto settings =
-        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quendrix"_s, u"Quendrix"_s);
-    NoteSettingsParse(*settings);
-    return settings;
-}
-
-QString CControlApp::SettingsFileName()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           u"/Quendrix/Quendrix.conf"_s;
-}
-
 bool CControlApp::InitInstance(const QStringList &args)
 {
     RegisterTemplates();
@@ -189,9 +135,8 @@ bool CControlApp::InitInstance(const QStringList &args)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     ReportUnreadableSettings();
-    QList<CAppSettings::Replaced> replaced;
-    const CAppSettings stored = CAppSettings::Read(*OpenSettings(), &replaced);
-    for (const CAppSettings::Replaced &value : replaced)
+    const CAppSettings &stored = m_store->Values();
+    for (const CAppSettings::Replaced &value : m_store->Replaced())
         emit SystemMessage(ResString(IdsSettingReplaced).arg(value.key, value.stored, value.used), 1);
     if (!stored.serverNameStored || stored.serverName.isEmpty())
         OnSettings();
@@ -240,23 +185,23 @@ void CControlApp::ExitInstance()
 
 void CControlApp::LoadSettings()
 {
-    m_settings = CAppSettings::Read(*OpenSettings());
-    if (!m_settings.autoReconnect && m_retryPause > 0) {
+    m_store->Reload();
+    if (!Settings().autoReconnect && m_retryPause > 0) {
         StopRetrying();
         SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
     }
-    emit SettingsChanged(m_settings);
+    emit SettingsChanged(Settings());
 }
 
 void CControlApp::ReportUnreadableSettings()
 {
-    const QString path = SettingsFileName();
+    const QString path = CSettingsStore::UserFileName();
     QString reason;
-    if (IsSpecialFile(path)) {
+    if (CSettingsStore::IsSpecialFile(path)) {
         reason = ResString(IdsSettingsNotRegular);
     } else if (const int error = ReadError(path)) {
         reason = ResString(IdsSystemError).arg(error).arg(GetSystemErrorText(unsigned(error)));
-    } else if (SettingsMalformed()) {
+    } else if (m_store->Malformed()) {
         reason = ResString(IdsSettingsMalformed);
     } else {
         return;
@@ -318,9 +263,9 @@ void CControlApp::ConnectToServer()
     using Version = CAppSettings::SrcpVersion;
     Say(ResString(IdsConnecting), 0);
     SetConnectionState(ConnectionState::Connecting, ResString(IdsStateConnecting));
-    const CAppSettings stored = CAppSettings::Read(*OpenSettings());
-    const QString &server = m_settings.serverName;
-    const quint32 port = quint32(m_settings.portNumber);
+    const CAppSettings stored = Settings();
+    const QString &server = stored.serverName;
+    const quint32 port = quint32(stored.portNumber);
     m_connection.UseSrcp073(stored.srcpFeedbackBusName);
 
     bool connected =
@@ -340,7 +285,7 @@ void CControlApp::ConnectToServer()
              ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port + 2)));
     }
 
-    const QString portNumber = QString::number(m_settings.portNumber);
+    const QString portNumber = QString::number(Settings().portNumber);
     if (connected) {
         const QString version = CAppSettings::VersionText(srcp08 ? Version::Srcp08 : Version::Srcp073);
         emit SystemMessage(ResString(IdsConnected).arg(server, portNumber) + u' ' +
@@ -375,7 +320,7 @@ void CControlApp::Say(const QString &text, int severity)
 // when the next one comes.
 void CControlApp::StartRetrying()
 {
-    if (!m_settings.autoReconnect || m_retryPause > 0)
+    if (!Settings().autoReconnect || m_retryPause > 0)
         return;
     m_connection.CloseAll();
     emit SystemMessage(ResString(IdsAutoReconnecting), 1);
@@ -591,7 +536,7 @@ void CControlApp::NewOrOpen()
         CommandStatesChanged();
     });
     dialog.SetDirectory(FolderForType(types.isEmpty() ? QString() : types.constFirst().filterExt));
-    connect(&dialog, &CDlgFileDialog::FileTypeChanged, &dialog, [&dialog](const QString &ext) {
+    connect(&dialog, &CDlgFileDialog::FileTypeChanged, &dialog, [this, &dialog](const QString &ext) {
         if (!ext.isEmpty())
             dialog.SetDirectory(FolderForType(ext));
     });
@@ -618,10 +563,10 @@ bool CControlApp::RunFileDialog(CDlgFileDialog &dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString CControlApp::FolderForType(const QString &filterExt)
+QString CControlApp::FolderForType(const QString &filterExt) const
 {
     const QString folder =
-        filterExt.isEmpty() ? QString() : OpenSettings()->value(FolderKey(filterExt)).toString();
+        filterExt.isEmpty() ? QString() : m_store->Open()->value(FolderKey(filterExt)).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -635,8 +580,8 @@ void CControlApp::RememberFolder(const QString &path)
         file.suffix().isEmpty() ? nullptr
                                 : m_docManager.TemplateForExtension(QLatin1Char('.') + file.suffix());
     if (docTemplate)
-        OpenSettings()->setValue(FolderKey(docTemplate->GetDocString(CDocTemplate::filterExt)),
-                                 file.absolutePath());
+        m_store->Open()->setValue(FolderKey(docTemplate->GetDocString(CDocTemplate::filterExt)),
+                                  file.absolutePath());
 }
 
 void CControlApp::NewDocumentOfKind(int kind)
@@ -663,6 +608,6 @@ void CControlApp::OnPrintSetup()
 
 bool CControlApp::RunOptionsSheet()
 {
-    CDlgOptionSheet sheet(m_mainFrame.get());
+    CDlgOptionSheet sheet(*m_store, m_mainFrame.get());
     return sheet.exec() == QDialog::Accepted;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/CAppSettings.h"
-#include "app/CCmdUI.h"
-#include "app/CDocManager.h"
-#include "app/IAppContext.h"
+#include "docview/CCmdUI.h"
+#include "docview/CDocManager.h"
+#include "docview/IAppContext.h"
+#include "settings/CAppSettings.h"
 #include "srcp/CSrcpConnection.h"
 
 #include <QObject>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +16,7 @@
 class CDlgFileDialog;
 class CMainFrame;
 class CRecentFileList;
+class CSettingsStore;
 class CRecoveryStore;
 class CReplyDispatcher;
 class ISrcpSink;
@@ -41,14 +41,6 @@ public:
     CControlApp();
     ~CControlApp() override;
 
-    // Every setting of the program: INI file Quendrix/Quendrix.conf in the
-    // user's configuration directory (SettingsFileName); the program's values
-    // are in the group "Settings" (CAppSettings). When something other than
-    // a regular file or a directory is in the file's place (a FIFO would block
-    // the program), the settings are kept in memory only and cannot be saved.
-    static std::unique_ptr<QSettings> OpenSettings();
-    static QString SettingsFileName();
-
     // Start-up: document types, main frame with its bars (shown), a row when
     // the settings file cannot be read, a yellow row for each stored value
     // that is not used as stored, first-start options sheet, settings,
@@ -61,8 +53,8 @@ public:
     // Closes the info, the feedback and the command socket, in that order.
     void ExitInstance();
 
-    // Re-reads the cached settings (CAppSettings::Read) and announces them
-    // (SettingsChanged).
+    // Reads the settings store again (for a file changed by another hand) and
+    // announces the values (SettingsChanged).
     void LoadSettings();
     // Opens the command port and chooses the protocol (SrcpVersion; in
     // automatic mode SRCP 0.8 when the first line within kWelcomeWait
@@ -86,11 +78,11 @@ public:
     // space; "Unknown System Error %lu" when there is none.
     static QString GetSystemErrorText(unsigned long code);
 
-    bool DriveClick() const { return m_settings.trackDriveClick; }
-    bool AutoClose() const { return m_settings.trackAutoClose; }
-    bool AutoSave() const { return m_settings.trackAutoSave; }
-    int PortNumber() const { return m_settings.portNumber; }
-    const QString &ServerName() const { return m_settings.serverName; }
+    bool DriveClick() const { return Settings().trackDriveClick; }
+    bool AutoClose() const { return Settings().trackAutoClose; }
+    bool AutoSave() const { return Settings().trackAutoSave; }
+    int PortNumber() const { return Settings().portNumber; }
+    const QString &ServerName() const { return Settings().serverName; }
 
     // Whether the program talks to the server, for the status bar.
     enum class ConnectionState
@@ -112,7 +104,7 @@ public:
 
     // IAppContext
     ISrcpSink &CommandSink() override;
-    const CAppSettings &Settings() const override { return m_settings; }
+    CSettingsStore &Store() const override { return *m_store; }
     QMessageBox::StandardButton ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) override;
@@ -130,7 +122,7 @@ public:
     // extension (".gpl"): the folder of the last such file opened or saved
     // while it still exists, else the user's documents folder. Kept in the
     // settings file, group "Recent Folders".
-    static QString FolderForType(const QString &filterExt);
+    QString FolderForType(const QString &filterExt) const;
 
     // Opens a file with the template of its extension and adds it to the
     // recent-file list; null (after a message) on failure.
@@ -201,7 +193,9 @@ private:
     static constexpr int kFirstRetryPause = 1;
     static constexpr int kLongestRetryPause = 30;
 
-    CAppSettings m_settings;
+    // Read once, here; everything the program takes from the settings comes
+    // from this store.
+    std::unique_ptr<CSettingsStore> m_store;
     CSrcpConnection m_connection;
     ISrcpSink *m_sink = nullptr;
     CDocManager m_docManager;

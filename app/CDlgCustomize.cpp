@@ -2,10 +2,10 @@
 
 #include "app/CToolbarManager.h"
 #include "app/Handbook.h"
-#include "app/MessageBox.h"
 #include "resources/Icons.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

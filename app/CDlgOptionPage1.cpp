@@ -1,11 +1,11 @@
 #include "app/CDlgOptionPage1.h"
 
-#include "app/CControlApp.h"
-#include "app/CSpinButton.h"
-#include "app/DialogLook.h"
-#include "app/MessageBox.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CSettingsStore.h"
+#include "widgets/CSpinButton.h"
+#include "widgets/DialogLook.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,13 +17,14 @@
 
 using namespace Qt::StringLiterals;
 
-CDlgOptionPage1::CDlgOptionPage1()
+CDlgOptionPage1::CDlgOptionPage1(CSettingsStore &store)
     : CPropertyPage(ResString(IdsOptionsServerCaption))
+    , m_store(store)
 {}
 
 void CDlgOptionPage1::OnInitDialog()
 {
-    m_values = CAppSettings::Read(*CControlApp::OpenSettings());
+    m_values = m_store.Values();
 
     m_serverEdit = new QLineEdit(m_values.serverNameStored ? m_values.serverName : QString(), this);
     m_serverEdit->setObjectName(u"ServerName"_s);
@@ -113,6 +114,6 @@ bool CDlgOptionPage1::OnKillActive()
 
 bool CDlgOptionPage1::OnOK()
 {
-    m_values.WriteServer(*CControlApp::OpenSettings());
+    m_store.Write([this](QSettings &settings) { m_values.WriteServer(settings); });
     return true;
 }

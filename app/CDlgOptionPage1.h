@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/CAppSettings.h"
-#include "app/CPropertyPage.h"
+#include "settings/CAppSettings.h"
+#include "widgets/CPropertyPage.h"
 
+class CSettingsStore;
 class CSpinButton;
 class QCheckBox;
 class QComboBox;
@@ -16,7 +17,7 @@ class CDlgOptionPage1 : public CPropertyPage
     Q_OBJECT
 
 public:
-    CDlgOptionPage1();
+    explicit CDlgOptionPage1(CSettingsStore &store);
 
 protected:
     void OnInitDialog() override;
@@ -24,6 +25,7 @@ protected:
     bool OnOK() override;
 
 private:
+    CSettingsStore &m_store;
     // Read when the page is built; only this page's values are written.
     CAppSettings m_values;
 

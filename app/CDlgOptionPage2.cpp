@@ -1,9 +1,9 @@
 #include "app/CDlgOptionPage2.h"
 
-#include "app/CAppSettings.h"
-#include "app/CControlApp.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CAppSettings.h"
+#include "settings/CSettingsStore.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,13 +12,14 @@
 
 using namespace Qt::StringLiterals;
 
-CDlgOptionPage2::CDlgOptionPage2()
+CDlgOptionPage2::CDlgOptionPage2(CSettingsStore &store)
     : CPropertyPage(ResString(IdsOptionsTrackPlanCaption))
+    , m_store(store)
 {}
 
 void CDlgOptionPage2::OnInitDialog()
 {
-    const CAppSettings values = CAppSettings::Read(*CControlApp::OpenSettings());
+    const CAppSettings values = m_store.Values();
 
     m_autoCloseCheck = new QCheckBox(ResString(IdsOptionsAutoClose), this);
     m_autoCloseCheck->setObjectName(u"TrackAutoClose"_s);
@@ -51,6 +52,6 @@ bool CDlgOptionPage2::OnOK()
     values.trackAutoClose = m_autoCloseCheck->isChecked();
     values.trackDriveClick = m_doubleClickRadio->isChecked();
     values.trackAutoSave = m_autoSaveCheck->isChecked();
-    values.WriteTrackOptions(*CControlApp::OpenSettings());
+    m_store.Write([&values](QSettings &settings) { values.WriteTrackOptions(settings); });
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/CPropertyPage.h"
+#include "widgets/CPropertyPage.h"
 
+class CSettingsStore;
 class QCheckBox;
 class QRadioButton;
 
@@ -12,13 +13,14 @@ class CDlgOptionPage2 : public CPropertyPage
     Q_OBJECT
 
 public:
-    CDlgOptionPage2();
+    explicit CDlgOptionPage2(CSettingsStore &store);
 
 protected:
     void OnInitDialog() override;
     bool OnOK() override;
 
 private:
+    CSettingsStore &m_store;
     QCheckBox *m_autoCloseCheck = nullptr;
     QRadioButton *m_singleClickRadio = nullptr;
     QRadioButton *m_doubleClickRadio = nullptr;

@@ -1,9 +1,9 @@
 #include "app/CDlgOptionPage3.h"
 
-#include "app/CControlApp.h"
-#include "app/CSpinButton.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CSettingsStore.h"
+#include "widgets/CSpinButton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,13 +30,14 @@ constexpr std::array<LimitField, 3> kLimitFields{{
 
 } // namespace
 
-CDlgOptionPage3::CDlgOptionPage3()
+CDlgOptionPage3::CDlgOptionPage3(CSettingsStore &store)
     : CPropertyPage(ResString(IdsOptionsGeneralCaption))
+    , m_store(store)
 {}
 
 void CDlgOptionPage3::OnInitDialog()
 {
-    m_values = CAppSettings::Read(*CControlApp::OpenSettings());
+    m_values = m_store.Values();
     auto *group = new QGroupBox(ResString(IdsOptionsLogLimits), this);
     auto *grid = new QGridLayout(group);
     for (int i = 0; i < int(m_limits.size()); ++i) {
@@ -74,6 +75,6 @@ bool CDlgOptionPage3::OnKillActive()
 
 bool CDlgOptionPage3::OnOK()
 {
-    m_values.WriteLogLimits(*CControlApp::OpenSettings());
+    m_store.Write([this](QSettings &settings) { m_values.WriteLogLimits(settings); });
     return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/CAppSettings.h"
-#include "app/CPropertyPage.h"
+#include "settings/CAppSettings.h"
+#include "widgets/CPropertyPage.h"
 
 #include <array>
 
+class CSettingsStore;
 class CSpinButton;
 class QLineEdit;
 
@@ -15,7 +16,7 @@ class CDlgOptionPage3 : public CPropertyPage
     Q_OBJECT
 
 public:
-    CDlgOptionPage3();
+    explicit CDlgOptionPage3(CSettingsStore &store);
 
 protected:
     void OnInitDialog() override;
@@ -23,6 +24,7 @@ protected:
     bool OnOK() override;
 
 private:
+    CSettingsStore &m_store;
     struct Limit
     {
         QLineEdit *edit = nullptr;

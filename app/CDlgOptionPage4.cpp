@@ -1,9 +1,9 @@
 #include "app/CDlgOptionPage4.h"
 
-#include "app/CControlApp.h"
-#include "app/CSpinButton.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CSettingsStore.h"
+#include "widgets/CSpinButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,13 +13,14 @@
 
 using namespace Qt::StringLiterals;
 
-CDlgOptionPage4::CDlgOptionPage4()
+CDlgOptionPage4::CDlgOptionPage4(CSettingsStore &store)
     : CPropertyPage(ResString(IdsOptionsPhonesCaption))
+    , m_store(store)
 {}
 
 void CDlgOptionPage4::OnInitDialog()
 {
-    m_values = CAppSettings::Read(*CControlApp::OpenSettings());
+    m_values = m_store.Values();
 
     m_serverCheck = new QCheckBox(ResString(IdsOptionsPhoneServer), this);
     m_serverCheck->setObjectName(u"PhoneServer"_s);
@@ -80,6 +81,6 @@ bool CDlgOptionPage4::OnKillActive()
 
 bool CDlgOptionPage4::OnOK()
 {
-    m_values.WritePhoneServer(*CControlApp::OpenSettings());
+    m_store.Write([this](QSettings &settings) { m_values.WritePhoneServer(settings); });
     return true;
 }

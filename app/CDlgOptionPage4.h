@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/CAppSettings.h"
-#include "app/CPropertyPage.h"
+#include "settings/CAppSettings.h"
+#include "widgets/CPropertyPage.h"
 
+class CSettingsStore;
 class CSpinButton;
 class QCheckBox;
 class QLineEdit;
@@ -15,7 +16,7 @@ class CDlgOptionPage4 : public CPropertyPage
     Q_OBJECT
 
 public:
-    CDlgOptionPage4();
+    explicit CDlgOptionPage4(CSettingsStore &store);
 
 protected:
     void OnInitDialog() override;
@@ -23,6 +24,7 @@ protected:
     bool OnOK() override;
 
 private:
+    CSettingsStore &m_store;
     // Read when the page is built; only this page's values are written.
     CAppSettings m_values;
     QCheckBox *m_serverCheck = nullptr;

@@ -7,11 +7,11 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
-CDlgOptionSheet::CDlgOptionSheet(QWidget *parent)
+CDlgOptionSheet::CDlgOptionSheet(CSettingsStore &store, QWidget *parent)
     : CPropertySheet(ResString(IdsOptionsCaption), parent)
 {
-    AddPage(new CDlgOptionPage1);
-    AddPage(new CDlgOptionPage2);
-    AddPage(new CDlgOptionPage3);
-    AddPage(new CDlgOptionPage4);
+    AddPage(new CDlgOptionPage1(store));
+    AddPage(new CDlgOptionPage2(store));
+    AddPage(new CDlgOptionPage3(store));
+    AddPage(new CDlgOptionPage4(store));
 }

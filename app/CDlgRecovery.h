@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CRecoveryStore.h"
+#include "docview/CRecoveryStore.h"
 
 #include <QDialog>
 #include <vector>

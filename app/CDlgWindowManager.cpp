@@ -1,8 +1,8 @@
 #include "app/CDlgWindowManager.h"
 
-#include "app/CChildFrame.h"
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CChildFrame.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 #include "resources/CommandIds.h"
 #include "resources/FrameTextIds.h"
 #include "resources/Strings.h"

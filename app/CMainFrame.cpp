@@ -1,15 +1,15 @@
 #include "app/CMainFrame.h"
 
-#include "app/CCommandManager.h"
 #include "app/CControlApp.h"
 #include "app/CDlgWindowManager.h"
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
 #include "app/CFrameCaption.h"
 #include "app/CRecentFileList.h"
 #include "app/CToolbarManager.h"
-#include "app/CView.h"
 #include "app/WindowTiling.h"
+#include "docview/CCommandManager.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
@@ -17,6 +17,7 @@
 #include "resources/Menus.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CSettingsStore.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -346,7 +347,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
 
 void CMainFrame::SaveLayout()
 {
-    const auto settings = CControlApp::OpenSettings();
+    const CSettingsStore::Access settings = m_app.Store().Open();
     settings->setValue(u"Workspace/Geometry"_s, saveGeometry());
     settings->setValue(u"Workspace/State"_s, saveState());
     settings->setValue(u"Workspace/StatusBar"_s, !statusBar()->isHidden());
@@ -355,7 +356,7 @@ void CMainFrame::SaveLayout()
 
 void CMainFrame::RestoreLayout()
 {
-    const auto settings = CControlApp::OpenSettings();
+    const CSettingsStore::Access settings = m_app.Store().Open();
     if (!restoreGeometry(settings->value(u"Workspace/Geometry"_s).toByteArray())) {
         // First start: most of the screen, so a plan and a throttle fit side by side.
         if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CCmdUI.h"
+#include "docview/CCmdUI.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,9 +1,10 @@
 #include "app/CRecentFileList.h"
 
-#include "app/CControlApp.h"
+#include "settings/CSettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -23,9 +24,10 @@ QString Normalized(const QString &path)
 
 } // namespace
 
-CRecentFileList::CRecentFileList()
+CRecentFileList::CRecentFileList(CSettingsStore &store)
+    : m_store(store)
 {
-    const auto settings = CControlApp::OpenSettings();
+    const CSettingsStore::Access settings = m_store.Open();
     settings->beginGroup(kGroup);
     for (int i = 0; i < kSize; ++i) {
         const QString path = settings->value(Key(i)).toString();
@@ -52,7 +54,7 @@ void CRecentFileList::Remove(const QString &path)
 
 void CRecentFileList::Save() const
 {
-    const auto settings = CControlApp::OpenSettings();
+    const CSettingsStore::Access settings = m_store.Open();
     settings->remove(kGroup);
     settings->beginGroup(kGroup);
     for (int i = 0; i < m_files.size(); ++i)

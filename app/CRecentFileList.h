@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSettings>
+class CSettingsStore;
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,7 @@ class CRecentFileList
 public:
     static constexpr int kSize = 10;
 
-    CRecentFileList();
+    explicit CRecentFileList(CSettingsStore &store);
 
     const QStringList &Files() const { return m_files; }
     // Moves path to the top (adding it when new) and saves the list.
@@ -22,5 +23,6 @@ public:
 private:
     void Save() const;
 
+    CSettingsStore &m_store;
     QStringList m_files;
 };

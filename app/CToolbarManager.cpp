@@ -1,7 +1,7 @@
 #include "app/CToolbarManager.h"
 
-#include "app/CCommandManager.h"
 #include "app/CDlgCustomize.h"
+#include "docview/CCommandManager.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuIds.h"
 #include "resources/Menus.h"

@@ -1,7 +1,7 @@
 #include "bars/CLocoTree.h"
 
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 
 CLocoTree::CLocoTree(QWidget *parent)
     : COverviewTree(parent)

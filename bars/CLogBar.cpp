@@ -1,9 +1,9 @@
 #include "bars/CLogBar.h"
 
-#include "app/CAppSettings.h"
 #include "bars/CLogModel.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CAppSettings.h"
 
 #include <QHeaderView>
 #include <QStyle>

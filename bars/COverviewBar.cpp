@@ -1,9 +1,9 @@
 #include "bars/COverviewBar.h"
 
-#include "app/CDocManager.h"
-#include "app/CDocument.h"
 #include "bars/CLocoTree.h"
 #include "bars/CTrackPlanTree.h"
+#include "docview/CDocManager.h"
+#include "docview/CDocument.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "resources/StringIds.h"

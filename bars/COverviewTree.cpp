@@ -1,7 +1,7 @@
 #include "bars/COverviewTree.h"
 
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 
 #include <QApplication>
 #include <QHeaderView>

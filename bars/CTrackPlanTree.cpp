@@ -1,7 +1,7 @@
 #include "bars/CTrackPlanTree.h"
 
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"

@@ -4,14 +4,15 @@
 // three free consecutive loopback ports with a server thread on them, and the
 // program with one document type whose documents count the reports they get.
 
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 #include "main/CQuendrixApp.h"
 #include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"
 #include "tests/support/FileDialogAnswers.h"
 #include "tests/support/ThreadCpuTime.h"
+#include "tests/support/UserSettings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -141,7 +142,7 @@ public:
             std::fprintf(stderr, "cannot listen on ports %u..%u\n", m_base, m_base + 2);
             return false;
         }
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
         settings->setValue(QStringLiteral("Settings/PortNumber"), m_base);
         return true;

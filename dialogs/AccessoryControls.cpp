@@ -1,8 +1,8 @@
 #include "dialogs/AccessoryControls.h"
 
-#include "app/DialogLook.h"
 #include "dialogs/CAccessorySheet.h"
 #include "resources/Strings.h"
+#include "widgets/DialogLook.h"
 
 #include <QFontMetrics>
 #include <QLabel>

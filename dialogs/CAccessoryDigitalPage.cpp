@@ -1,10 +1,10 @@
 #include "dialogs/CAccessoryDigitalPage.h"
 
-#include "app/CSpinButton.h"
 #include "dialogs/AccessoryControls.h"
 #include "dialogs/CAccessorySheet.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "dialogs/CAccessoryFeedbackPage.h"
 
-#include "app/CSpinButton.h"
 #include "dialogs/AccessoryControls.h"
 #include "dialogs/CAccessorySheet.h"
 #include "resources/DialogIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

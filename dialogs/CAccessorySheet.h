@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CPropertySheet.h"
+#include "widgets/CPropertySheet.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CPropertyPage.h"
+#include "widgets/CPropertyPage.h"
 
 #include <QList>
 #include <array>

@@ -1,10 +1,10 @@
 #include "dialogs/CDlgAddTrack.h"
 
-#include "app/CPropertyPage.h"
-#include "app/CSpinButton.h"
 #include "dialogs/DialogControls.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CSpinButton.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "dialogs/CDlgPlanSize.h"
 
-#include "app/DialogLook.h"
 #include "dialogs/PlanSizeFields.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/DialogLook.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

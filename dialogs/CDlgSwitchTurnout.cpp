@@ -1,10 +1,10 @@
 #include "dialogs/CDlgSwitchTurnout.h"
 
-#include "app/CPropertyPage.h"
 #include "dialogs/DialogControls.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
+#include "widgets/CPropertyPage.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

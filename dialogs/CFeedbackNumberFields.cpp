@@ -1,10 +1,10 @@
 #include "dialogs/CFeedbackNumberFields.h"
 
-#include "app/CPropertyPage.h"
-#include "app/CSpinButton.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CFeedbackBlockList.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CSpinButton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "dialogs/PlanSizeFields.h"
 
-#include "app/CPropertyPage.h"
-#include "app/CSpinButton.h"
-#include "app/MessageBox.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CSpinButton.h"
+#include "widgets/MessageBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

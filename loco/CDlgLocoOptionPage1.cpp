@@ -1,11 +1,11 @@
 #include "loco/CDlgLocoOptionPage1.h"
 
-#include "app/CSpinButton.h"
-#include "app/MessageBox.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/LocoSheetFields.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
+#include "widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

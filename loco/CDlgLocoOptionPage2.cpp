@@ -1,9 +1,9 @@
 #include "loco/CDlgLocoOptionPage2.h"
 
-#include "app/CSpinButton.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

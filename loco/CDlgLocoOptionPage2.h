@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CPropertyPage.h"
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
+#include "widgets/CPropertyPage.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
 #include "loco/CDlgLocoOptionPage3.h"
 
-#include "app/MessageBox.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CWrapRadioButton.h"
-#include "loco/LocoPicture.h"
+#include "locomotive/LocoPicture.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/MessageBox.h"
 
 #include <QFileDialog>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "loco/CDlgLocoOptionPage4.h"
 
-#include "app/CSpinButton.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CWrapRadioButton.h"
 #include "loco/LocoSheetFields.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

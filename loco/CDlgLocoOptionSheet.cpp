@@ -21,3 +21,13 @@ CDlgLocoOptionSheet::CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent,
     AddPage(m_page3);
     AddPage(m_page4);
 }
+
+bool CDlgLocoOptionSheet::Edit(CLocoData &data, QWidget *parent, const QString &documentPath,
+                               const std::function<bool(CDlgLocoOptionSheet &)> &run)
+{
+    CDlgLocoOptionSheet sheet(data, parent, documentPath);
+    if (!(run ? run(sheet) : sheet.exec() == QDialog::Accepted))
+        return false;
+    data = sheet.Data();
+    return true;
+}

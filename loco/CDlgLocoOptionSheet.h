@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/CPropertySheet.h"
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
+#include "widgets/CPropertySheet.h"
+
+#include <functional>
 
 class CDlgLocoOptionPage1;
 class CDlgLocoOptionPage2;
@@ -20,6 +22,11 @@ public:
     // path counts.
     explicit CDlgLocoOptionSheet(const CLocoData &data, QWidget *parent = nullptr,
                                  const QString &documentPath = QString());
+
+    // Runs a sheet on data, shown by run (modally when none is given): true
+    // after OK, data then holding the sheet's values.
+    static bool Edit(CLocoData &data, QWidget *parent, const QString &documentPath,
+                     const std::function<bool(CDlgLocoOptionSheet &)> &run = {});
 
     const CLocoData &Data() const { return m_data; }
     // The working copy the pages read and write.

@@ -1,11 +1,11 @@
 #include "loco/CLocoView.h"
 
-#include "app/IAppContext.h"
+#include "docview/IAppContext.h"
 #include "loco/CFunctionButton.h"
-#include "loco/CLocoDoc.h"
 #include "loco/CSpeedSlider.h"
 #include "loco/LocoButtonImages.h"
-#include "loco/LocoPicture.h"
+#include "locodoc/CLocoDoc.h"
+#include "locomotive/LocoPicture.h"
 #include "resources/CommandIds.h"
 #include "resources/IconIds.h"
 #include "resources/StringIds.h"
@@ -47,6 +47,8 @@ CLocoView::CLocoView(CLocoDoc *document, QWidget *parent)
     , m_document(document)
 {
     BuildForm();
+    connect(m_document, &CLocoDoc::ReportArrived, this, &CLocoView::OnSrcpReport);
+    connect(m_document, &CLocoDoc::ServerConnected, this, &CLocoView::AskForState);
 }
 
 CDocument *CLocoView::GetDocument() const

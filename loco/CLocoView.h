@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CView.h"
+#include "docview/CView.h"
 #include "loco/CFunctionButton.h"
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
 #include "srcp/SrcpCommand.h"
 
 #include <QHash>

@@ -1,13 +1,21 @@
 #include "loco/LocoDocTemplate.h"
 
-#include "app/CDocTemplate.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CDocTemplate.h"
+#include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CLocoView.h"
+#include "locodoc/CLocoDoc.h"
 #include "resources/MenuIds.h"
 
 std::unique_ptr<CDocTemplate> MakeLocoDocTemplate()
 {
     return std::make_unique<CDocTemplate>(
-        IdrLoco, [](CDocTemplate *docTemplate) { return std::make_unique<CLocoDoc>(docTemplate); },
+        IdrLoco,
+        [](CDocTemplate *docTemplate) {
+            auto document = std::make_unique<CLocoDoc>(docTemplate);
+            document->SetSettingsEditor([](CLocoData &data, QWidget *parent, const QString &path) {
+                return CDlgLocoOptionSheet::Edit(data, parent, path);
+            });
+            return document;
+        },
         [](CDocument *document) { return new CLocoView(static_cast<CLocoDoc *>(document)); });
 }

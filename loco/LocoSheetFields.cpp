@@ -1,6 +1,6 @@
 #include "loco/LocoSheetFields.h"
 
-#include "app/CSpinButton.h"
+#include "widgets/CSpinButton.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

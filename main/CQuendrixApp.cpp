@@ -1,15 +1,15 @@
 #include "main/CQuendrixApp.h"
 
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
 #include "loco/LocoDocTemplate.h"
+#include "locodoc/CLocoDoc.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "throttleserver/CAvahiAnnouncer.h"
 #include "throttleserver/CThrottleService.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ void CQuendrixApp::CreateBars(CMainFrame &frame)
 
     // The limits are read once, as the bar is made; a change applies from
     // the next start.
-    m_logBar = new CLogBar(CAppSettings::Read(*OpenSettings()), &frame);
+    m_logBar = new CLogBar(Settings(), &frame);
     frame.AddBar(m_logBar, Qt::BottomDockWidgetArea, IdViewLog);
     connect(&Connection(), &CSrcpConnection::LineReceived, m_logBar,
             [bar = m_logBar](const QString &line) { bar->AddRecord(line, CLogBar::Feedback, 0); });

@@ -1,7 +1,7 @@
-#include "app/DialogLook.h"
 #include "app/QtGermanTexts.h"
+#include "fileio/FileAccess.h"
 #include "main/CQuendrixApp.h"
-#include "trackplan/FileAccess.h"
+#include "widgets/DialogLook.h"
 
 #include <QApplication>
 

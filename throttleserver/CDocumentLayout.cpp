@@ -1,15 +1,15 @@
 #include "throttleserver/CDocumentLayout.h"
 
-#include "app/CDocManager.h"
-#include "app/CReplyDispatcher.h"
-#include "app/IAppContext.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CDocManager.h"
+#include "docview/CReplyDispatcher.h"
+#include "docview/IAppContext.h"
+#include "locodoc/CLocoDoc.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "srcp/ISrcpSink.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/ITrackPlanObserver.h"
-#include "trackview/CTrackDoc.h"
 
 #include <algorithm>
 #include <optional>

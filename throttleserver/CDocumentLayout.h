@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
 #include "srcp/SrcpCommand.h"
 #include "throttleserver/CThrottleLayout.h"
 

@@ -1,6 +1,6 @@
 #include "trackplan/CPlanRegion.h"
 
-#include "trackplan/CArchive.h"
+#include "fileio/CArchive.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackPlan.h"
 

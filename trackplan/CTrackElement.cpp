@@ -1,7 +1,7 @@
 #include "trackplan/CTrackElement.h"
 
+#include "fileio/CArchive.h"
 #include "srcp/ISrcpSink.h"
-#include "trackplan/CArchive.h"
 
 #include <array>
 

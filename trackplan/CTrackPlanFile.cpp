@@ -1,11 +1,11 @@
 #include "trackplan/CTrackPlanFile.h"
 
+#include "fileio/CArchive.h"
+#include "fileio/FileAccess.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
-#include "trackplan/CArchive.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanXml.h"
-#include "trackplan/FileAccess.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trackplan/CArchive.h"
+#include "fileio/CArchive.h"
 
 #include <QString>
 #include <vector>

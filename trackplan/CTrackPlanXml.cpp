@@ -1,6 +1,6 @@
 #include "trackplan/CTrackPlanXml.h"
 
-#include "trackplan/CSliceWriter.h"
+#include "fileio/CSliceWriter.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 

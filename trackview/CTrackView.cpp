@@ -1,19 +1,20 @@
 #include "trackview/CTrackView.h"
 
-#include "app/CAppSettings.h"
-#include "app/CChildFrame.h"
-#include "app/IAppContext.h"
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgFeedbackList.h"
 #include "dialogs/CDlgFeedbackNumber.h"
 #include "dialogs/CDlgLinks.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "docview/CChildFrame.h"
+#include "docview/IAppContext.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CAppSettings.h"
+#include "settings/CSettingsStore.h"
 #include "trackview/CPlanPainter.h"
-#include "trackview/CTrackDoc.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -351,7 +352,7 @@ int CTrackView::RememberedZoom() const
     const QString path = m_doc->GetPathName();
     if (path.isEmpty())
         return kZoomDefault;
-    const std::unique_ptr<QSettings> settings = m_doc->Context().OpenSettingsFile();
+    const CSettingsStore::Access settings = m_doc->Context().Store().Open();
     for (const ZoomEntry &entry : ReadZooms(*settings)) {
         if (entry.path == path)
             return entry.zoom;
@@ -365,7 +366,7 @@ void CTrackView::RememberZoom() const
     const QString path = m_doc->GetPathName();
     if (path.isEmpty())
         return;
-    const std::unique_ptr<QSettings> settings = m_doc->Context().OpenSettingsFile();
+    const CSettingsStore::Access settings = m_doc->Context().Store().Open();
     std::vector<ZoomEntry> zooms = ReadZooms(*settings);
     const bool known = std::erase_if(zooms, [&path](const ZoomEntry &e) { return e.path == path; }) > 0;
     if (!known && m_zoom == kZoomDefault)

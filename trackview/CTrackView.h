@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CView.h"
+#include "docview/CView.h"
 #include "trackplan/ITrackPlanObserver.h"
 
 #include <QAbstractScrollArea>

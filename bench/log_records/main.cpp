@@ -2,9 +2,9 @@
 // reports lines per second, the longest event-loop turn and the peak memory.
 //   bench_log_records [lines] [lines per event-loop turn]
 
-#include "app/CAppSettings.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "settings/CAppSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

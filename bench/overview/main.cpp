@@ -8,13 +8,13 @@
 //
 //   bench_overview [runs]    (default 5; runs on the offscreen platform)
 
-#include "app/CDocManager.h"
-#include "app/CDocTemplate.h"
 #include "bars/COverviewBar.h"
 #include "bars/CTrackPlanTree.h"
+#include "docview/CDocManager.h"
+#include "docview/CDocTemplate.h"
 #include "main/CQuendrixApp.h"
+#include "plandoc/CTrackDoc.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
 #include <QApplication>

@@ -19,12 +19,12 @@
 //
 // bench_phones [--seconds S] [--rate PER_SECOND]   defaults: 10 s, 1000/s.
 
-#include "app/CDocManager.h"
-#include "app/CDocTemplate.h"
-#include "app/CReplyDispatcher.h"
 #include "bench/BenchSupport.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CDocManager.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CReplyDispatcher.h"
 #include "loco/LocoDocTemplate.h"
+#include "locodoc/CLocoDoc.h"
 #include "srcp/CSrcpConnection.h"
 #include "tests/support/RecordingContext.h"
 #include "throttleserver/CDocumentLayout.h"

@@ -20,10 +20,10 @@
 //   bench_plan_io step read|load|save|write FILE [OUT]
 //       One step, as the full run starts it; prints its figures.
 
+#include "fileio/FileAccess.h"
 #include "srcp/ISrcpSink.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackplan/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 //
 //   bench_plan_paint [repaints]    (default 400; runs on the offscreen platform)
 
-#include "app/CDocTemplate.h"
-#include "trackview/CTrackDoc.h"
+#include "docview/CDocTemplate.h"
+#include "plandoc/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 #include "trackview/TrackDocTemplate.h"
 

@@ -13,15 +13,15 @@
 //       was stored, and its size; beside it, for comparison, the time to
 //       encode the whole plan at once.
 
-#include "app/CDocManager.h"
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
-#include "app/CRecoveryStore.h"
+#include "docview/CDocManager.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CRecoveryStore.h"
+#include "plandoc/CTrackDoc.h"
 #include "tests/support/RecordingContext.h"
 #include "tests/support/ThreadCpuTime.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
 #include <QApplication>

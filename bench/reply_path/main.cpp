@@ -34,10 +34,11 @@
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
 #include "bench/BenchSupport.h"
+#include "plandoc/CTrackDoc.h"
+#include "tests/support/UserSettings.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 
 #include <QApplication>
@@ -750,7 +751,7 @@ std::optional<StartupResult> RunStartup(const QStringList &documents, int starts
         return std::nullopt;
     }
     {
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
         settings->setValue(u"Settings/PortNumber"_s, base);
     }
@@ -833,7 +834,7 @@ int main(int argc, char *argv[])
     {
         CAppSettings settings;
         settings.trackAutoSave = false;
-        const auto stored = CControlApp::OpenSettings();
+        const auto stored = OpenUserSettings();
         settings.WriteTrackOptions(*stored);
     }
     const int locoAddress = 3; // the demo locomotive's, so the throttle follows some lines

@@ -5,15 +5,16 @@
 // are answered by the test, and SRCP ports on loopback.
 
 #include "app/CControlApp.h"
-#include "app/CDocManager.h"
-#include "app/CDocTemplate.h"
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "docview/CDocManager.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CDocument.h"
+#include "docview/CView.h"
 #include "main/CQuendrixApp.h"
 #include "resources/MenuIds.h"
 #include "srcp/SrcpMessages.h"
 #include "tests/support/FileDialogAnswers.h"
 #include "tests/support/LoopbackPorts.h"
+#include "tests/support/UserSettings.h"
 
 #include <QFile>
 #include <QLabel>
@@ -161,7 +162,7 @@ protected:
 
 inline void WriteServerSettings(const QString &server, int port, int noInfoPort = 0)
 {
-    const auto settings = CControlApp::OpenSettings();
+    const auto settings = OpenUserSettings();
     settings->setValue(QStringLiteral("Settings/ServerName"), server);
     settings->setValue(QStringLiteral("Settings/PortNumber"), port);
     settings->setValue(QStringLiteral("Settings/ServerInfoPort"), noInfoPort);
@@ -171,7 +172,7 @@ inline void WriteServerSettings(const QString &server, int port, int noInfoPort 
 // server; false when the ports cannot listen.
 inline bool PrepareFirstStart(LoopbackPorts &ports)
 {
-    CControlApp::OpenSettings()->clear();
+    OpenUserSettings()->clear();
     if (!ports.Listen(true, true, true))
         return false;
     WriteServerSettings(QStringLiteral("127.0.0.1"), ports.Base());

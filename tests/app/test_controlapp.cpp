@@ -1,4 +1,6 @@
 #include "AppFixture.h"
+#include "settings/CSettingsStore.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CConnectionPane.h"
 #include "app/CMainFrame.h"
@@ -102,7 +104,7 @@ private slots:
 
     void init()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         messages.clear();
     }
 
@@ -110,7 +112,7 @@ private slots:
     {
         const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Quendrix/Quendrix.conf"_s;
         {
-            const auto settings = CControlApp::OpenSettings();
+            const auto settings = OpenUserSettings();
             QCOMPARE(settings->fileName(), expected);
             settings->setValue(u"Settings/PortNumber"_s, 4711);
         }
@@ -159,7 +161,7 @@ private slots:
     void loadSettingsReadsTheFile()
     {
         QFETCH(QByteArray, ini);
-        const QString path = CControlApp::OpenSettings()->fileName();
+        const QString path = OpenUserSettings()->fileName();
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -451,7 +453,7 @@ private slots:
         LoopbackPorts ports;
         FixtureApp app;
         QVERIFY(ConnectOnLoopback(app, ports));
-        CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
+        OpenUserSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
         app.LoadSettings();
         QTcpSocket *peer = ports.Accept(0);
         peer->setReadBufferSize(1); // takes nothing more from the system
@@ -504,8 +506,8 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        const QString path = CControlApp::SettingsFileName();
-        QCOMPARE(path, CControlApp::OpenSettings()->fileName());
+        const QString path = CSettingsStore::UserFileName();
+        QCOMPARE(path, OpenUserSettings()->fileName());
         QVERIFY(QFile::remove(path) || !QFile::exists(path));
         struct Restore
         {
@@ -552,7 +554,7 @@ private slots:
         QVERIFY(ports.Listen(true, true, true));
         WriteServerSettings(u"127.0.0.1"_s, ports.Base());
         {
-            const auto settings = CControlApp::OpenSettings();
+            const auto settings = OpenUserSettings();
             settings->setValue(u"Settings/LogSystemRecords"_s, 5000);
             settings->setValue(u"Settings/SrcpBus"_s, u"%1"_s);
         }

@@ -2,9 +2,6 @@
 #include "app/CDlgOptionSheet.h"
 #include "app/CDlgPrintSetup.h"
 #include "app/CDlgWindowManager.h"
-#include "app/CPropertyPage.h"
-#include "app/CSpinButton.h"
-#include "app/DialogLook.h"
 #include "dialogs/CDlg3WeicheSheet.h"
 #include "dialogs/CDlgAddTrack.h"
 #include "dialogs/CDlgCheckNumbers.h"
@@ -18,10 +15,14 @@
 #include "dialogs/CDlgSwitchTurnout.h"
 #include "dialogs/CDlgWeicheSheet.h"
 #include "loco/CDlgLocoOptionSheet.h"
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
+#include "settings/CSettingsStore.h"
 #include "tests/support/MessageBoxes.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackPlan.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CSpinButton.h"
+#include "widgets/DialogLook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,6 +70,7 @@ private:
     static void DialogRows();
     QDialog *Show(const QString &name);
 
+    CSettingsStore m_settings{CSettingsStore::Backing::Memory};
     CTrackPlan m_plan;
     QPrinter m_printer;
     QMdiArea m_area;
@@ -110,7 +112,7 @@ QDialog *TestDialogLook::Show(const QString &name)
         return *m_plan.ElementAt(kind - KindTurnout, 0);
     };
     const QMap<QString, std::function<QDialog *()>> dialogs = {
-        {u"options"_s, [] { return new CDlgOptionSheet; }},
+        {u"options"_s, [this] { return new CDlgOptionSheet(m_settings); }},
         {u"turnout"_s,
          [&] {
              return new CDlgWeicheSheet(m_plan, static_cast<CTrackTurnout &>(element(KindTurnout)), nullptr);

@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
-#include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "docview/CChildFrame.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuIds.h"
 #include "tests/support/MessageBoxes.h"

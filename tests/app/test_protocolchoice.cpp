@@ -2,6 +2,7 @@
 // answer or refuse in every way, on loopback ports of this process.
 
 #include "AppFixture.h"
+#include "tests/support/UserSettings.h"
 
 #include "srcp/CSrcpConnection.h"
 
@@ -110,7 +111,7 @@ struct Attempt
 
 void WriteVersion(const QString &version)
 {
-    CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, version);
+    OpenUserSettings()->setValue(u"Settings/SrcpVersion"_s, version);
 }
 
 } // namespace
@@ -120,7 +121,7 @@ class TestProtocolChoice : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { CControlApp::OpenSettings()->clear(); }
+    void init() { OpenUserSettings()->clear(); }
 
     // Anything but a welcome naming SRCP 0.8 continues as SRCP 0.7.3 does:
     // the feedback and info ports follow, nothing is sent.

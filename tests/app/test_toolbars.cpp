@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CDlgCustomize.h"
 #include "app/CMainFrame.h"
@@ -587,7 +588,7 @@ private slots:
         QVERIFY(app->OnCommand(IdAppExit));
         app.reset();
         {
-            const auto settings = CControlApp::OpenSettings();
+            const auto settings = OpenUserSettings();
             if (saved.contains(u"Workspace/UserToolbars/size"_s))
                 settings->remove(u"Workspace/UserToolbars"_s);
             for (auto it = saved.cbegin(); it != saved.cend(); ++it)

@@ -1,6 +1,6 @@
-#include "app/CAppSettings.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "settings/CAppSettings.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -16,14 +16,15 @@
 #include "dialogs/CDlgNewPlan.h"
 #include "dialogs/CFeedbackNumberFields.h"
 #include "loco/CDlgLocoOptionSheet.h"
-#include "loco/CLocoDoc.h"
-#include "loco/CLocoFile.h"
+#include "locodoc/CLocoDoc.h"
+#include "locomotive/CLocoFile.h"
 #include "main/CQuendrixApp.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/RecordingSink.h"
+#include "tests/support/UserSettings.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 
 #include <QAction>
@@ -269,7 +270,7 @@ private slots:
 
     void init()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         WriteServerSettings(u"127.0.0.1"_s, 1); // refused
         messages.clear();
         sink.lines.clear();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "../trackplan/TrackPlanTestSupport.h"
-#include "app/CPropertyPage.h"
-#include "app/MessageBox.h"
 #include "dialogs/CAccessorySheet.h"
 #include "trackplan/CTrackPlan.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

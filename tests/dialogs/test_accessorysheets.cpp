@@ -1,9 +1,9 @@
 #include "AccessorySheetFixture.h"
-#include "app/CSpinButton.h"
 #include "dialogs/AccessoryIcons.h"
 #include "resources/IconIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "widgets/CSpinButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,4 @@
 #include "DialogTestSupport.h"
-#include "app/CSpinButton.h"
 #include "dialogs/CDlgAddTrack.h"
 #include "dialogs/CDlgFeedbackList.h"
 #include "dialogs/CDlgFeedbackNumber.h"
@@ -11,6 +10,7 @@
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/trackplan/TrackPlanTestSupport.h"
+#include "widgets/CSpinButton.h"
 
 #include <QLabel>
 #include <QListWidget>

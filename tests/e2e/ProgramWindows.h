@@ -7,16 +7,16 @@
 #include "tests/support/ModalDialogs.h"
 
 #include "app/CMainFrame.h"
-#include "app/CPropertyPage.h"
-#include "app/CPropertySheet.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 #include "dialogs/CDlgSwitchTurnout.h"
-#include "loco/CLocoData.h"
-#include "loco/CLocoFile.h"
 #include "loco/CLocoView.h"
+#include "locomotive/CLocoData.h"
+#include "locomotive/CLocoFile.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackview/CTrackView.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CPropertySheet.h"
 
 #include <QCheckBox>
 #include <QFile>

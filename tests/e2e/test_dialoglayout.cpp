@@ -6,6 +6,7 @@
 #include "ProgramWindows.h"
 #include "tests/support/LayoutFaults.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CDlgAbout.h"
 #include "app/CDlgCustomize.h"
@@ -13,8 +14,6 @@
 #include "app/CDlgPrintSetup.h"
 #include "app/CDlgWindowManager.h"
 #include "app/CToolbarManager.h"
-#include "app/DialogLook.h"
-#include "app/MessageBox.h"
 #include "dialogs/CDlg3WeicheSheet.h"
 #include "dialogs/CDlgAddTrack.h"
 #include "dialogs/CDlgCheckNumbers.h"
@@ -31,6 +30,8 @@
 #include "loco/CDlgLocoOptionSheet.h"
 #include "resources/CommandIds.h"
 #include "trackplan/CTrackElement.h"
+#include "widgets/DialogLook.h"
+#include "widgets/MessageBox.h"
 
 #include <QInputDialog>
 #include <QMdiSubWindow>
@@ -114,7 +115,7 @@ void TestDialogLayout::initTestCase()
     InstallDialogLook(*qApp);
     RecordMessageBoxes(messages);
     QVERIFY(PrepareFirstStart(ports));
-    CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
+    OpenUserSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
     const QString planPath = dir.filePath(u"Anlage.gpl"_s);
     const QString locoPath = dir.filePath(u"Lok218.lok"_s);
     QVERIFY(CopyExample(u"demo.gpl"_s, planPath));
@@ -165,7 +166,8 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
          [](TestDialogLayout &t) -> QWidget * { return OpenPlanWindow(*t.app).view->parentWidget(); }},
         {u"throttle window"_s,
          [](TestDialogLayout &t) -> QWidget * { return ThrottleWindow(*t.app)->parentWidget(); }},
-        {u"options"_s, [=](TestDialogLayout &t) { return shown(new CDlgOptionSheet(t.frame)); }},
+        {u"options"_s,
+         [=](TestDialogLayout &t) { return shown(new CDlgOptionSheet(t.app->Store(), t.frame)); }},
         {u"turnout"_s,
          [=](TestDialogLayout &t) {
              return shown(new CDlgWeicheSheet(t.plan, static_cast<CTrackTurnout &>(element(t, KindTurnout)),

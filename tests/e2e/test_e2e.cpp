@@ -6,21 +6,22 @@
 #include "tests/support/FileDialogAnswers.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Simulator.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CMainFrame.h"
-#include "app/CPropertyPage.h"
-#include "app/CPropertySheet.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
 #include "dialogs/CDlgFeedbackNumber.h"
 #include "dialogs/CDlgNewPlan.h"
 #include "dialogs/CDlgSwitchTurnout.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlan.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CPropertySheet.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -64,7 +65,7 @@ private slots:
         QVERIFY(QFile::exists(qEnvironmentVariable("QUENDRIX_BIN_DIR") + u"/quendrix-srcpsim"_s));
     }
 
-    void init() { CControlApp::OpenSettings()->clear(); }
+    void init() { OpenUserSettings()->clear(); }
 
     void startsConnectedWithTheExampleFiles()
     {
@@ -246,7 +247,7 @@ private slots:
         QVERIFY(simulator->StartOnConsecutivePorts());
         const quint16 base = simulator->CommandPort();
         WriteServerSettings(u"127.0.0.1"_s, base);
-        CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
+        OpenUserSettings()->setValue(u"Settings/AutoReconnect"_s, 1);
 
         CQuendrixApp app;
         QVERIFY(app.InitInstance({examples + u"demo.lok"_s}));

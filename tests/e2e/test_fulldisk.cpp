@@ -7,19 +7,20 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/RecordingContext.h"
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CControlApp.h"
-#include "app/CDocTemplate.h"
 #include "app/CMainFrame.h"
-#include "app/CView.h"
-#include "loco/CLocoDoc.h"
-#include "loco/CLocoFile.h"
+#include "docview/CDocTemplate.h"
+#include "docview/CView.h"
+#include "fileio/FileAccess.h"
 #include "loco/LocoDocTemplate.h"
+#include "locodoc/CLocoDoc.h"
+#include "locomotive/CLocoFile.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackplan/FileAccess.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/TrackDocTemplate.h"
 
 #include <QMdiSubWindow>
@@ -157,7 +158,7 @@ private slots:
             QCOMPARE(CLocoFile().Write(path, CLocoData()), CLocoFile::Status::Ok);
         const QByteArray old = FileBytes(path);
 
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
         settings->setValue(u"Settings/PortNumber"_s, 1);
         FilesApp app;
@@ -222,7 +223,7 @@ private slots:
 
         QTcpServer probe; // a port on loopback nothing listens on once it is closed
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
         settings->setValue(u"Settings/PortNumber"_s, probe.serverPort());
         probe.close();

@@ -8,8 +8,10 @@
 // message) is closed at once and fails the test instead of blocking it.
 
 #include "ProgramWindows.h"
+#include "settings/CSettingsStore.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Simulator.h"
+#include "tests/support/UserSettings.h"
 
 #include "resources/CommandIds.h"
 
@@ -115,8 +117,8 @@ private slots:
     {
         QVERIFY(settingsDir.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir.path()));
-        QVERIFY(CControlApp::SettingsFileName().startsWith(settingsDir.path()));
-        QCOMPARE(CControlApp::OpenSettings()->fileName(), CControlApp::SettingsFileName());
+        QVERIFY(CSettingsStore::UserFileName().startsWith(settingsDir.path()));
+        QCOMPARE(OpenUserSettings()->fileName(), CSettingsStore::UserFileName());
         QVERIFY(QFile::exists(SimulatorPath()));
         RecordMessageBoxes(messages);
         connect(&watchdog, &QTimer::timeout, this, &TestMainWindow::CloseModals);
@@ -128,7 +130,7 @@ private slots:
 
     void init()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         messages.clear();
         modals.clear();
         simulator = std::make_unique<Simulator>();

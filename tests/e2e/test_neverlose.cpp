@@ -7,17 +7,18 @@
 #include "ProgramWindows.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/UserSettings.h"
 
-#include "app/CChildFrame.h"
 #include "app/CDlgRecovery.h"
-#include "app/CRecoveryStore.h"
-#include "loco/CLocoDoc.h"
+#include "docview/CChildFrame.h"
+#include "docview/CRecoveryStore.h"
+#include "fileio/FileAccess.h"
+#include "locodoc/CLocoDoc.h"
+#include "plandoc/CTrackDoc.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "trackplan/CTrackPlanFile.h"
-#include "trackplan/FileAccess.h"
-#include "trackview/CTrackDoc.h"
 
 #include <QDirIterator>
 #include <QFileDialog>
@@ -58,7 +59,7 @@ int RefusingPort()
 
 void UseRefusingServer()
 {
-    CControlApp::OpenSettings()->clear();
+    OpenUserSettings()->clear();
     WriteServerSettings(u"127.0.0.1"_s, RefusingPort());
 }
 
@@ -485,7 +486,7 @@ private slots:
         QTest::keyClick(app.MainFrame(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(FilesIn(session), QStringList{u"lock"_s});
 
-        app.OpenSettings()->setValue(u"Settings/TrackAutoSave"_s, 0);
+        app.Store().Open()->setValue(u"Settings/TrackAutoSave"_s, 0);
         app.LoadSettings();
         QVERIFY(copyAfterAChange());
         m_answer = QMessageBox::No;

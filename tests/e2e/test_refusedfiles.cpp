@@ -5,10 +5,11 @@
 #include "ProgramWindows.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Simulator.h"
+#include "tests/support/UserSettings.h"
 
+#include "fileio/CArchive.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
-#include "trackplan/CArchive.h"
 #include "trackplan/CTrackElement.h"
 #include "trackplan/CTrackPlanFile.h"
 
@@ -85,7 +86,7 @@ private slots:
     }
     void init()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         m_messages.clear();
     }
 

@@ -3,6 +3,7 @@
 // that answers the handshake and whatever is sent with "OK".
 
 #include "ProgramWindows.h"
+#include "tests/support/UserSettings.h"
 
 #include "trackplan/CTrackPlanFile.h"
 
@@ -84,7 +85,7 @@ class TestReportAddresses : public QObject
 private slots:
     void initTestCase() { QVERIFY(!qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty()); }
 
-    void init() { CControlApp::OpenSettings()->clear(); }
+    void init() { OpenUserSettings()->clear(); }
 
     void numbersBeyondEveryAddressMoveNothing_data()
     {
@@ -108,7 +109,7 @@ private slots:
         ReportServer server;
         QVERIFY(server.Listen());
         WriteServerSettings(u"127.0.0.1"_s, server.Base());
-        CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, srcp08 ? u"0.8"_s : u"0.7.3"_s);
+        OpenUserSettings()->setValue(u"Settings/SrcpVersion"_s, srcp08 ? u"0.8"_s : u"0.7.3"_s);
 
         CQuendrixApp app;
         QVERIFY(app.InitInstance({path}));

@@ -3,6 +3,7 @@
 
 #include "ProgramWindows.h"
 #include "tests/support/Simulator.h"
+#include "tests/support/UserSettings.h"
 
 #include "loco/CSpeedSlider.h"
 
@@ -90,7 +91,7 @@ private slots:
         if (m_srcpd.isEmpty())
             QSKIP("QUENDRIX_SRCPD does not name an srcpd binary: the test against a real srcpd was skipped");
         QVERIFY(QFileInfo(m_srcpd).isExecutable());
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         m_port = FreePort();
         QVERIFY(m_port != 0);
         const QString configuration = m_dir.filePath(u"srcpd.conf"_s);

@@ -5,6 +5,7 @@
 
 #include "ProgramWindows.h"
 #include "tests/support/Simulator.h"
+#include "tests/support/UserSettings.h"
 
 #include "loco/CSpeedSlider.h"
 #include "resources/CommandIds.h"
@@ -28,7 +29,7 @@ struct ProtocolCase
 void WriteProtocolSettings(const ProtocolCase &c, quint16 port)
 {
     WriteServerSettings(u"127.0.0.1"_s, port);
-    const auto settings = CControlApp::OpenSettings();
+    const auto settings = OpenUserSettings();
     settings->setValue(u"Settings/SrcpVersion"_s, c.version);
     settings->setValue(u"Settings/SrcpFeedbackBus"_s, c.feedbackBus);
     settings->setValue(u"Settings/SrcpFeedbackBusName"_s, c.busName);
@@ -49,7 +50,7 @@ private slots:
         QVERIFY(QFile::exists(SimulatorPath()));
     }
 
-    void init() { CControlApp::OpenSettings()->clear(); }
+    void init() { OpenUserSettings()->clear(); }
 
     void behavesAlike_data()
     {
@@ -164,7 +165,7 @@ private slots:
         const quint16 base = simulator->CommandPort();
         WriteProtocolSettings(protocol, base);
         // Each port says its loss (a new attempt would close the others first).
-        CControlApp::OpenSettings()->setValue(u"Settings/AutoReconnect"_s, 0);
+        OpenUserSettings()->setValue(u"Settings/AutoReconnect"_s, 0);
         QTemporaryDir dir;
         const QString loco = WriteTestLoco(dir);
         CQuendrixApp app;

@@ -4,6 +4,7 @@
 
 #include "ProgramWindows.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CDlgAbout.h"
 #include "app/CDlgWindowManager.h"
@@ -85,7 +86,7 @@ private slots:
     {
         QVERIFY(PrepareFirstStart(ports));
         // Spares waiting for a welcome line the ports never send.
-        CControlApp::OpenSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
+        OpenUserSettings()->setValue(u"Settings/SrcpVersion"_s, u"0.7.3"_s);
         messages.clear();
         dir = std::make_unique<QTemporaryDir>();
         planPath = dir->filePath(u"Anlage.gpl"_s);

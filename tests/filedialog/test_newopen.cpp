@@ -3,7 +3,9 @@
 // files.
 
 #include "../app/AppFixture.h"
+#include "settings/CSettingsStore.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/UserSettings.h"
 
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
@@ -80,7 +82,7 @@ class TestNewOpen : public QObject
 private slots:
     void init()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         WriteServerSettings(u"127.0.0.1"_s, 1);
         m_messages.clear();
         RecordMessageBoxes(m_messages);
@@ -243,7 +245,8 @@ private slots:
         };
         QVERIFY(app.MainFrame()->ExecuteCommand(IdFileNew));
         QCOMPARE(app.RecentFiles().Files(), (QStringList{first}));
-        QCOMPARE(CRecentFileList().Files(), (QStringList{first}));
+        CSettingsStore stored;
+        QCOMPARE(CRecentFileList(stored).Files(), (QStringList{first}));
         QVERIFY(app.DocManager().Documents().empty());
     }
 

@@ -21,10 +21,11 @@
 // A message box anywhere on the way is a fault: nothing a server sends may
 // stop the program for a person's answer.
 
-#include "app/CDocManager.h"
-#include "app/MessageBox.h"
+#include "docview/CDocManager.h"
 #include "main/CQuendrixApp.h"
 #include "tests/support/LoopbackPorts.h"
+#include "tests/support/UserSettings.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -58,7 +59,7 @@ public:
         if (!m_ports.Listen(true, true, true))
             Fail("no free loopback ports");
         {
-            const auto settings = CControlApp::OpenSettings();
+            const auto settings = OpenUserSettings();
             settings->setValue(u"Settings/ServerName"_s, u"127.0.0.1"_s);
             settings->setValue(u"Settings/PortNumber"_s, m_ports.Base());
         }

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the .lok reader; whatever it accepts must write
 // and read back to the same locomotive.
 
-#include "loco/CLocoData.h"
-#include "loco/CLocoFile.h"
+#include "locomotive/CLocoData.h"
+#include "locomotive/CLocoFile.h"
 
 #include <QBuffer>
 #include <cstdint>

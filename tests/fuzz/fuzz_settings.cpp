@@ -2,7 +2,7 @@
 // the file holds, the values read are in their ranges, the server name is
 // bounded and one line, and what is written is read back the same.
 
-#include "app/CAppSettings.h"
+#include "settings/CAppSettings.h"
 
 #include <QFile>
 #include <QSettings>

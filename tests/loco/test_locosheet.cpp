@@ -1,10 +1,10 @@
 #include "LocoTestSupport.h"
-#include "app/CSpinButton.h"
 #include "loco/CDlgLocoOptionPage1.h"
 #include "loco/CDlgLocoOptionPage2.h"
 #include "loco/CDlgLocoOptionPage3.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "tests/support/MessageBoxes.h"
+#include "widgets/CSpinButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

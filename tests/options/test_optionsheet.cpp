@@ -1,8 +1,9 @@
 #include "app/CDlgOptionSheet.h"
-#include "app/CPropertyPage.h"
-#include "app/CSpinButton.h"
 #include "resources/Strings.h"
+#include "settings/CSettingsStore.h"
 #include "tests/support/MessageBoxes.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CSpinButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,6 +64,7 @@ private:
     static QSettings Stored();
     static QStringList StoredKeys();
 
+    std::unique_ptr<CSettingsStore> m_store;
     std::unique_ptr<CDlgOptionSheet> m_sheet;
     QStringList m_messages;
 };
@@ -98,7 +100,8 @@ void TestOptionSheet::cleanup()
 
 void TestOptionSheet::Open()
 {
-    m_sheet = std::make_unique<CDlgOptionSheet>();
+    m_store = std::make_unique<CSettingsStore>();
+    m_sheet = std::make_unique<CDlgOptionSheet>(*m_store);
     m_sheet->show();
     QVERIFY(QTest::qWaitForWindowActive(m_sheet.get()));
 }

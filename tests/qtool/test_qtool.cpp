@@ -1,5 +1,5 @@
-#include "loco/CLocoData.h"
-#include "loco/CLocoFile.h"
+#include "locomotive/CLocoData.h"
+#include "locomotive/CLocoFile.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "tests/support/SpecialFiles.h"

@@ -4,7 +4,7 @@
 // it asks for, a label whose text does not fit, two controls over each
 // other, a control cut off by the edge of what holds it.
 
-#include "app/CSpinButton.h"
+#include "widgets/CSpinButton.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -4,8 +4,8 @@
 // line sent, every message shown and the indicator text are kept; message
 // boxes are answered by `answer`.
 
-#include "app/CAppSettings.h"
-#include "app/IAppContext.h"
+#include "docview/IAppContext.h"
+#include "settings/CSettingsStore.h"
 #include "srcp/ISrcpSink.h"
 #include "tests/support/RecordingSink.h"
 
@@ -22,7 +22,8 @@ public:
     // for documents made before).
     ISrcpSink *sink = &recorder;
     RecordingSink recorder;
-    CAppSettings settings;
+    // The settings, in memory: the user's file is left alone.
+    mutable CSettingsStore store{CSettingsStore::Backing::Memory};
     QStringList messages;
     QString indicator;
     int commandStateChanges = 0;
@@ -31,7 +32,14 @@ public:
         answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; };
 
     ISrcpSink &CommandSink() override { return *this; }
-    const CAppSettings &Settings() const override { return settings; }
+    CSettingsStore &Store() const override { return store; }
+    // Changes values of the settings as the options sheet would.
+    void ChangeSettings(const std::function<void(CAppSettings &)> &change)
+    {
+        CAppSettings values = store.Values();
+        change(values);
+        store.Set(values);
+    }
     QMessageBox::StandardButton ShowMessage(QWidget *, const QString &text, QMessageBox::Icon,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton) override

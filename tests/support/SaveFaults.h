@@ -4,9 +4,9 @@
 // locomotive files and their documents: a save target that fails at a
 // chosen step and a device that fills up.
 
+#include "fileio/FileAccess.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
-#include "trackplan/FileAccess.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,9 +1,10 @@
 #include "PhoneTestSupport.h"
-#include "app/CReplyDispatcher.h"
 #include "bars/CLogBar.h"
 #include "bars/CLogModel.h"
+#include "docview/CReplyDispatcher.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/RecordingContext.h"
+#include "tests/support/UserSettings.h"
 #include "throttleserver/CThrottleServer.h"
 #include "throttleserver/CThrottleService.h"
 #include "throttleserver/IServiceAnnouncer.h"
@@ -38,7 +39,7 @@ quint16 FreePort()
 
 void WritePhoneSettings(bool on, quint16 port)
 {
-    const auto settings = CControlApp::OpenSettings();
+    const auto settings = OpenUserSettings();
     settings->setValue(u"Settings/PhoneServer"_s, on ? 1 : 0);
     settings->setValue(u"Settings/PhonePort"_s, port);
 }
@@ -73,7 +74,7 @@ private slots:
 
     void offByDefault()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         WriteServerSettings(u"127.0.0.1"_s, FreePort());
         FixtureApp app;
         QVERIFY(app.InitInstance({}));
@@ -83,7 +84,7 @@ private slots:
 
     void followsTheSettings()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         WriteServerSettings(u"127.0.0.1"_s, FreePort());
         const quint16 port = FreePort();
         WritePhoneSettings(true, port);
@@ -136,7 +137,7 @@ private slots:
 
     void busyPortIsReported()
     {
-        CControlApp::OpenSettings()->clear();
+        OpenUserSettings()->clear();
         WriteServerSettings(u"127.0.0.1"_s, FreePort());
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::Any, 0));

@@ -1,7 +1,7 @@
+#include "fileio/CArchive.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/Windows1252.h"
-#include "trackplan/CArchive.h"
 
 #include <QBuffer>
 #include <QTest>

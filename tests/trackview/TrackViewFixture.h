@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CDocTemplate.h"
+#include "docview/CDocTemplate.h"
+#include "plandoc/CTrackDoc.h"
 #include "tests/support/RecordingContext.h"
-#include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 #include "trackview/TrackDocTemplate.h"
 

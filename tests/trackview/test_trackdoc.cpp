@@ -272,7 +272,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.gpl"));
         ViewFixture f(2, 2);
-        f.context.settings.trackAutoSave = autoSave != 0;
+        f.context.ChangeSettings([autoSave](CAppSettings &values) { values.trackAutoSave = autoSave != 0; });
         f.context.answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::No; };
         if (named)
             QVERIFY(f.doc->DoSave(path));
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(f.doc->IsModified());
 
         f.context.messages.clear();
-        f.context.settings.trackAutoSave = true;
+        f.context.ChangeSettings([](CAppSettings &values) { values.trackAutoSave = true; });
         f.context.answer = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };
         QVERIFY(!f.doc->SaveModified());
         QCOMPARE(f.context.messages,

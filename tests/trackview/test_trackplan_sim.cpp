@@ -5,12 +5,12 @@
 
 #include "TrackViewFixture.h"
 
-#include "app/CPropertyPage.h"
-#include "app/CPropertySheet.h"
 #include "resources/CommandIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlanFile.h"
+#include "widgets/CPropertyPage.h"
+#include "widgets/CPropertySheet.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

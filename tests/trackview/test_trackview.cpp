@@ -1,13 +1,13 @@
 #include "TrackViewFixture.h"
 
-#include "app/CChildFrame.h"
-#include "app/CPropertySheet.h"
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "docview/CChildFrame.h"
 #include "resources/CTilePictures.h"
 #include "resources/CommandIds.h"
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
+#include "widgets/CPropertySheet.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -454,7 +454,7 @@ private slots:
     void singleClickSwitchesWhenSet()
     {
         ViewFixture f(4, 3);
-        f.context.settings.trackDriveClick = false;
+        f.context.ChangeSettings([](CAppSettings &values) { values.trackDriveClick = false; });
         auto *t = f.Turnout(1, 1, 9);
         t->DecoderType = 1;
         t->XChange = 1;

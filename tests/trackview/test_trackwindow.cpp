@@ -1,12 +1,13 @@
 #include "TrackViewFixture.h"
+#include "tests/support/UserSettings.h"
 
-#include "app/CChildFrame.h"
 #include "app/CControlApp.h"
-#include "app/CDocManager.h"
 #include "app/CMainFrame.h"
-#include "app/MessageBox.h"
 #include "dialogs/CDlgPlanSize.h"
+#include "docview/CChildFrame.h"
+#include "docview/CDocManager.h"
 #include "resources/CommandIds.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -132,7 +133,7 @@ struct DemoWindow
     // False when the program did not start.
     bool Start(const QString &path = DemoPath())
     {
-        const auto settings = CControlApp::OpenSettings();
+        const auto settings = OpenUserSettings();
         settings->setValue(QStringLiteral("Settings/ServerName"), QStringLiteral("127.0.0.1"));
         settings->setValue(QStringLiteral("Settings/PortNumber"), 1);
         app.SetCommandSink(&sink);
@@ -515,7 +516,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("plan.gpl"));
         QVERIFY(QFile::copy(DemoWindow::DemoPath(), path));
         {
-            const auto settings = CControlApp::OpenSettings();
+            const auto settings = OpenUserSettings();
             settings->clear();
             settings->beginWriteArray(QStringLiteral("PlanZoom"));
             settings->setArrayIndex(0);

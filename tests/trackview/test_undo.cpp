@@ -1,9 +1,9 @@
 #include "TrackViewFixture.h"
 
-#include "app/CCommandManager.h"
 #include "dialogs/CDlgFeedbackNumber.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "dialogs/CFeedbackNumberFields.h"
+#include "docview/CCommandManager.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuIds.h"
 #include "resources/StringIds.h"
@@ -282,7 +282,7 @@ private slots:
     void operationIsNoStep()
     {
         EditFixture f;
-        f.context.settings.trackDriveClick = false;
+        f.context.ChangeSettings([](CAppSettings &values) { values.trackDriveClick = false; });
         f.At<CTrackTurnout>(6, 4)->Manual = 0;
         f.Tool(IdToolTurnout);
         f.Click(0, 0);

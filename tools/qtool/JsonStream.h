@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trackplan/CSliceWriter.h"
+#include "fileio/CSliceWriter.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "PlanJson.h"
 
 #include "JsonStream.h"
-#include "loco/CLocoData.h"
+#include "locomotive/CLocoData.h"
 #include "trackplan/CTrackPlan.h"
 
 #include <QJsonArray>

@@ -4,12 +4,12 @@
 
 #include "JsonStream.h"
 #include "PlanJson.h"
-#include "loco/CLocoData.h"
-#include "loco/CLocoFile.h"
+#include "fileio/FileAccess.h"
+#include "locomotive/CLocoData.h"
+#include "locomotive/CLocoFile.h"
 #include "trackplan/CTrackPlan.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackplan/CTrackPlanXml.h"
-#include "trackplan/FileAccess.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,0 +1,57 @@
+# The rooms of the program and what each may use come from one table,
+# cmake/rooms.json, which tests/layering/check_layers.py reads as well: a
+# room's library links the libraries of the rooms the table allows it, and
+# nothing else.
+set(QUENDRIX_ROOMS_TABLE ${CMAKE_SOURCE_DIR}/cmake/rooms.json)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUENDRIX_ROOMS_TABLE})
+file(READ ${QUENDRIX_ROOMS_TABLE} QUENDRIX_ROOMS_JSON)
+
+# quendrix_room_uses(<room> <out-var>): the rooms <room> may use.
+function(quendrix_room_uses room out)
+  string(JSON uses ERROR_VARIABLE missing GET "${QUENDRIX_ROOMS_JSON}" rooms ${room} uses)
+  if(missing)
+    message(FATAL_ERROR "${room} is no room of ${QUENDRIX_ROOMS_TABLE}")
+  endif()
+  string(JSON count LENGTH "${uses}")
+  set(rooms)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON used GET "${uses}" ${i})
+      list(APPEND rooms ${used})
+    endforeach()
+  endif()
+  set(${out} ${rooms} PARENT_SCOPE)
+endfunction()
+
+# quendrix_room_library(<room> [TARGET <name>] [USES <rooms...>] [QT <components...>] SOURCES <files...>)
+# A static library of the room (named quendrix_<room> unless TARGET names
+# it) linking the libraries of the rooms it may use: all the table allows,
+# or the part of it USES names, which stands alone with less.
+function(quendrix_room_library room)
+  cmake_parse_arguments(ARG "" "TARGET" "USES;QT;SOURCES" ${ARGN})
+  set(target quendrix_${room})
+  if(ARG_TARGET)
+    set(target ${ARG_TARGET})
+  endif()
+  quendrix_room_uses(${room} allowed)
+  set(uses ${allowed})
+  if(ARG_USES)
+    foreach(used ${ARG_USES})
+      if(NOT used IN_LIST allowed)
+        message(FATAL_ERROR "${target}: ${room} may not use ${used} (${QUENDRIX_ROOMS_TABLE})")
+      endif()
+    endforeach()
+    set(uses ${ARG_USES})
+  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY QUENDRIX_ROOM_LIBRARIES ${target})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Network)
+  foreach(component ${ARG_QT})
+    target_link_libraries(${target} PUBLIC Qt6::${component})
+  endforeach()
+  foreach(used ${uses})
+    target_link_libraries(${target} PUBLIC quendrix_${used})
+  endforeach()
+endfunction()
