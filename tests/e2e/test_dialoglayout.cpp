@@ -31,6 +31,7 @@
 #include "loco/CDlgLocoOptionSheet.h"
 #include "resources/CommandIds.h"
 #include "trackplan/CTrackElement.h"
+#include "trackview/CPlanPrinter.h"
 
 #include <QInputDialog>
 #include <QMdiSubWindow>
@@ -220,7 +221,9 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
          }},
         {u"print preview"_s,
          [=](TestDialogLayout &t) {
-             return shown(OpenPlanWindow(*t.app).view->MakePrintPreview().release());
+             CTrackView *view = OpenPlanWindow(*t.app).view;
+             return shown(
+                 CPlanPrinter(view->Plan(), view->palette()).MakePreview(t.app->Printer(), view).release());
          }},
         {u"customize"_s,
          [](TestDialogLayout &t) -> QWidget * {

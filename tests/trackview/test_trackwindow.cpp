@@ -7,6 +7,7 @@
 #include "app/MessageBox.h"
 #include "dialogs/CDlgPlanSize.h"
 #include "resources/CommandIds.h"
+#include "trackview/CPlanPrinter.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -362,7 +363,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const auto print = [&](const QString &name) {
             printer.setOutputFileName(dir.filePath(name + QStringLiteral(".pdf")));
-            w.view->Print(&printer);
+            CPlanPrinter(w.view->Plan(), w.view->palette()).Print(&printer);
             return printer.outputFileName();
         };
         const QString plain = print(QStringLiteral("plain"));
