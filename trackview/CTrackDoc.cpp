@@ -408,7 +408,8 @@ bool CTrackDoc::InsertRow(int index)
 
 bool CTrackDoc::DeleteColumn(int index)
 {
-    return Edit(ResString(IdsUndoDeleteColumn), [&] { return m_plan.Columns() > 1 && m_plan.DeleteColumn(index); });
+    return Edit(ResString(IdsUndoDeleteColumn),
+                [&] { return m_plan.Columns() > 1 && m_plan.DeleteColumn(index); });
 }
 
 bool CTrackDoc::DeleteRow(int index)

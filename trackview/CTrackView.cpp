@@ -363,8 +363,8 @@ bool CTrackView::IsMenuEnabled(int index) const
 
 // --- mouse and keys ------------------------------------------------------------
 
-CToolInput CTrackView::ToolInput(const QPoint &viewportPoint, Qt::MouseButton button, Qt::MouseButtons buttons,
-                                 Qt::KeyboardModifiers modifiers) const
+CToolInput CTrackView::ToolInput(const QPoint &viewportPoint, Qt::MouseButton button,
+                                 Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const
 {
     return {PlanPoint(viewportPoint), CellUnder(viewportPoint), button, buttons, modifiers};
 }
@@ -405,7 +405,8 @@ void CTrackView::keyPressEvent(QKeyEvent *event)
 
 void CTrackView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!m_tools->Active().ContextMenuRequested(ToolInput(event->pos(), Qt::RightButton, {}, event->modifiers())))
+    if (!m_tools->Active().ContextMenuRequested(
+            ToolInput(event->pos(), Qt::RightButton, {}, event->modifiers())))
         QAbstractScrollArea::contextMenuEvent(event);
 }
 
