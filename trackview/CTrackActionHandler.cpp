@@ -99,58 +99,56 @@ bool CTrackActionHandler::DigitalMenuEnabled(int editMode)
 
 bool CTrackActionHandler::OnUpdateCommand(CCmdUI &ui, const CTrackView &view) const
 {
-    const CTrackPlan &plan = m_doc.Plan();
-    const int mode = plan.EditMode();
-    const bool trackEditor = mode == ModeTrackEditor;
+    const int mode = m_doc.Plan().EditMode();
     if (const CommandValue *entry = Find(kModes, ui.id)) {
-        ui.Enable(entry->value == ModeOperation || entry->value == ModeTrackEditor ||
-                  entry->value == ModeDigitalEditor);
+        ui.Enable(entry->value == ModeOperation || IsEditorMode(entry->value));
         ui.SetRadio(mode == entry->value);
         return true;
     }
     if (const CommandValue *entry = Find(kTileKinds, ui.id)) {
-        ui.Enable(trackEditor);
+        ui.Enable(mode == ModeTrackEditor);
         ui.SetRadio(view.Tools().TileKind() == entry->value);
         return true;
     }
-    if (Contains(kSelectionCommands, ui.id) || ui.id == IdPlanSize) {
-        ui.Enable(trackEditor);
-        return true;
-    }
-    switch (ui.id) {
+    const std::optional<bool> enabled = IsEnabled(ui.id, view);
+    if (enabled)
+        ui.Enable(*enabled);
+    return enabled.has_value();
+}
+
+std::optional<bool> CTrackActionHandler::IsEnabled(int id, const CTrackView &view) const
+{
+    const CTrackPlan &plan = m_doc.Plan();
+    const int mode = plan.EditMode();
+    if (Contains(kSelectionCommands, id) || id == IdPlanSize)
+        return mode == ModeTrackEditor;
+    switch (id) {
     case IdEditCut:
     case IdEditCopy:
     case IdEditPaste:
-        ui.Enable(IsEditorMode(mode) && plan.Selection().GetCount() > 0);
-        return true;
+        return IsEditorMode(mode) && plan.Selection().GetCount() > 0;
     case IdLinkTurnouts:
     case IdUnlinkTurnouts:
-        ui.Enable(mode == ModeDigitalEditor && plan.CanLink());
-        return true;
+        return mode == ModeDigitalEditor && plan.CanLink();
     case IdCheckNumbers:
     case IdShowLinks:
     case IdCreateFeedbackBlock:
-        ui.Enable(mode == ModeDigitalEditor);
-        return true;
+        return mode == ModeDigitalEditor;
     case IdProperties:
-        ui.Enable(IsTurnoutKind(plan.Selection().Last()));
-        return true;
+        return IsTurnoutKind(plan.Selection().Last());
     case IdShowFeedbackBlocks:
     case IdSwitchTurnout:
     case IdFilePrint:
     case IdFilePrintPreview:
     case IdZoomReset:
     case IdZoomFit:
-        ui.Enable(true);
         return true;
     case IdZoomIn:
-        ui.Enable(view.Zoom() < PlanZoom::kMax);
-        return true;
+        return view.Zoom() < PlanZoom::kMax;
     case IdZoomOut:
-        ui.Enable(view.Zoom() > PlanZoom::kMin);
-        return true;
+        return view.Zoom() > PlanZoom::kMin;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -184,8 +182,12 @@ void CTrackActionHandler::Run(int id, CTrackView &view)
             view.viewport()->update();
         return;
     }
-    if (RunZoomCommand(id, view))
-        return;
+    if (!RunZoomCommand(id, view))
+        RunPlanCommand(id, view);
+}
+
+void CTrackActionHandler::RunPlanCommand(int id, CTrackView &view)
+{
     switch (id) {
     case IdPlanSize:
         PlanDialogs::ChangeSize(m_doc, &view);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
 
 class CCmdUI;
 class CTrackDoc;
@@ -32,7 +33,11 @@ public:
 private:
     explicit CTrackActionHandler(CTrackDoc &doc);
 
+    // Whether a command other than a mode or a tile kind is enabled; none
+    // for a command that is not the plan's.
+    std::optional<bool> IsEnabled(int id, const CTrackView &view) const;
     void Run(int id, CTrackView &view);
+    void RunPlanCommand(int id, CTrackView &view);
     bool RunSelectionCommand(int id, const QPoint &cell);
     bool RunZoomCommand(int id, CTrackView &view);
     void Print(int id, CTrackView &view);
