@@ -3,6 +3,7 @@
 #include "app/CCmdUI.h"
 #include "app/IAppContext.h"
 #include "resources/CommandIds.h"
+#include "resources/TileKindIds.h"
 #include "trackview/CPlanPrinter.h"
 #include "trackview/CTrackDoc.h"
 #include "trackview/CTrackView.h"
@@ -30,24 +31,23 @@ constexpr std::array<CommandValue, 5> kModes = {{
     {IdModeRoutes, ModeRoutes},
 }};
 
-constexpr std::array<CommandValue, 8> kTileKinds = {{
-    {IdToolEmpty, KindEmpty},
-    {IdToolStraight, KindStraight},
-    {IdToolCurve, KindCurve},
-    {IdToolTurnout, KindTurnout},
-    {IdTool3WayTurnout, Kind3WayTurnout},
-    {IdToolEnd, KindEnd},
-    {IdToolSignal, KindSignal},
-    {IdToolCrossing, KindCrossing},
-}};
-
-template <size_t N> const CommandValue *Find(const std::array<CommandValue, N> &table, int id)
+const CommandValue *FindMode(int id)
 {
-    for (const CommandValue &entry : table) {
+    for (const CommandValue &entry : kModes) {
         if (entry.id == id)
             return &entry;
     }
     return nullptr;
+}
+
+// The tile kind a command chooses.
+std::optional<int> FindTileKind(int id)
+{
+    for (size_t kind = 0; kind < kTileKindIds.size(); ++kind) {
+        if (kTileKindIds[kind].command == id)
+            return int(kind);
+    }
+    return std::nullopt;
 }
 
 // Commands of the track editor that work on the selected cell.
@@ -100,14 +100,14 @@ bool CTrackActionHandler::DigitalMenuEnabled(int editMode)
 bool CTrackActionHandler::OnUpdateCommand(CCmdUI &ui, const CTrackView &view) const
 {
     const int mode = m_doc.Plan().EditMode();
-    if (const CommandValue *entry = Find(kModes, ui.id)) {
+    if (const CommandValue *entry = FindMode(ui.id)) {
         ui.Enable(entry->value == ModeOperation || IsEditorMode(entry->value));
         ui.SetRadio(mode == entry->value);
         return true;
     }
-    if (const CommandValue *entry = Find(kTileKinds, ui.id)) {
+    if (const std::optional<int> kind = FindTileKind(ui.id)) {
         ui.Enable(mode == ModeTrackEditor);
-        ui.SetRadio(view.Tools().TileKind() == entry->value);
+        ui.SetRadio(view.Tools().TileKind() == *kind);
         return true;
     }
     const std::optional<bool> enabled = IsEnabled(ui.id, view);
@@ -164,12 +164,12 @@ bool CTrackActionHandler::OnCommand(int id, CTrackView &view)
 
 void CTrackActionHandler::Run(int id, CTrackView &view)
 {
-    if (const CommandValue *entry = Find(kModes, id)) {
+    if (const CommandValue *entry = FindMode(id)) {
         m_doc.Plan().SetEditMode(uint16_t(entry->value));
         return;
     }
-    if (const CommandValue *entry = Find(kTileKinds, id)) {
-        view.SetTileKind(entry->value);
+    if (const std::optional<int> kind = FindTileKind(id)) {
+        view.SetTileKind(*kind);
         return;
     }
     if (Contains(kSelectionCommands, id)) {

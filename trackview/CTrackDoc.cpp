@@ -9,6 +9,7 @@
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/TileKindIds.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlanFile.h"
 #include "trackplan/FileAccess.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QUndoCommand>
 #include <algorithm>
-#include <array>
 
 // One edit of the plan: made when pushed (the edit has already run), then
 // taken back and made again from what the plan wrote down.
@@ -364,12 +364,10 @@ namespace {
 // text without its mnemonic.
 QString TileStepName(int kind)
 {
-    constexpr std::array<int, 8> kKindTexts = {IdsMenuToolEmpty,   IdsMenuToolStraight,    IdsMenuToolCurve,
-                                               IdsMenuToolTurnout, IdsMenuTool3WayTurnout, IdsMenuToolEnd,
-                                               IdsMenuToolSignal,  IdsMenuToolCrossing};
-    if (kind <= KindEmpty || size_t(kind) >= kKindTexts.size())
+    if (kind <= KindEmpty || size_t(kind) >= kTileKindIds.size())
         return ResString(IdsUndoDelete);
-    return ResString(IdsUndoPlace).arg(ResString(kKindTexts[size_t(kind)]).remove(QLatin1Char('&')));
+    return ResString(IdsUndoPlace)
+        .arg(ResString(kTileKindIds[size_t(kind)].menuText).remove(QLatin1Char('&')));
 }
 
 } // namespace

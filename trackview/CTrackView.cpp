@@ -363,28 +363,32 @@ bool CTrackView::IsMenuEnabled(int index) const
 
 // --- mouse and keys ------------------------------------------------------------
 
-CToolInput CTrackView::ToolInput(const QPoint &viewportPoint, Qt::MouseButton button,
-                                 Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const
+CToolInput CTrackView::ToolInput(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers) const
 {
-    return {PlanPoint(viewportPoint), CellUnder(viewportPoint), button, buttons, modifiers};
+    return {PlanPoint(viewportPoint), CellUnder(viewportPoint), Qt::NoButton, Qt::NoButton, modifiers};
+}
+
+CToolInput CTrackView::ToolInput(const QMouseEvent &event) const
+{
+    CToolInput input = ToolInput(event.position().toPoint(), event.modifiers());
+    input.button = event.button();
+    input.buttons = event.buttons();
+    return input;
 }
 
 void CTrackView::mousePressEvent(QMouseEvent *event)
 {
-    m_tools->Active().MousePressed(
-        ToolInput(event->position().toPoint(), event->button(), event->buttons(), event->modifiers()));
+    m_tools->Active().MousePressed(ToolInput(*event));
 }
 
 void CTrackView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    m_tools->Active().MouseDoubleClicked(
-        ToolInput(event->position().toPoint(), event->button(), event->buttons(), event->modifiers()));
+    m_tools->Active().MouseDoubleClicked(ToolInput(*event));
 }
 
 void CTrackView::mouseMoveEvent(QMouseEvent *event)
 {
-    const CToolInput input =
-        ToolInput(event->position().toPoint(), event->button(), event->buttons(), event->modifiers());
+    const CToolInput input = ToolInput(*event);
     if (!input.cell)
         return;
     SetIndicator(QStringLiteral("%1:%2").arg(input.cell->x() + 1).arg(input.cell->y() + 1));
@@ -393,8 +397,7 @@ void CTrackView::mouseMoveEvent(QMouseEvent *event)
 
 void CTrackView::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_tools->Active().MouseReleased(
-        ToolInput(event->position().toPoint(), event->button(), event->buttons(), event->modifiers()));
+    m_tools->Active().MouseReleased(ToolInput(*event));
     event->setAccepted(event->button() == Qt::LeftButton);
 }
 
@@ -405,8 +408,7 @@ void CTrackView::keyPressEvent(QKeyEvent *event)
 
 void CTrackView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!m_tools->Active().ContextMenuRequested(
-            ToolInput(event->pos(), Qt::RightButton, {}, event->modifiers())))
+    if (!m_tools->Active().ContextMenuRequested(ToolInput(event->pos(), event->modifiers())))
         QAbstractScrollArea::contextMenuEvent(event);
 }
 

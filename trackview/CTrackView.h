@@ -99,8 +99,9 @@ private:
     QPoint PlanPoint(const QPoint &viewportPoint) const;
     // The cell under a viewport point, when it lies inside the grid.
     std::optional<QPoint> CellUnder(const QPoint &viewportPoint) const;
-    CToolInput ToolInput(const QPoint &viewportPoint, Qt::MouseButton button, Qt::MouseButtons buttons,
-                         Qt::KeyboardModifiers modifiers) const;
+    // What a tool sees of the pointer at a viewport point.
+    CToolInput ToolInput(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers) const;
+    CToolInput ToolInput(const QMouseEvent &event) const;
     void SetIndicator(const QString &text);
 
     // The tool of the plan's edit mode becomes the active one; its pointer
