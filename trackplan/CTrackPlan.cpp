@@ -275,7 +275,7 @@ bool CTrackPlan::ClickTool(int column, int row, int tool)
         return false;
     SelectCell(column, row, true);
     const CTrackElement *current = ElementAt(column, row);
-    if (current->GetKind() == KindEmpty && tool >= KindStraight && tool <= KindCrossing) {
+    if (current->GetKind() == KindEmpty && tool >= KindStraight && tool <= KindLast) {
         Place(column, row, CreateTrackElement(tool));
         SelectCell(column, row, true);
         MarkModified();

@@ -13,8 +13,9 @@
 // change of the plan may change command states. The plan's commands go to
 // the context's command sink; the server's reports go to the plan.
 //
-// Every edit of the plan runs through Edit() and becomes one step of the
-// document's undo stack. The document is modified while the stack is away
+// The plan is edited through the named operations of the document; each
+// runs through Edit() and becomes one step of the document's undo stack,
+// named by the operation. The document is modified while the stack is away
 // from the state last saved, or while something changed that the stack does
 // not hold (switching in operation mode, reports that move accessories, an
 // edit that marks the document without changing the plan).
