@@ -7,6 +7,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "settings/CAppSettings.h"
+#include "resources/TileKindIds.h"
 #include "srcp/SrcpMessages.h"
 #include "trackplan/CTrackPlanFile.h"
 
@@ -348,8 +349,147 @@ void CTrackDoc::Message(const QString &text)
     Context().ShowMessage(DialogParent(), text);
 }
 
+// --- named operations ------------------------------------------------------
+
+namespace {
+
+// "Löschen" for the empty kind, else "<kind> setzen" with the kind's menu
+// text without its mnemonic.
+QString TileStepName(int kind)
+{
+    if (kind <= KindEmpty || size_t(kind) >= kTileKindIds.size())
+        return ResString(IdsUndoDelete);
+    return ResString(IdsUndoPlace)
+        .arg(ResString(kTileKindIds[size_t(kind)].menuText).remove(QLatin1Char('&')));
+}
+
+} // namespace
+
+bool CTrackDoc::PlaceTile(const QPoint &cell, int kind)
+{
+    return Edit(TileStepName(kind), [&] { return m_plan.ClickTool(cell.x(), cell.y(), kind); });
+}
+
+bool CTrackDoc::ReplaceTile(const QPoint &cell, int kind)
+{
+    return Edit(TileStepName(kind), [&] { return m_plan.ReplaceAt(cell.x(), cell.y(), kind); });
+}
+
+bool CTrackDoc::TurnTile(const QPoint &point)
+{
+    return Edit(ResString(IdsUndoRotate), [&] { return m_plan.RotateAt(point); });
+}
+
+bool CTrackDoc::DeleteTile(const QPoint &cell)
+{
+    return Edit(ResString(IdsUndoDelete), [&] { return m_plan.EraseAt(cell.x(), cell.y()); });
+}
+
+bool CTrackDoc::InsertColumn(int index)
+{
+    const bool autoClose = Context().Settings().trackAutoClose;
+    return Edit(ResString(IdsUndoInsertColumn), [&] { return m_plan.InsertColumn(index, autoClose); });
+}
+
+bool CTrackDoc::InsertRow(int index)
+{
+    const bool autoClose = Context().Settings().trackAutoClose;
+    return Edit(ResString(IdsUndoInsertRow), [&] { return m_plan.InsertRow(index, autoClose); });
+}
+
+bool CTrackDoc::DeleteColumn(int index)
+{
+    return Edit(ResString(IdsUndoDeleteColumn),
+                [&] { return m_plan.Columns() > 1 && m_plan.DeleteColumn(index); });
+}
+
+bool CTrackDoc::DeleteRow(int index)
+{
+    return Edit(ResString(IdsUndoDeleteRow), [&] { return m_plan.Rows() > 1 && m_plan.DeleteRow(index); });
+}
+
+bool CTrackDoc::Resize(int columns, int rows)
+{
+    return Edit(ResString(IdsUndoResize), [&] { return m_plan.ResizeTo(columns, rows); });
+}
+
+void CTrackDoc::Optimize(bool border)
+{
+    Edit(ResString(IdsUndoOptimize), [&] {
+        m_plan.ResizeOptimize(border);
+        if (m_plan.Columns() == 0 || m_plan.Rows() == 0)
+            m_plan.ResizeTo(1, 1);
+        return true;
+    });
+}
+
+bool CTrackDoc::Link()
+{
+    return Edit(ResString(IdsUndoLink), [this] { return m_plan.CreateLink(); });
+}
+
+bool CTrackDoc::Unlink()
+{
+    return Edit(ResString(IdsUndoUnlink), [this] { return m_plan.DeleteLink() > 0; });
+}
+
 bool CTrackDoc::EditAccessory(CTrackElement *element)
 {
     return Edit(ResString(IdsUndoProperties),
                 [&] { return m_plan.EditElementProperties(element, m_accessoryEditor); });
+}
+
+bool CTrackDoc::MakeBlock(const PlanDialog &dialog)
+{
+    return EditWithDialog(IdsUndoCreateBlock, dialog);
+}
+
+bool CTrackDoc::EditBlocks(const PlanDialog &dialog)
+{
+    return EditWithDialog(IdsUndoChangeBlocks, dialog);
+}
+
+bool CTrackDoc::EditLinks(const PlanDialog &dialog)
+{
+    return EditWithDialog(IdsUndoDeleteLinks, dialog);
+}
+
+bool CTrackDoc::CheckNumbers(const PlanDialog &dialog)
+{
+    return EditWithDialog(IdsUndoCheckNumbers, dialog);
+}
+
+bool CTrackDoc::EditWithDialog(int nameId, const PlanDialog &dialog)
+{
+    return Edit(ResString(nameId), [&] {
+        const bool changed = dialog();
+        if (changed)
+            Modified();
+        return changed;
+    });
+}
+
+bool CTrackDoc::Cut(const QRect &cells)
+{
+    return Edit(ResString(IdsUndoCut), [&] { return m_plan.EraseRegion(cells); });
+}
+
+bool CTrackDoc::Paste(const CPlanRegion &region, const QPoint &topLeft)
+{
+    if (!m_plan.Fits(region, topLeft)) {
+        Message(ResString(IdsPasteNotFit)
+                    .arg(region.Columns)
+                    .arg(region.Rows)
+                    .arg(topLeft.x() + 1)
+                    .arg(topLeft.y() + 1)
+                    .arg(m_plan.Columns())
+                    .arg(m_plan.Rows()));
+        return false;
+    }
+    return Edit(ResString(IdsUndoPaste), [&] { return m_plan.PasteRegion(region, topLeft); });
+}
+
+bool CTrackDoc::Operate(const QPoint &point)
+{
+    return m_plan.OperateAt(point);
 }

@@ -15,8 +15,9 @@
 // change of the plan may change command states. The plan's commands go to
 // the context's command sink; the server's reports go to the plan.
 //
-// Every edit of the plan runs through Edit() and becomes one step of the
-// document's undo stack. The document is modified while the stack is away
+// The plan is edited through the named operations of the document; each
+// runs through Edit() and becomes one step of the document's undo stack,
+// named by the operation. The document is modified while the stack is away
 // from the state last saved, or while something changed that the stack does
 // not hold (switching in operation mode, reports that move accessories, an
 // edit that marks the document without changing the plan).
@@ -65,9 +66,45 @@ public:
     // The settings sheets of the accessories (tests put a fake in their
     // place).
     void SetAccessoryEditor(CTrackPlan::PropertiesEditor editor) { m_accessoryEditor = std::move(editor); }
-    // Runs the accessory editor on the element as an undoable step;
-    // whether it was confirmed.
+
+    // --- named operations ----------------------------------------------
+    // Each is one undoable step named as the menu shows it ("Rückgängig:
+    // ..."); each returns whether it did what it says. Cells are (column,
+    // row); points are plan points.
+    //
+    // A click of the track editor with a tile kind: an empty cell takes the
+    // kind, the empty kind erases a tile ("<kind> setzen", "Löschen").
+    bool PlaceTile(const QPoint &cell, int kind);
+    // A new tile of the kind in the cell whatever was there.
+    bool ReplaceTile(const QPoint &cell, int kind);
+    bool TurnTile(const QPoint &point);
+    bool DeleteTile(const QPoint &cell);
+    // Gaps are closed as the TrackAutoClose setting says.
+    bool InsertColumn(int index);
+    bool InsertRow(int index);
+    // The last column or row stays.
+    bool DeleteColumn(int index);
+    bool DeleteRow(int index);
+    bool Resize(int columns, int rows);
+    // A plan without any track keeps a single empty cell.
+    void Optimize(bool border);
+    bool Link();
+    bool Unlink();
+    // The settings sheet of an accessory; whether it was confirmed.
     bool EditAccessory(CTrackElement *element);
+    // The block, link and number dialogs: `dialog` runs on the plan and
+    // says whether it changed anything; a change marks the document
+    // modified, also when the plan is the same afterwards.
+    using PlanDialog = std::function<bool()>;
+    bool MakeBlock(const PlanDialog &dialog);
+    bool EditBlocks(const PlanDialog &dialog);
+    bool EditLinks(const PlanDialog &dialog);
+    bool CheckNumbers(const PlanDialog &dialog);
+    bool Cut(const QRect &cells);
+    // Refused with a message when the region does not fit at `topLeft`.
+    bool Paste(const CPlanRegion &region, const QPoint &topLeft);
+    // A click in operation mode; no step of the undo stack.
+    bool Operate(const QPoint &point);
 
     // Runs `edit` on the plan as one undoable step named `name` (shown as
     // "Rückgängig: name"); returns what `edit` returned. A step that changed
@@ -87,6 +124,7 @@ protected:
 
 private:
     class UndoStep;
+    bool EditWithDialog(int nameId, const PlanDialog &dialog);
     void UpdateModified();
     void Saved();
 

@@ -60,7 +60,7 @@ int Size(int kind)
     case Kind3WayTurnout:
         return 1 + 11;
     default:
-        return kind >= KindEmpty && kind <= KindCrossing ? 1 + 1 : 0;
+        return kind >= KindEmpty && kind <= KindLast ? 1 + 1 : 0;
     }
 }
 

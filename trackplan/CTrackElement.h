@@ -13,7 +13,7 @@ class CArchiveWriter;
 class ISrcpSink;
 
 // Element kinds: the file's kind word, the XML "Type" attribute and the
-// view's tool code.
+// track editor's tile kind.
 enum TrackKind : int
 {
     KindEmpty = 0,
@@ -24,6 +24,8 @@ enum TrackKind : int
     KindEnd = 5,
     KindSignal = 6,
     KindCrossing = 7,
+    // The highest kind; a new kind takes the next value and becomes it.
+    KindLast = KindCrossing,
 };
 
 // Edge bits of GetConnections.

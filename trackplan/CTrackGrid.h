@@ -100,10 +100,10 @@ private:
 
     static bool IsObject(Slot slot) { return (slot & 1) == 0; }
     static CTrackElement *ObjectOf(Slot slot) { return reinterpret_cast<CTrackElement *>(slot); }
-    // A kind outside 1..7 (or an accessory kind) is stored as empty.
+    // A kind outside 1..KindLast (or an accessory kind) is stored as empty.
     static Slot PlainSlot(int kind, int direction)
     {
-        if (kind < KindStraight || kind > KindCrossing || kind == KindTurnout || kind == Kind3WayTurnout ||
+        if (kind < KindStraight || kind > KindLast || kind == KindTurnout || kind == Kind3WayTurnout ||
             kind == KindSignal)
             return kEmpty;
         const int count = TrackDirectionCount(kind);

@@ -237,12 +237,6 @@ void CTrackPlan::SelectCell(int column, int row, bool on)
     m_selection.Select(ElementAt(column, row), on);
 }
 
-void CTrackPlan::SelectAt(const QPoint &point, bool on)
-{
-    const QPoint cell = CellAt(point);
-    SelectCell(cell.x(), cell.y(), on);
-}
-
 CTrackElement *CTrackPlan::GetSingleSelection() const
 {
     return m_selection.IsMultiple() ? nullptr : m_selection.GetAt(0);
@@ -281,7 +275,7 @@ bool CTrackPlan::ClickTool(int column, int row, int tool)
         return false;
     SelectCell(column, row, true);
     const CTrackElement *current = ElementAt(column, row);
-    if (current->GetKind() == KindEmpty && tool >= KindStraight && tool <= KindCrossing) {
+    if (current->GetKind() == KindEmpty && tool >= KindStraight && tool <= KindLast) {
         Place(column, row, CreateTrackElement(tool));
         SelectCell(column, row, true);
         MarkModified();

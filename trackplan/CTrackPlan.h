@@ -92,8 +92,6 @@ public:
     // Clear, then columns x rows empty tiles; PlanChanged. Returns false
     // (and changes nothing) when IsValidSize fails.
     bool NewPlan(int columns, int rows);
-    // Deletes blocks, links and elements, each announced; 0 x 0.
-    void Clear();
     // Deletes the element of the cell, puts `element` there, selects it.
     // Announces both elements (RemoveElementItem, AddElementItem); does not
     // mark modified.
@@ -104,7 +102,6 @@ public:
     CTrackSelection &Selection() { return m_selection; }
     const CTrackSelection &Selection() const { return m_selection; }
     void SelectCell(int column, int row, bool on);
-    void SelectAt(const QPoint &point, bool on);
     void ClearSelection() { m_selection.Clear(); }
     // The one selected element in single mode, else null.
     CTrackElement *GetSingleSelection() const;
@@ -117,7 +114,7 @@ public:
     void InvalidateCell(int column, int row) const;
     void InvalidateElement(const CTrackElement *element) const;
 
-    // --- editing entry points (the view's actions) --------------------
+    // --- editing entry points (the document's operations) ---------------
     // Track editor click: selects the cell; an empty cell and a tool 1..7
     // places that kind (selected, Modified); a non-empty cell and tool 0
     // runs EraseAt and selects the cell again. Returns whether the plan
@@ -173,8 +170,6 @@ public:
     // cell repainted. Confirmed: UpdateElementItem and Modified. Returns
     // whether confirmed; false when there is no editor.
     bool EditElementProperties(CTrackElement *element, const PropertiesEditor &editor);
-    // SwitchNext of one element through the plan's sink, cell repainted.
-    bool SwitchElement(CTrackElement *element);
 
     // --- operation mode ---------------------------------------------------
     // A click in operation mode: the first link (in list order) that has the
@@ -242,7 +237,6 @@ public:
     // rows and columns. Nested calls belong to the outermost pair.
     void BeginChange();
     CPlanChange EndChange();
-    bool IsRecording() const { return m_recording != nullptr; }
     // Takes back a change on the plan as the change left it, or makes it
     // again on the plan as it was before it. PlanChanged, not Modified; the
     // cells keep their objects where the kind stays, so links and blocks
@@ -262,6 +256,11 @@ public:
 private:
     friend class CTrackPlanFile;
     struct Recording;
+
+    // Deletes blocks, links and elements, each announced; 0 x 0.
+    void Clear();
+    // SwitchNext of one element through the plan's sink, cell repainted.
+    bool SwitchElement(CTrackElement *element);
 
     using ElementSet = std::unordered_set<const CTrackElement *>;
 

@@ -2,30 +2,29 @@
 
 #include "docview/CView.h"
 #include "trackplan/ITrackPlanObserver.h"
+#include "trackview/PlanZoom.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <memory>
 #include <optional>
 
-class CAppSettings;
+class CToolManager;
 class CTrackDoc;
 class CTrackPlan;
-class QPrinter;
-class QPrintPreviewDialog;
+struct CToolInput;
 
 // The window of a track plan: shows the plan as 32 x 32 pixel tiles, or
-// larger or smaller ones at the window's zoom, and turns mouse, keys and the
-// track plan commands into operations on it, according to the plan's edit
-// mode and the current tool. Repaints only what the plan reports changed;
-// paints only the cells an exposed area touches.
+// larger or smaller ones at the window's zoom, and hands mouse and keys to
+// the tool of the plan's edit mode (CToolManager) and the track plan
+// commands to the document's CTrackActionHandler. Repaints only what the
+// plan reports changed; paints only the cells an exposed area touches.
 //
 // Zoom belongs to the window: 50 to 400 percent, a tile always a whole number
-// of pixels (Zoom() x 32 / 100, rounded). Every operation sees the plan as
-// it is at 100 percent, so a click acts on the cell drawn under the pointer
-// at every zoom. When the window closes, the zoom is remembered for the
-// plan's file in the settings (group "PlanZoom", the most recent
-// kRememberedPlans plans); the window of that file opens at it again.
+// of pixels (Zoom() x 32 / 100, rounded). Every tool sees the plan as it is
+// at 100 percent, so a click acts on the cell drawn under the pointer at
+// every zoom. When the window closes, the zoom is remembered for the plan's
+// file (PlanZoom); the window of that file opens at it again.
 class CTrackView : public QAbstractScrollArea, public CView, public ITrackPlanObserver
 {
     Q_OBJECT
@@ -39,34 +38,25 @@ public:
     CTrackDoc *Document() const { return m_doc; }
     CTrackPlan &Plan() const;
 
-    // The current tile tool (element kind 0..7).
-    int Tool() const { return m_tool; }
-    // The cell last toggled or added by a Ctrl click or a drag in the
-    // digital editor; -1 before any.
-    int DragColumn() const { return m_dragColumn; }
-    int DragRow() const { return m_dragRow; }
+    // The window's tools; the active one is the tool of the plan's edit
+    // mode.
+    const CToolManager &Tools() const { return *m_tools; }
+    // The tile kind the track editor places (element kind 0..7).
+    void SetTileKind(int kind);
     // The text last shown in the indicator pane ("column:row", 1-based).
     const QString &IndicatorText() const { return m_indicator; }
 
-    static constexpr int kZoomMin = 50;
-    static constexpr int kZoomMax = 400;
-    static constexpr int kZoomDefault = 100;
-    static constexpr int kRememberedPlans = 50;
-    // The zoom in percent, always within kZoomMin..kZoomMax.
+    // The zoom in percent, always within PlanZoom::kMin..kMax.
     int Zoom() const { return m_zoom; }
     // The side of a cell on the screen at the present zoom, in pixels.
     int CellSize() const;
-    // Takes the zoom, held to kZoomMin..kZoomMax. The plan point under
+    // Takes the zoom, held to PlanZoom::kMin..kMax. The plan point under
     // `anchor` (a viewport point; the viewport's centre when none) stays
     // where it is as far as the scroll ranges allow. A window that showed
     // the whole plan is fitted to it again.
     void SetZoom(int percent, std::optional<QPoint> anchor = std::nullopt);
-    // The next larger and smaller zoom of the steps the keys and the wheel
-    // take (50, 75, 100, 125, 150, 200, 250, 300, 400).
-    static int ZoomStepUp(int percent);
-    static int ZoomStepDown(int percent);
     // The largest zoom at which the whole plan fits the window without
-    // scroll bars, held to kZoomMin..kZoomMax.
+    // scroll bars, held to PlanZoom::kMin..kMax.
     int FitZoom() const;
 
     void OnInitialUpdate() override;
@@ -80,17 +70,6 @@ public:
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
-
-    // Prints the plan on one page: 32/90 inch tiles whatever the window's
-    // zoom, no backgrounds, every accessory's address written.
-    void Print(QPrinter *printer) const;
-    // The print preview of the plan, not yet shown.
-    std::unique_ptr<QPrintPreviewDialog> MakePrintPreview();
-
-    // Whether the top-level menus "&Gleise" and "Digi&tal" are enabled in
-    // an edit mode.
-    static bool TrackMenuEnabled(int editMode);
-    static bool DigitalMenuEnabled(int editMode);
 
     // ITrackPlanObserver
     void CellChanged(int column, int row) override;
@@ -107,6 +86,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // With Ctrl held, each notch zooms one step about the pointer.
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -114,18 +94,19 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    const CAppSettings &Settings() const;
     QPoint ScrollOffset() const;
     // The plan point under a viewport point.
     QPoint PlanPoint(const QPoint &viewportPoint) const;
     // The cell under a viewport point, when it lies inside the grid.
     std::optional<QPoint> CellUnder(const QPoint &viewportPoint) const;
+    // What a tool sees of the pointer at a viewport point.
+    CToolInput ToolInput(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers) const;
+    CToolInput ToolInput(const QMouseEvent &event) const;
     void SetIndicator(const QString &text);
 
-    void SetEditMode(int mode);
-    // The eraser cursor and status tip while "Leer" is the tool of the
-    // track editor, so that nobody erases a tile unawares.
-    void UpdateToolCursor();
+    // The tool of the plan's edit mode becomes the active one; its pointer
+    // and status tip show.
+    void UpdateTool();
     // The plan's size on the screen at the present zoom.
     QSize PlanSize() const;
     QSize PlanCells() const;
@@ -143,35 +124,11 @@ private:
     void UpdateScrollRanges();
     void FitFrame();
 
-    void DigitalEditorPress(const QPoint &cell, bool control);
-    void DigitalEditorDrag(const QPoint &cell, bool control);
-    void Operate(const QPoint &viewportPoint);
-    bool MoveSelection(int key);
-
-    bool RunCommand(int id);
-    bool RunSelectionCommand(int id, const QPoint &cell);
-    void ChangeSize();
-    void EditProperties();
-    void RunDialog(int id);
-    bool RunEditDialog(int id);
-    // The smallest rectangle of cells holding every selected tile.
-    std::optional<QRect> SelectedRect() const;
-    void CopySelection();
-    void CutSelection();
-    // The clipboard's region with its top-left cell at the most recently
-    // selected cell; refused with a message when the clipboard holds no
-    // region or it does not fit.
-    void Paste();
-    void PrintWithDialog();
-    void PrintPreview();
-
     CTrackDoc *m_doc;
-    int m_tool = 0;
-    int m_dragColumn = -1;
-    int m_dragRow = -1;
+    std::unique_ptr<CToolManager> m_tools;
     QString m_indicator;
     QPointer<QWidget> m_fittedFrame; // the frame last fitted to the plan
     QSize m_fittedCells;             // the plan size in cells it was fitted to
-    int m_zoom = kZoomDefault;
+    int m_zoom = PlanZoom::kDefault;
     int m_wheelRest = 0; // wheel turn not yet made a zoom step
 };

@@ -32,6 +32,7 @@
 #include "trackplan/CTrackElement.h"
 #include "widgets/DialogLook.h"
 #include "widgets/MessageBox.h"
+#include "trackview/CPlanPrinter.h"
 
 #include <QInputDialog>
 #include <QMdiSubWindow>
@@ -219,7 +220,9 @@ const QMap<QString, TestDialogLayout::Opener> &TestDialogLayout::Openers()
          }},
         {u"print preview"_s,
          [=](TestDialogLayout &t) {
-             return shown(OpenPlanWindow(*t.app).view->MakePrintPreview().release());
+             CTrackView *view = OpenPlanWindow(*t.app).view;
+             return shown(
+                 CPlanPrinter(view->Plan(), view->palette()).MakePreview(t.app->Printer(), view).release());
          }},
         {u"customize"_s,
          [](TestDialogLayout &t) -> QWidget * {

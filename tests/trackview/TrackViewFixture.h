@@ -5,6 +5,8 @@
 #include "tests/support/RecordingContext.h"
 #include "trackview/CTrackView.h"
 #include "trackview/TrackDocTemplate.h"
+#include "trackview/tools/CDigitalEditorTool.h"
+#include "trackview/tools/CToolManager.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -8,6 +8,8 @@
 #include "srcp/CSrcpConnection.h"
 #include "srcp/SrcpMessages.h"
 #include "widgets/CPropertySheet.h"
+#include "trackview/CPlanPrinter.h"
+#include "trackview/CTrackActionHandler.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -73,7 +75,7 @@ private slots:
         QCOMPARE(f.Plan().EditMode(), uint16_t(ModeOperation));
         QCOMPARE(f.Plan().GetLastSelectedPosition(), QPoint(0, 0));
         QCOMPARE(f.view->IndicatorText(), QStringLiteral("0,0"));
-        QCOMPARE(f.view->Tool(), 0);
+        QCOMPARE(f.view->Tools().TileKind(), 0);
         QVERIFY(!f.doc->IsModified());
     }
 
@@ -81,10 +83,10 @@ private slots:
     {
         ViewFixture f(6, 4);
         f.Command(IdToolStraight); // disabled outside the track editor
-        QCOMPARE(f.view->Tool(), 0);
+        QCOMPARE(f.view->Tools().TileKind(), 0);
         f.Command(IdModeTrackEditor);
         f.Command(IdToolStraight);
-        QCOMPARE(f.view->Tool(), int(KindStraight));
+        QCOMPARE(f.view->Tools().TileKind(), int(KindStraight));
 
         f.Click(2, 1);
         QCOMPARE(f.At(2, 1)->GetKind(), int(KindStraight));
@@ -180,8 +182,8 @@ private slots:
         QCOMPARE(f.Plan().Selection().GetCount(), 1);
         f.Click(4, 1, Qt::ControlModifier);
         QCOMPARE(f.Plan().Selection().GetCount(), 2);
-        QCOMPARE(f.view->DragColumn(), 4);
-        QCOMPARE(f.view->DragRow(), 1);
+        QCOMPARE(f.view->Tools().DigitalEditor().DragColumn(), 4);
+        QCOMPARE(f.view->Tools().DigitalEditor().DragRow(), 1);
         f.Click(4, 1, Qt::ControlModifier);
         QCOMPARE(f.Plan().Selection().GetCount(), 1);
 
@@ -198,7 +200,7 @@ private slots:
         QVERIFY(f.Plan().Selection().Contains(0, 2));
         QVERIFY(!f.Plan().Selection().Contains(1, 2));
         QVERIFY(f.Plan().Selection().Contains(2, 2));
-        QCOMPARE(f.view->DragColumn(), 2);
+        QCOMPARE(f.view->Tools().DigitalEditor().DragColumn(), 2);
 
         // A drag without Ctrl adds cells.
         QTest::mousePress(f.view->viewport(), Qt::LeftButton, {}, f.Centre(5, 0));
@@ -259,8 +261,8 @@ private slots:
         QCOMPARE(State(f.view, IdToolSelect).id, -1); // the toolbar's button without a function
         QCOMPARE(State(f.view, IdFilePrint).enabled, true);
         QCOMPARE(State(f.view, IdFilePrintPreview).enabled, true);
-        QCOMPARE(CTrackView::TrackMenuEnabled(mode), editor);
-        QCOMPARE(CTrackView::DigitalMenuEnabled(mode), mode == ModeDigitalEditor);
+        QCOMPARE(CTrackActionHandler::TrackMenuEnabled(mode), editor);
+        QCOMPARE(CTrackActionHandler::DigitalMenuEnabled(mode), mode == ModeDigitalEditor);
     }
 
     void toolRadioMarks()
@@ -275,7 +277,7 @@ private slots:
         QVERIFY(State(f.view, IdToolSignal).checked); // the tool survives mode changes
         f.Command(IdToolCrossing);
         QVERIFY(!State(f.view, IdToolSignal).checked);
-        QCOMPARE(f.view->Tool(), int(KindCrossing));
+        QCOMPARE(f.view->Tools().TileKind(), int(KindCrossing));
     }
 
     void propertiesAndLinkEnabling()
@@ -740,7 +742,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = dir.filePath(QStringLiteral("plan.pdf"));
         printer.setOutputFileName(path);
-        f.view->Print(&printer);
+        CPlanPrinter(f.Plan(), f.view->palette()).Print(&printer);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray pdf = file.readAll();

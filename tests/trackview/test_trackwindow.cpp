@@ -8,6 +8,7 @@
 #include "docview/CDocManager.h"
 #include "resources/CommandIds.h"
 #include "widgets/MessageBox.h"
+#include "trackview/CPlanPrinter.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -363,7 +364,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const auto print = [&](const QString &name) {
             printer.setOutputFileName(dir.filePath(name + QStringLiteral(".pdf")));
-            w.view->Print(&printer);
+            CPlanPrinter(w.view->Plan(), w.view->palette()).Print(&printer);
             return printer.outputFileName();
         };
         const QString plain = print(QStringLiteral("plain"));

@@ -3,6 +3,7 @@
 #include "resources/CTilePictures.h"
 #include "resources/CommandIds.h"
 #include "trackview/CPlanPainter.h"
+#include "trackview/CPlanPrinter.h"
 #include "trackview/TilePicture.h"
 
 #include <QFile>
@@ -69,7 +70,7 @@ QByteArray Printout(CTrackView *view, const QString &path)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(QStringLiteral("plan"));
-    view->Print(&printer);
+    CPlanPrinter(view->Plan(), view->palette()).Print(&printer);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
