@@ -4,17 +4,19 @@
 #include "app/CDocument.h"
 #include "app/IAppContext.h"
 #include "app/MessageBox.h"
-#include "srcp/ISrcpSink.h"
 #include "resources/Strings.h"
+#include "srcp/ISrcpSink.h"
 
 #include <QPrinter>
 #include <algorithm>
 #include <memory>
 
-CDocTemplate::CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFactory makeView)
+CDocTemplate::CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFactory makeView,
+                           const QMetaObject *documentType)
     : m_resourceId(resourceId)
     , m_makeDocument(std::move(makeDocument))
     , m_makeView(std::move(makeView))
+    , m_documentType(documentType)
 {}
 
 CDocTemplate::~CDocTemplate() = default;

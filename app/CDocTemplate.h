@@ -8,6 +8,7 @@
 class CDocument;
 class CView;
 class IAppContext;
+struct QMetaObject;
 
 // One document type: its resource number (which also names its type string,
 // menu, accelerators and icon), how to make its documents and views, and the
@@ -16,7 +17,8 @@ class CDocTemplate
 {
 public:
     // Fields of the type string, in its "\n"-separated order.
-    enum DocStringIndex {
+    enum DocStringIndex
+    {
         windowTitle,
         docName,
         fileNewName,
@@ -30,8 +32,30 @@ public:
     // Makes a view widget (unparented) for a document.
     using ViewFactory = std::function<CView *(CDocument *)>;
 
-    CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFactory makeView);
+    // documentType: the class of the documents makeDocument makes, by which
+    // the document manager lists them (DocumentsOf); null for none.
+    CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFactory makeView,
+                 const QMetaObject *documentType = nullptr);
     ~CDocTemplate();
+
+    // A template for documents of class TDocument, each made with the
+    // template, and their views made by makeView.
+    template <class TDocument, class MakeView>
+    static std::unique_ptr<CDocTemplate> Make(int resourceId, MakeView makeView)
+    {
+        return std::make_unique<CDocTemplate>(
+            resourceId,
+            [](CDocTemplate *docTemplate) -> std::unique_ptr<CDocument> {
+                return std::make_unique<TDocument>(docTemplate);
+            },
+            // The document is one this template made.
+            [makeView](CDocument *document) -> CView * {
+                return makeView(static_cast<TDocument *>(document));
+            },
+            &TDocument::staticMetaObject);
+    }
+
+    const QMetaObject *DocumentType() const { return m_documentType; }
 
     int ResourceId() const { return m_resourceId; }
     // What its documents and views take from the application; set when the
@@ -53,6 +77,7 @@ private:
     int m_resourceId;
     DocumentFactory m_makeDocument;
     ViewFactory m_makeView;
+    const QMetaObject *m_documentType;
     IAppContext *m_context = nullptr;
     std::vector<std::unique_ptr<CDocument>> m_documents;
 };

@@ -7,7 +7,5 @@
 
 std::unique_ptr<CDocTemplate> MakeLocoDocTemplate()
 {
-    return std::make_unique<CDocTemplate>(
-        IdrLoco, [](CDocTemplate *docTemplate) { return std::make_unique<CLocoDoc>(docTemplate); },
-        [](CDocument *document) { return new CLocoView(static_cast<CLocoDoc *>(document)); });
+    return CDocTemplate::Make<CLocoDoc>(IdrLoco, [](CLocoDoc *document) { return new CLocoView(document); });
 }

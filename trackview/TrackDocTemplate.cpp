@@ -7,7 +7,6 @@
 
 std::unique_ptr<CDocTemplate> MakeTrackDocTemplate()
 {
-    return std::make_unique<CDocTemplate>(
-        IdrTrackPlan, [](CDocTemplate *t) { return std::make_unique<CTrackDoc>(t); },
-        [](CDocument *d) { return new CTrackView(static_cast<CTrackDoc *>(d)); });
+    return CDocTemplate::Make<CTrackDoc>(IdrTrackPlan,
+                                         [](CTrackDoc *document) { return new CTrackView(document); });
 }
