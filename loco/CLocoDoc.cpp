@@ -3,9 +3,9 @@
 #include "app/IAppContext.h"
 #include "loco/CDlgLocoOptionSheet.h"
 #include "loco/CLocoFile.h"
-#include "loco/CLocoView.h"
 #include "resources/CommandIds.h"
 #include "srcp/ISrcpSink.h"
+#include "srcp/SrcpMessages.h"
 
 #include <QBuffer>
 
@@ -40,7 +40,7 @@ void CLocoDoc::Drive(int direction, int speed, const std::array<bool, CLocoData:
     for (size_t k = 0; k < command.functions.size(); ++k)
         command.functions[k] = functions[k + 1] ? 1 : 0;
     Context().CommandSink().Send(command);
-    emit Driven(command);
+    m_state.Sent(command);
 }
 
 bool CLocoDoc::EditSettings(QWidget *parent)
@@ -63,17 +63,15 @@ bool CLocoDoc::RunSettingsSheet(CDlgLocoOptionSheet &sheet)
 
 void CLocoDoc::OnSrcpReport(const SrcpReport &report)
 {
-    // A copy: a view may close while it takes the report.
-    const QList<CView *> views = Views();
-    for (CView *view : views)
-        static_cast<CLocoView *>(view)->OnSrcpReport(report);
+    if (report.kind == SrcpKind::LocoState && report.loco.address == m_data.m_nAddress)
+        m_state.Reported(m_data, report.loco);
+    else if (report.kind == SrcpKind::PowerState)
+        emit PowerReported(report.PowerOn());
 }
 
 void CLocoDoc::OnServerConnected()
 {
-    const QList<CView *> views = Views();
-    for (CView *view : views)
-        static_cast<CLocoView *>(view)->AskForState();
+    emit StateWanted();
 }
 
 bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)
