@@ -64,7 +64,7 @@ bool CLocoDoc::RunSettingsSheet(CDlgLocoOptionSheet &sheet)
 void CLocoDoc::OnSrcpReport(const SrcpReport &report)
 {
     if (report.kind == SrcpKind::LocoState && report.loco.address == m_data.m_nAddress)
-        m_state.Reported(m_data, report.loco);
+        m_state.Reported(m_data.Scale(), report.loco);
     else if (report.kind == SrcpKind::PowerState)
         emit PowerReported(report.PowerOn());
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 
+static_assert(CLocoState::kFunctionCount == CLocoData::kFunctionCount, "a command carries every function");
+
 class CDlgLocoOptionSheet;
 class QWidget;
 

@@ -465,7 +465,7 @@ void CLocoView::ApplyLocoReport()
 {
     const CLocoData &data = m_document->Data();
     const SrcpGLInfo &info = *m_document->State().LastReport();
-    const CLocoState::Reading reading = CLocoState::Read(data, info);
+    const CLocoState::Reading reading = CLocoState::Read(data.Scale(), info);
     if (info.vmax == data.Scale() && data.m_nSpeedFeedback == 1)
         m_slider->SetSelection(Thumb(-qint64(info.speed)), 0);
     else

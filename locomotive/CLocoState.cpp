@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
-CLocoState::Reading CLocoState::Read(const CLocoData &data, const SrcpGLInfo &info)
+qint64 CLocoState::StepFromReport(int scale, qint64 speed, qint64 vmax)
+{
+    if (vmax == 0 || vmax == scale)
+        return speed;
+    const qint64 step = scale * speed / vmax;
+    return step == 0 && speed != 0 ? 1 : step;
+}
+
+CLocoState::Reading CLocoState::Read(int scale, const SrcpGLInfo &info)
 {
     Reading reading;
-    const int scale = std::max(0, data.Scale());
-    reading.step = int(std::clamp<qint64>(data.StepFromReport(info.speed, info.vmax), 0, scale));
+    reading.step =
+        int(std::clamp<qint64>(StepFromReport(scale, info.speed, info.vmax), 0, std::max(0, scale)));
     reading.direction = info.direction == 2 ? 2 : info.direction != 0 ? 1 : 0;
     reading.functions[0] = info.f0 != 0;
     const int count = std::clamp(info.count, 0, int(info.functions.size()));
@@ -29,13 +37,13 @@ void CLocoState::Sent(const Srcp::DriveLoco &command)
     emit Changed(Change::Sent);
 }
 
-void CLocoState::Reported(const CLocoData &data, const SrcpGLInfo &info)
+void CLocoState::Reported(int scale, const SrcpGLInfo &info)
 {
     m_lastReport = info;
     if (!TakeConfirmation(info)) {
         m_unconfirmed.clear();
         m_confirmed.reset();
-        const Reading reading = Read(data, info);
+        const Reading reading = Read(scale, info);
         SetMotion(reading.direction, reading.step);
         std::copy_n(reading.functions.begin(), reading.functionCount, m_functions.begin());
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "loco/CLocoData.h"
 #include "srcp/SrcpCommand.h"
 #include "srcp/SrcpMessages.h"
 
@@ -8,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <tuple>
 
 // What is known of one locomotive's motion: the last drive command sent for
 // it, the last report the server gave, the commands sent that no report has
@@ -22,22 +22,29 @@ class CLocoState : public QObject
     Q_OBJECT
 
 public:
-    using Functions = std::array<bool, CLocoData::kFunctionCount>;
+    // F0 and the functions a drive command carries.
+    static constexpr int kFunctionCount = 1 + int(std::tuple_size_v<decltype(Srcp::DriveLoco::functions)>);
+    using Functions = std::array<bool, kFunctionCount>;
 
     // How many sent commands are remembered, waiting for the reports that
     // confirm them.
     static constexpr size_t kMaxUnconfirmed = 64;
 
-    // A report as a locomotive with these settings reads it.
+    // A report as a locomotive driven in scale steps (its slider's extent)
+    // reads it.
     struct Reading
     {
-        int step = 0;      // in the slider's steps, 0..Scale()
+        int step = 0;      // 0..scale
         int direction = 0; // 0 reverse, 1 forward, 2 emergency stop
         Functions functions{};
         int functionCount = 1; // how many of F0, F1.. the report names
         friend bool operator==(const Reading &, const Reading &) = default;
     };
-    static Reading Read(const CLocoData &data, const SrcpGLInfo &info);
+    static Reading Read(int scale, const SrcpGLInfo &info);
+    // The step a report of speed at vmax steps stands for: scaled to scale
+    // (truncated, but never 0 for a moving locomotive) unless vmax is 0 or
+    // scale already.
+    static qint64 StepFromReport(int scale, qint64 speed, qint64 vmax);
 
     enum class Change
     {
@@ -62,8 +69,8 @@ public:
 
     // A drive command for the locomotive went out.
     void Sent(const Srcp::DriveLoco &command);
-    // The server reported the locomotive; data says how to read it.
-    void Reported(const CLocoData &data, const SrcpGLInfo &info);
+    // The server reported the locomotive, driven in scale steps.
+    void Reported(int scale, const SrcpGLInfo &info);
 
 signals:
     // After each Sent and Reported, whether the driving state moved or not.

@@ -10,17 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CLocoData Loco(int decoderSteps, int shownSteps)
-{
-    CLocoData data;
-    data.m_strProtocol = u"M2"_s;
-    data.m_nAddress = 3;
-    data.m_nDecoderSteps = decoderSteps;
-    data.m_nShownSteps = shownSteps;
-    data.m_nFunctions = 5;
-    return data;
-}
-
 // "direction speed vmax f0 [F1 F2 ...]"
 SrcpGLInfo Report(const QString &text)
 {
@@ -65,33 +54,31 @@ class TestLocoState : public QObject
 private slots:
     void readsAReport_data()
     {
-        QTest::addColumn<int>("decoderSteps");
-        QTest::addColumn<int>("shownSteps");
+        QTest::addColumn<int>("scale");
         QTest::addColumn<QString>("report");
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("direction");
         QTest::addColumn<QString>("functions"); // those the report names, F0 first
-        QTest::newRow("at the locomotive's steps") << 14 << 0 << u"1 9 14 1 0 1"_s << 9 << 1 << u"101"_s;
-        QTest::newRow("without steps: as given") << 14 << 0 << u"0 9 0 0"_s << 9 << 0 << u"0"_s;
-        QTest::newRow("scaled down, truncated") << 14 << 0 << u"1 27 28 0"_s << 13 << 1 << u"0"_s;
-        QTest::newRow("scaled down, still moving") << 28 << 0 << u"1 1 126 0"_s << 1 << 1 << u"0"_s;
-        QTest::newRow("scaled to the shown steps") << 28 << 14 << u"1 28 28 0"_s << 14 << 1 << u"0"_s;
-        QTest::newRow("beyond the steps") << 14 << 0 << u"1 40 0 0"_s << 14 << 1 << u"0"_s;
-        QTest::newRow("negative speed") << 14 << 0 << u"1 -3 14 0"_s << 0 << 1 << u"0"_s;
-        QTest::newRow("emergency stop") << 14 << 0 << u"2 0 14 1"_s << 0 << 2 << u"1"_s;
-        QTest::newRow("any other direction is forward") << 14 << 0 << u"7 2 14 0"_s << 2 << 1 << u"0"_s;
+        QTest::newRow("at the locomotive's steps") << 14 << u"1 9 14 1 0 1"_s << 9 << 1 << u"101"_s;
+        QTest::newRow("without steps: as given") << 14 << u"0 9 0 0"_s << 9 << 0 << u"0"_s;
+        QTest::newRow("scaled down, truncated") << 14 << u"1 27 28 0"_s << 13 << 1 << u"0"_s;
+        QTest::newRow("scaled down, still moving") << 28 << u"1 1 126 0"_s << 1 << 1 << u"0"_s;
+        QTest::newRow("scaled up") << 28 << u"1 7 14 0"_s << 14 << 1 << u"0"_s;
+        QTest::newRow("beyond the steps") << 14 << u"1 40 0 0"_s << 14 << 1 << u"0"_s;
+        QTest::newRow("negative speed") << 14 << u"1 -3 14 0"_s << 0 << 1 << u"0"_s;
+        QTest::newRow("emergency stop") << 14 << u"2 0 14 1"_s << 0 << 2 << u"1"_s;
+        QTest::newRow("any other direction is forward") << 14 << u"7 2 14 0"_s << 2 << 1 << u"0"_s;
         QTest::newRow("eight functions at most")
-            << 14 << 0 << u"1 0 14 0 1 1 1 1 1 1 1 1 1 1"_s << 0 << 1 << u"011111111"_s;
+            << 14 << u"1 0 14 0 1 1 1 1 1 1 1 1 1 1"_s << 0 << 1 << u"011111111"_s;
     }
     void readsAReport()
     {
-        QFETCH(int, decoderSteps);
-        QFETCH(int, shownSteps);
+        QFETCH(int, scale);
         QFETCH(QString, report);
         QFETCH(int, step);
         QFETCH(int, direction);
         QFETCH(QString, functions);
-        const CLocoState::Reading reading = CLocoState::Read(Loco(decoderSteps, shownSteps), Report(report));
+        const CLocoState::Reading reading = CLocoState::Read(scale, Report(report));
         QCOMPARE(reading.step, step);
         QCOMPARE(reading.direction, direction);
         QCOMPARE(Functions(reading.functions, reading.functionCount), functions);
@@ -134,14 +121,13 @@ private slots:
         QFETCH(bool, emergency);
         QFETCH(QString, functions);
         QFETCH(int, unconfirmed);
-        const CLocoData data = Loco(14, 0);
         CLocoState state;
         QSignalSpy changed(&state, &CLocoState::Changed);
         for (const QString &event : events) {
             if (event.startsWith(u'S'))
                 state.Sent(Command(event.mid(2)));
             else
-                state.Reported(data, Report(event.mid(2)));
+                state.Reported(14, Report(event.mid(2)));
         }
         QCOMPARE(changed.size(), events.size());
         QCOMPARE(state.Known(), !events.isEmpty());
@@ -171,7 +157,7 @@ private slots:
             state.Sent(Command(u"1 2 0"_s));
         QCOMPARE(state.Unconfirmed().size(), std::min(size_t(later) + 1, CLocoState::kMaxUnconfirmed));
         QCOMPARE(state.LastSent()->speed, 2);
-        state.Reported(Loco(14, 0), Report(u"1 1 14 0"_s));
+        state.Reported(14, Report(u"1 1 14 0"_s));
         QCOMPARE(state.LastReport()->speed, 1);
         QCOMPARE(state.Step(), step);
     }
