@@ -1,6 +1,6 @@
 #include "app/CConnectionPane.h"
 
-#include "app/CControlApp.h"
+#include "srcp/CSrcpLink.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,14 +9,14 @@
 
 namespace {
 
-QColor Colour(CControlApp::ConnectionState state)
+QColor Colour(CSrcpLink::State state)
 {
     switch (state) {
-    case CControlApp::ConnectionState::Connected:
+    case CSrcpLink::State::Connected:
         return {0, 176, 0};
-    case CControlApp::ConnectionState::Connecting:
+    case CSrcpLink::State::Connecting:
         return {240, 200, 0};
-    case CControlApp::ConnectionState::Disconnected:
+    case CSrcpLink::State::Disconnected:
         break;
     }
     return {208, 0, 0};
@@ -37,9 +37,9 @@ QPixmap Lamp(const QColor &colour, qreal ratio)
 
 } // namespace
 
-CConnectionPane::CConnectionPane(CControlApp &app, QWidget *parent)
+CConnectionPane::CConnectionPane(CSrcpLink &link, QWidget *parent)
     : QWidget(parent)
-    , m_app(app)
+    , m_link(link)
     , m_lamp(new QLabel(this))
     , m_text(new QLabel(this))
 {
@@ -47,7 +47,7 @@ CConnectionPane::CConnectionPane(CControlApp &app, QWidget *parent)
     layout->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(m_lamp);
     layout->addWidget(m_text);
-    connect(&app, &CControlApp::ConnectionStateChanged, this, &CConnectionPane::ShowState);
+    connect(&link, &CSrcpLink::StateChanged, this, &CConnectionPane::ShowState);
     ShowState();
 }
 
@@ -58,11 +58,11 @@ QString CConnectionPane::Text() const
 
 QColor CConnectionPane::LampColour() const
 {
-    return Colour(m_app.GetConnectionState());
+    return Colour(m_link.GetState());
 }
 
 void CConnectionPane::ShowState()
 {
     m_lamp->setPixmap(Lamp(LampColour(), devicePixelRatioF()));
-    m_text->setText(m_app.ConnectionStateText());
+    m_text->setText(m_link.StateText());
 }

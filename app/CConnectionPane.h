@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class CControlApp;
+class CSrcpLink;
 class QLabel;
 
 // The status bar's pane that says whether the program talks to the server:
@@ -13,7 +13,7 @@ class CConnectionPane : public QWidget
     Q_OBJECT
 
 public:
-    explicit CConnectionPane(CControlApp &app, QWidget *parent = nullptr);
+    explicit CConnectionPane(CSrcpLink &link, QWidget *parent = nullptr);
 
     QString Text() const;
     QColor LampColour() const;
@@ -21,7 +21,7 @@ public:
 private:
     void ShowState();
 
-    CControlApp &m_app;
+    CSrcpLink &m_link;
     QLabel *m_lamp;
     QLabel *m_text;
 };

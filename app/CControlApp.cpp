@@ -31,11 +31,10 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <algorithm>
-#include <clocale>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -61,44 +60,12 @@ QString FolderKey(const QString &filterExt)
     return kRecentFolders + filterExt.mid(1);
 }
 
-// Why a connection was lost, with what it took along unsent.
-QString LostReason(int error, qint64 unsent)
-{
-    QString reason;
-    if (error == ECONNRESET)
-        reason = ResString(IdsServerClosed);
-    else if (error == ETIMEDOUT && unsent > 0)
-        reason = ResString(IdsServerNotReading);
-    else
-        reason = ResString(IdsSystemError)
-                     .arg(QString::number(error), CControlApp::GetSystemErrorText(unsigned(error)));
-    if (unsent > 0)
-        reason += u' ' + ResString(IdsUnsentDropped).arg(unsent);
-    return reason;
-}
-
 } // namespace
-
-// SRCP 0.8 has one port, which carries the command and the info session.
-QString CControlApp::PortName(CSrcpConnection::Port port) const
-{
-    const bool sessions = m_connection.CurrentProtocol() == CSrcpConnection::Protocol::Srcp08;
-    switch (port) {
-    case CSrcpConnection::Port::Feedback:
-        return ResString(IdsFeedbackPort);
-    case CSrcpConnection::Port::Info:
-        return ResString(sessions ? IdsInfoSessionPort : IdsInfoPort);
-    case CSrcpConnection::Port::Command:
-        break;
-    }
-    return ResString(sessions ? IdsCommandSessionPort : IdsCommandPort);
-}
 
 CControlApp::CControlApp()
     : m_store(std::make_unique<CSettingsStore>())
-    , m_dispatcher(std::make_unique<CReplyDispatcher>(m_connection, m_docManager))
+    , m_dispatcher(std::make_unique<CReplyDispatcher>(m_link.Connection(), m_docManager))
     , m_recentFiles(std::make_unique<CRecentFileList>(*m_store))
-    , m_connectionStateText(ResString(IdsStateDisconnected))
 {
     m_docManager.SetContext(this);
     connect(&m_docManager, &CDocManager::RecentFileAdded, this, [this](const QString &path) {
@@ -106,16 +73,9 @@ CControlApp::CControlApp()
         RememberFolder(path);
         CommandStatesChanged();
     });
-    connect(&m_connection, &CSrcpConnection::LineDropped, this, &CControlApp::OnLineDropped);
-    connect(&m_connection, &CSrcpConnection::PortLost, this, &CControlApp::OnPortLost);
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &CControlApp::OnRetry);
-    m_countdown.setInterval(std::chrono::seconds(1));
-    connect(&m_countdown, &QTimer::timeout, this, &CControlApp::ShowRetryCountdown);
-    connect(&m_connection, &CSrcpConnection::CommandRefused, this,
-            [this](const QString &command, const QString &answer) {
-                emit SystemMessage(ResString(IdsCommandRefused).arg(command, answer), 2);
-            });
+    m_link.SetTargetSource([this] { return LinkTarget(); });
+    connect(&m_link, &CSrcpLink::Row, this, &CControlApp::SystemMessage);
+    connect(&m_link, &CSrcpLink::StateChanged, this, &CControlApp::OnLinkStateChanged);
 }
 
 CControlApp::~CControlApp()
@@ -128,7 +88,7 @@ bool CControlApp::InitInstance(const QStringList &args)
 {
     RegisterTemplates();
     m_mainFrame = std::make_unique<CMainFrame>(*this);
-    m_mainFrame->statusBar()->addPermanentWidget(new CConnectionPane(*this, m_mainFrame.get()));
+    m_mainFrame->statusBar()->addPermanentWidget(new CConnectionPane(m_link, m_mainFrame.get()));
     CreateBars(*m_mainFrame);
     m_mainFrame->RestoreLayout();
     m_mainFrame->show();
@@ -179,17 +139,13 @@ bool CControlApp::OfferRecovery()
 
 void CControlApp::ExitInstance()
 {
-    StopRetrying();
-    m_connection.CloseAll();
+    m_link.Close();
 }
 
 void CControlApp::LoadSettings()
 {
     m_store->Reload();
-    if (!Settings().autoReconnect && m_retryPause > 0) {
-        StopRetrying();
-        SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
-    }
+    m_link.SetAutoReconnect(Settings().autoReconnect);
     emit SettingsChanged(Settings());
 }
 
@@ -209,92 +165,30 @@ void CControlApp::ReportUnreadableSettings()
     emit SystemMessage(ResString(IdsSettingsUnreadable).arg(path, reason), 2);
 }
 
-void CControlApp::OnLineDropped(CSrcpConnection::Port port, quint16 portNumber)
+CSrcpLink::Target CControlApp::LinkTarget() const
 {
-    emit SystemMessage(
-        ResString(IdsLineDropped).arg(PortName(port)).arg(portNumber).arg(CSrcpSocket::kMaxLineLength), 1);
-}
-
-void CControlApp::OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error, qint64 unsent)
-{
-    const QString reason = LostReason(error, unsent);
-    emit SystemMessage(ResString(IdsConnectionLost).arg(PortName(port)).arg(portNumber).arg(reason), 2);
-    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateLost));
-    StartRetrying();
-}
-
-bool CControlApp::ReportPortResult(int stringId, int result)
-{
-    if (result == 0)
-        return true;
-    Say(ResString(stringId).arg(result) + QLatin1Char(' ') + GetSystemErrorText(unsigned(result)), 2);
-    return false;
-}
-
-bool CControlApp::ReportSession(const CSrcpConnection::SessionResult &result)
-{
-    if (result.ok)
-        return true;
-    Say(result.answer.isEmpty() ? ResString(IdsSessionSilent).arg(result.step)
-                                : ResString(IdsSessionRefused).arg(result.step, result.answer),
-        2);
-    return false;
-}
-
-bool CControlApp::OpenSrcp08Sessions(const QString &server, quint32 port, const CAppSettings &stored)
-{
-    using Port = CSrcpConnection::Port;
-    using Mode = Srcp08::SessionMode;
-    const bool opened =
-        ReportSession(m_connection.OpenSession(Port::Command, Mode::Command, kSessionWait)) &&
-        ReportPortResult(IdsInfoSessionFailed, m_connection.OpenPort(Port::Info, server, port)) &&
-        ReportSession(m_connection.OpenSession(Port::Info, Mode::Info, kSessionWait));
-    if (!opened) {
-        m_connection.CloseAll();
-        return false;
-    }
-    m_connection.UseSrcp08(stored.srcpBus, stored.srcpFeedbackBus);
-    return true;
-}
-
-void CControlApp::ConnectToServer()
-{
-    using Port = CSrcpConnection::Port;
     using Version = CAppSettings::SrcpVersion;
-    Say(ResString(IdsConnecting), 0);
-    SetConnectionState(ConnectionState::Connecting, ResString(IdsStateConnecting));
-    const CAppSettings stored = Settings();
-    const QString &server = stored.serverName;
-    const quint32 port = quint32(stored.portNumber);
-    m_connection.UseSrcp073(stored.srcpFeedbackBusName);
+    const CAppSettings &stored = Settings();
+    CSrcpLink::Target target;
+    target.server = stored.serverName;
+    target.port = quint32(stored.portNumber);
+    target.version = stored.srcpVersion == Version::Srcp08    ? CSrcpLink::Version::Srcp08
+                     : stored.srcpVersion == Version::Srcp073 ? CSrcpLink::Version::Srcp073
+                                                              : CSrcpLink::Version::Automatic;
+    target.noInfoPort = stored.noInfoPort;
+    target.feedbackBusName = stored.srcpFeedbackBusName;
+    target.bus = stored.srcpBus;
+    target.feedbackBus = stored.srcpFeedbackBus;
+    return target;
+}
 
-    bool connected =
-        ReportPortResult(IdsCommandPortFailed, m_connection.OpenPort(Port::Command, server, port));
-    bool srcp08 = stored.srcpVersion == Version::Srcp08;
-    if (connected && stored.srcpVersion == Version::Automatic) {
-        const std::optional<QString> welcome = m_connection.WaitForFirstLine(Port::Command, kWelcomeWait);
-        srcp08 = welcome && Srcp08::IsSrcp08Welcome(*welcome);
-    }
-    if (connected && srcp08) {
-        connected = OpenSrcp08Sessions(server, port, stored);
-    } else if (connected) {
-        connected =
-            ReportPortResult(IdsFeedbackPortFailed,
-                             m_connection.OpenPort(Port::Feedback, server, port + 1)) &&
-            (stored.noInfoPort ||
-             ReportPortResult(IdsInfoPortFailed, m_connection.OpenPort(Port::Info, server, port + 2)));
-    }
-
-    const QString portNumber = QString::number(Settings().portNumber);
-    if (connected) {
-        const QString version = CAppSettings::VersionText(srcp08 ? Version::Srcp08 : Version::Srcp073);
-        emit SystemMessage(ResString(IdsConnected).arg(server, portNumber) + u' ' +
-                               ResString(IdsConnectedProtocol).arg(version),
-                           0);
-        SetConnectionState(ConnectionState::Connected,
-                           ResString(IdsStateConnected).arg(server, portNumber, version));
-        // Sending may wait in an event loop; a document closed meanwhile is
-        // passed over.
+// After each success every open document asks for the state it shows.
+// Sending may wait in an event loop; a document closed meanwhile is passed
+// over.
+void CControlApp::OnLinkStateChanged()
+{
+    const bool connected = m_link.GetState() == ConnectionState::Connected;
+    if (!std::exchange(m_bConnected, connected) && connected) {
         std::vector<QPointer<CDocument>> documents;
         for (CDocument *document : m_docManager.Documents())
             documents.emplace_back(document);
@@ -302,91 +196,7 @@ void CControlApp::ConnectToServer()
             if (document)
                 document->OnServerConnected();
         }
-        return;
     }
-    Say(ResString(IdsConnectFailed), 2);
-    Say(ResString(IdsConnectHint).arg(server, portNumber), 2);
-    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateDisconnected));
-    StartRetrying();
-}
-
-void CControlApp::Say(const QString &text, int severity)
-{
-    if (!m_bRetrying)
-        emit SystemMessage(text, severity);
-}
-
-// One row per series of attempts, however many fail: the status bar says
-// when the next one comes.
-void CControlApp::StartRetrying()
-{
-    if (!Settings().autoReconnect || m_retryPause > 0)
-        return;
-    m_connection.CloseAll();
-    emit SystemMessage(ResString(IdsAutoReconnecting), 1);
-    ScheduleRetry(kFirstRetryPause);
-}
-
-void CControlApp::StopRetrying()
-{
-    m_retryTimer.stop();
-    m_countdown.stop();
-    m_retryPause = 0;
-}
-
-void CControlApp::ScheduleRetry(int seconds)
-{
-    m_retryPause = seconds;
-    m_retryTimer.start(std::chrono::seconds(seconds));
-    m_countdown.start();
-    ShowRetryCountdown();
-}
-
-void CControlApp::ShowRetryCountdown()
-{
-    const int seconds = std::max(1, qRound(m_retryTimer.remainingTime() / 1000.0));
-    SetConnectionState(ConnectionState::Disconnected, ResString(IdsStateRetrying).arg(seconds));
-}
-
-void CControlApp::OnRetry()
-{
-    m_countdown.stop();
-    m_bRetrying = true;
-    ConnectToServer();
-    m_bRetrying = false;
-    if (m_connectionState == ConnectionState::Connected)
-        StopRetrying();
-    else
-        ScheduleRetry(std::min(m_retryPause * 2, kLongestRetryPause));
-}
-
-void CControlApp::SetConnectionState(ConnectionState state, const QString &text)
-{
-    if (state == m_connectionState && text == m_connectionStateText)
-        return;
-    m_connectionState = state;
-    m_connectionStateText = text;
-    emit ConnectionStateChanged();
-}
-
-void CControlApp::Reconnect()
-{
-    StopRetrying();
-    m_connection.CloseAll();
-    ConnectToServer();
-}
-
-// The system's German text where the C library has its translations, else
-// its own; nothing for a number it does not know.
-QString CControlApp::GetSystemErrorText(unsigned long code)
-{
-    static const locale_t german = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "de_DE.UTF-8", locale_t(0));
-    const bool known = code <= unsigned(INT_MAX) && strerrordesc_np(int(code));
-    const char *text = !known ? nullptr : german ? strerror_l(int(code), german) : strerrordesc_np(int(code));
-    const QString message = text ? QString::fromUtf8(text).trimmed() : QString();
-    if (message.isEmpty())
-        return ResString(IdsUnknownSystemError).arg(code);
-    return message;
 }
 
 ISrcpSink &CControlApp::CommandSink()
@@ -399,7 +209,7 @@ void CControlApp::SendLine(const QString &line)
     if (m_sink)
         m_sink->SendLine(line);
     else
-        m_connection.SendLine(line);
+        m_link.Connection().SendLine(line);
 }
 
 void CControlApp::Send(const SrcpCommand &command)
@@ -407,7 +217,7 @@ void CControlApp::Send(const SrcpCommand &command)
     if (m_sink)
         m_sink->Send(command);
     else
-        m_connection.Send(command);
+        m_link.Connection().Send(command);
 }
 
 QMessageBox::StandardButton CControlApp::ShowMessage(QWidget *parent, const QString &text,

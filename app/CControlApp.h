@@ -4,13 +4,11 @@
 #include "docview/CDocManager.h"
 #include "docview/IAppContext.h"
 #include "settings/CAppSettings.h"
-#include "srcp/CSrcpConnection.h"
+#include "srcp/CSrcpLink.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
-#include <chrono>
 #include <memory>
 
 class CDlgFileDialog;
@@ -33,11 +31,6 @@ class CControlApp : public QObject, public CCmdTarget, public IAppContext, priva
     Q_OBJECT
 
 public:
-    // How long a connect in automatic mode waits for the server's welcome
-    // line, and how long each SRCP 0.8 session waits for its handshake.
-    static constexpr std::chrono::milliseconds kWelcomeWait{2000};
-    static constexpr std::chrono::milliseconds kSessionWait{2000};
-
     CControlApp();
     ~CControlApp() override;
 
@@ -56,27 +49,17 @@ public:
     // Reads the settings store again (for a file changed by another hand) and
     // announces the values (SettingsChanged).
     void LoadSettings();
-    // Opens the command port and chooses the protocol (SrcpVersion; in
-    // automatic mode SRCP 0.8 when the first line within kWelcomeWait
-    // announces it, else 0.7.3). SRCP 0.7.3: the feedback and (unless
-    // ServerInfoPort is set) info port follow one after the other, stopping
-    // at the first failure. SRCP 0.8: a COMMAND session on the command
-    // socket and an INFO session on the info socket, both on PortNumber; a
-    // refused or unanswered handshake fails the connection, and the sockets
-    // are closed. The outcome is reported as system log rows
-    // (SystemMessage), the success row naming the protocol; after a success
-    // every open document asks for the state it shows. Later, a port that
-    // the server closes, that fails or whose server stops taking commands
-    // gets one red row (saying what unsent was lost with it), each line
-    // dropped for its length one yellow row, and each command an SRCP 0.8
-    // server refuses one red row.
-    void ConnectToServer();
-    // Reconnect (IdReconnect): closes the three sockets, then ConnectToServer.
-    void Reconnect();
+    // Connects to the server the settings name (CSrcpLink::Connect), with
+    // the protocol choices read from the settings file at each attempt; the
+    // link's rows go to SystemMessage. After a success every open document
+    // asks for the state it shows.
+    void ConnectToServer() { m_link.Connect(); }
+    // Reconnect (IdReconnect): closes the three sockets, then connects.
+    void Reconnect() { m_link.Reconnect(); }
 
     // The operating system's text for an errno value, without trailing white
     // space; "Unknown System Error %lu" when there is none.
-    static QString GetSystemErrorText(unsigned long code);
+    static QString GetSystemErrorText(unsigned long code) { return CSrcpLink::SystemErrorText(code); }
 
     bool DriveClick() const { return Settings().trackDriveClick; }
     bool AutoClose() const { return Settings().trackAutoClose; }
@@ -85,17 +68,13 @@ public:
     const QString &ServerName() const { return Settings().serverName; }
 
     // Whether the program talks to the server, for the status bar.
-    enum class ConnectionState
-    {
-        Connecting,
-        Connected,
-        Disconnected,
-    };
-    ConnectionState GetConnectionState() const { return m_connectionState; }
+    using ConnectionState = CSrcpLink::State;
+    ConnectionState GetConnectionState() const { return m_link.GetState(); }
     // One line saying the state: server, port and protocol when connected.
-    const QString &ConnectionStateText() const { return m_connectionStateText; }
+    const QString &ConnectionStateText() const { return m_link.StateText(); }
 
-    CSrcpConnection &Connection() { return m_connection; }
+    CSrcpLink &Link() { return m_link; }
+    CSrcpConnection &Connection() { return m_link.Connection(); }
     CReplyDispatcher &Dispatcher() { return *m_dispatcher; }
     // Where command lines go: the connection, unless a test put a recorder
     // in its place (null restores the connection). Takes effect for lines
@@ -137,8 +116,6 @@ signals:
     void SystemMessage(const QString &text, int severity);
     // The settings were read again.
     void SettingsChanged(const CAppSettings &settings);
-    // GetConnectionState or its text changed.
-    void ConnectionStateChanged();
 
 protected:
     // Start-up's registration of the document types (through DocManager).
@@ -164,50 +141,25 @@ private:
     void NewDocumentOfKind(int kind);
     void SendLine(const QString &line) override;
     void Send(const SrcpCommand &command) override;
-    // The SRCP 0.8 sessions on the command port; false after the rows of
-    // what failed.
-    bool OpenSrcp08Sessions(const QString &server, quint32 port, const CAppSettings &stored);
-    bool ReportSession(const CSrcpConnection::SessionResult &result);
-    // Logs the failure of one port; returns false so callers can stop.
-    bool ReportPortResult(int stringId, int result);
+    // Where the link connects: server and port as cached, the protocol's
+    // choices as stored now.
+    CSrcpLink::Target LinkTarget() const;
+    void OnLinkStateChanged();
     void ReportUnreadableSettings();
     // Lists the copies programs that crashed left and restores those the
     // user ticks; whether any document was restored.
     bool OfferRecovery();
-    void OnLineDropped(CSrcpConnection::Port port, quint16 portNumber);
-    void OnPortLost(CSrcpConnection::Port port, quint16 portNumber, int error, qint64 unsent);
-    void SetConnectionState(ConnectionState state, const QString &text);
-    // A system row, unless it belongs to an automatic attempt to connect.
-    void Say(const QString &text, int severity);
-    // With AutoReconnect: closes what is left of the connection and tries
-    // again after pauses growing from kFirstRetryPause to kLongestRetryPause
-    // seconds, until connected, Reconnect, exit or the option is turned off.
-    void StartRetrying();
-    // The port's name in the log's rows.
-    QString PortName(CSrcpConnection::Port port) const;
-    void StopRetrying();
-    void ScheduleRetry(int seconds);
-    void ShowRetryCountdown();
-    void OnRetry();
-
-    static constexpr int kFirstRetryPause = 1;
-    static constexpr int kLongestRetryPause = 30;
 
     // Read once, here; everything the program takes from the settings comes
     // from this store.
     std::unique_ptr<CSettingsStore> m_store;
-    CSrcpConnection m_connection;
+    CSrcpLink m_link;
+    bool m_bConnected = false;
     ISrcpSink *m_sink = nullptr;
     CDocManager m_docManager;
     std::unique_ptr<CReplyDispatcher> m_dispatcher;
     std::unique_ptr<CRecentFileList> m_recentFiles;
     std::unique_ptr<CRecoveryStore> m_recovery;
-    ConnectionState m_connectionState = ConnectionState::Disconnected;
-    QString m_connectionStateText;
-    QTimer m_retryTimer;
-    QTimer m_countdown;   // each second while a retry is due: the status bar counts down
-    int m_retryPause = 0; // seconds before the next attempt; 0: no series running
-    bool m_bRetrying = false;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

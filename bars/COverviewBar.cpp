@@ -16,7 +16,6 @@ using namespace Qt::StringLiterals;
 
 COverviewBar::COverviewBar(CDocManager &documents, Kinds kinds, QWidget *parent)
     : QDockWidget(ResString(IdsOverviewBarCaption), parent)
-    , m_kinds(std::move(kinds))
     , m_tabs(new QTabWidget(this))
     , m_planTree(new CTrackPlanTree(m_tabs))
     , m_locoTree(new CLocoTree(m_tabs))
@@ -28,9 +27,8 @@ COverviewBar::COverviewBar(CDocManager &documents, Kinds kinds, QWidget *parent)
     m_tabs->addTab(m_locoTree, QIcon(ResStripImage(IdbOverviewTabs, 1)), ResString(IdsLocoKind));
     setWidget(m_tabs);
 
-    for (CDocument *document : documents.Documents())
-        Add(document);
-    connect(&documents, &CDocManager::DocumentOpened, this, &COverviewBar::Add);
+    if (kinds.follow)
+        kinds.follow(documents, *this);
     connect(&documents, &CDocManager::DocumentClosing, this, &COverviewBar::Remove);
 }
 
@@ -41,12 +39,14 @@ QSize COverviewBar::sizeHint() const
     return QSize(200, 200).expandedTo(QSize(m_tabs->tabBar()->sizeHint().width() + margins, 0));
 }
 
-void COverviewBar::Add(CDocument *document)
+void COverviewBar::AddPlan(CDocument *document, CTrackPlan &plan)
 {
-    if (CTrackPlan *plan = m_kinds.planOf ? m_kinds.planOf(document) : nullptr)
-        m_planTree->AddPlanItem(document, *plan);
-    else if (m_kinds.isLoco && m_kinds.isLoco(document))
-        m_locoTree->AddLocoItem(document);
+    m_planTree->AddPlanItem(document, plan);
+}
+
+void COverviewBar::AddLoco(CDocument *document)
+{
+    m_locoTree->AddLocoItem(document);
 }
 
 void COverviewBar::Remove(CDocument *document)

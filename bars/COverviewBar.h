@@ -13,23 +13,23 @@ class QTabWidget;
 // The overview window: a dock with two tabs at the bottom, "Gleispläne"
 // (CTrackPlanTree) and "Loks/Züge" (CLocoTree), listing what is open.
 //
-// The bar follows the documents itself: when made it lists every open
-// document of both kinds, in the order of the document types and of their
-// documents; then each document the manager opens is added and each it
-// closes is removed (before its windows close). Within a plan the tree
-// follows the plan's own notices.
+// The bar follows the documents: when made it lists every open document of
+// both kinds, in the order of the document types and of their documents;
+// then each document the manager opens is added and each it closes is
+// removed (before its windows close). Within a plan the tree follows the
+// plan's own notices.
 class COverviewBar : public QDockWidget
 {
     Q_OBJECT
 
 public:
-    // How the bar tells the program's documents apart (the shell knows no
-    // document types): the plan of a track plan document, null for any other
-    // document; whether a document is a locomotive.
+    // How the bar learns of the program's documents (the shell knows no
+    // document types): follow hands the bar each open track plan
+    // (AddPlan) and locomotive (AddLoco), plan documents first, and each one
+    // opened later, for as long as the bar lives.
     struct Kinds
     {
-        std::function<CTrackPlan *(CDocument *)> planOf;
-        std::function<bool(CDocument *)> isLoco;
+        std::function<void(CDocManager &documents, COverviewBar &bar)> follow;
     };
 
     COverviewBar(CDocManager &documents, Kinds kinds, QWidget *parent = nullptr);
@@ -42,11 +42,12 @@ public:
     // wider when its tabs need it.
     QSize sizeHint() const override;
 
+    void AddPlan(CDocument *document, CTrackPlan &plan);
+    void AddLoco(CDocument *document);
+
 private:
-    void Add(CDocument *document);
     void Remove(CDocument *document);
 
-    Kinds m_kinds;
     QTabWidget *m_tabs;
     CTrackPlanTree *m_planTree;
     CLocoTree *m_locoTree;

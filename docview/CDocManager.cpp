@@ -195,6 +195,11 @@ void CDocManager::CloseAllDocuments()
         CloseDocument(document);
 }
 
+bool CDocManager::IsOfType(const CDocument *document, const QMetaObject &type)
+{
+    return document->GetDocTemplate() && document->GetDocTemplate()->DocumentType() == &type;
+}
+
 std::vector<CDocument *> CDocManager::Documents() const
 {
     std::vector<CDocument *> documents;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,38 @@ public:
     void CloseDocument(CDocument *document);
 
     std::vector<CDocument *> Documents() const;
+
+    // The open documents of class TDocument, as the templates that make them
+    // declare (CDocTemplate::Make), in the order of Documents.
+    template <class TDocument> std::vector<TDocument *> DocumentsOf() const
+    {
+        std::vector<TDocument *> documents;
+        for (CDocument *document : Documents()) {
+            if (IsOfType(document, TDocument::staticMetaObject))
+                documents.push_back(static_cast<TDocument *>(document));
+        }
+        return documents;
+    }
+    // Hands opened each open document of class TDocument and then each one
+    // opened, closing (when given) each one about to close, for as long as
+    // receiver lives.
+    template <class TDocument>
+    void FollowDocuments(QObject *receiver, std::function<void(TDocument *)> opened,
+                         std::function<void(TDocument *)> closing = {})
+    {
+        for (TDocument *document : DocumentsOf<TDocument>())
+            opened(document);
+        connect(this, &CDocManager::DocumentOpened, receiver, [opened](CDocument *document) {
+            if (IsOfType(document, TDocument::staticMetaObject))
+                opened(static_cast<TDocument *>(document));
+        });
+        if (closing) {
+            connect(this, &CDocManager::DocumentClosing, receiver, [closing](CDocument *document) {
+                if (IsOfType(document, TDocument::staticMetaObject))
+                    closing(static_cast<TDocument *>(document));
+            });
+        }
+    }
     // Every view of every document, templates in registration order.
     std::vector<CView *> AllViews() const;
     CView *ActiveView() const;
@@ -77,6 +110,8 @@ signals:
     void DocumentModifiedChanged(CDocument *document);
 
 private:
+    // Whether the document's template declares it to be of that class.
+    static bool IsOfType(const CDocument *document, const QMetaObject &type);
     CDocument *Adopt(std::unique_ptr<CDocument> document);
     void OnFrameClosed(CChildFrame *frame);
     void Activate(CDocument *document);

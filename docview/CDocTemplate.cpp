@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <memory>
 
-CDocTemplate::CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFactory makeView)
+CDocTemplate::CDocTemplate(int resourceId, DocumentFactory makeDocument, ViewFactory makeView,
+                           const QMetaObject *documentType)
     : m_resourceId(resourceId)
     , m_makeDocument(std::move(makeDocument))
     , m_makeView(std::move(makeView))
+    , m_documentType(documentType)
 {}
 
 CDocTemplate::~CDocTemplate() = default;

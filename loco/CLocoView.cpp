@@ -47,8 +47,12 @@ CLocoView::CLocoView(CLocoDoc *document, QWidget *parent)
     , m_document(document)
 {
     BuildForm();
-    connect(m_document, &CLocoDoc::ReportArrived, this, &CLocoView::OnSrcpReport);
-    connect(m_document, &CLocoDoc::ServerConnected, this, &CLocoView::AskForState);
+    connect(&document->State(), &CLocoState::Changed, this, [this](CLocoState::Change change) {
+        if (change == CLocoState::Change::Reported)
+            ApplyLocoReport();
+    });
+    connect(document, &CLocoDoc::PowerReported, this, &CLocoView::ApplyPowerReport);
+    connect(document, &CLocoDoc::StateWanted, this, &CLocoView::AskForState);
 }
 
 CDocument *CLocoView::GetDocument() const
@@ -457,27 +461,17 @@ void CLocoView::ReleaseHeldKeys()
     }
 }
 
-void CLocoView::OnSrcpReport(const SrcpReport &report)
-{
-    if (report.kind == SrcpKind::LocoState)
-        ApplyLocoReport(report.loco);
-    else if (report.kind == SrcpKind::PowerState)
-        ApplyPowerReport(report.PowerOn());
-}
-
-void CLocoView::ApplyLocoReport(const SrcpGLInfo &info)
+void CLocoView::ApplyLocoReport()
 {
     const CLocoData &data = m_document->Data();
-    if (info.address != data.m_nAddress)
-        return;
-    const qint64 v = info.speed;
+    const SrcpGLInfo &info = *m_document->State().LastReport();
+    const CLocoState::Reading reading = CLocoState::Read(data.Scale(), info);
     if (info.vmax == data.Scale() && data.m_nSpeedFeedback == 1)
-        m_slider->SetSelection(Thumb(-v), 0);
+        m_slider->SetSelection(Thumb(-qint64(info.speed)), 0);
     else
-        PutThumb(Thumb(-data.StepFromReport(v, info.vmax)));
-    SetFunctionLook(0, info.f0 != 0);
-    for (int k = 1; k <= qMin(info.count, 8); ++k)
-        SetFunctionLook(k, info.functions[k - 1] != 0);
+        PutThumb(-reading.step);
+    for (int n = 0; n < reading.functionCount; ++n)
+        SetFunctionLook(n, reading.functions[size_t(n)]);
 }
 
 void CLocoView::SetFunctionLook(int n, bool pressed)

@@ -14,16 +14,16 @@
 
 class CLocoDoc;
 class CSpeedSlider;
-struct SrcpReport;
-struct SrcpGLInfo;
 class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
 
 // The throttle: drives one locomotive with speed, direction, function and
-// power commands and follows the server's locomotive and power reports.
-// Every view keeps its own driving state; driving never changes the document.
+// power commands and follows the server's locomotive and power reports as
+// the document passes them on. Every view keeps its own driving state and
+// takes each report of its locomotive into it, read as the locomotive's
+// state reads it; driving never changes the document's data.
 class CLocoView : public QWidget, public CView
 {
     Q_OBJECT
@@ -56,9 +56,6 @@ public:
     void OnInitialUpdate() override;
     // Another view changed the settings: repaint only.
     void OnUpdate() override;
-    // A report the document passes on: each window keeps its own driving
-    // state.
-    void OnSrcpReport(const SrcpReport &report);
     QSize MaximumClientSize() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI &ui) override;
@@ -66,7 +63,8 @@ public:
     // Takes over the document's settings: title, function buttons, slider
     // range, info line and picture; asks for the locomotive's state.
     void RefreshFromDocument();
-    // Asks the server for the power state and the locomotive's state.
+    // Asks the server for the power state and the locomotive's state; the
+    // document asks for it when the server is connected anew.
     void AskForState();
 
     QWidget *Control(int id) const { return m_controls.value(id); }
@@ -115,7 +113,7 @@ private:
     void ShowDrivingState();
     void OnPower();
     void OnSettings();
-    void ApplyLocoReport(const SrcpGLInfo &info);
+    void ApplyLocoReport();
     void ApplyPowerReport(bool on);
     void SetFunctionLook(int n, bool pressed);
 

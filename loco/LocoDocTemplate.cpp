@@ -8,7 +8,7 @@
 
 std::unique_ptr<CDocTemplate> MakeLocoDocTemplate()
 {
-    return std::make_unique<CDocTemplate>(
+    return CDocTemplate::Make<CLocoDoc>(
         IdrLoco,
         [](CDocTemplate *docTemplate) {
             auto document = std::make_unique<CLocoDoc>(docTemplate);
@@ -17,5 +17,5 @@ std::unique_ptr<CDocTemplate> MakeLocoDocTemplate()
             });
             return document;
         },
-        [](CDocument *document) { return new CLocoView(static_cast<CLocoDoc *>(document)); });
+        [](CLocoDoc *document) { return new CLocoView(document); });
 }

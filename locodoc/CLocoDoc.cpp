@@ -5,6 +5,7 @@
 #include "locomotive/CLocoFile.h"
 #include "resources/CommandIds.h"
 #include "srcp/ISrcpSink.h"
+#include "srcp/SrcpMessages.h"
 
 #include <QBuffer>
 
@@ -39,7 +40,7 @@ void CLocoDoc::Drive(int direction, int speed, const std::array<bool, CLocoData:
     for (size_t k = 0; k < command.functions.size(); ++k)
         command.functions[k] = functions[k + 1] ? 1 : 0;
     Context().CommandSink().Send(command);
-    emit Driven(command);
+    m_state.Sent(command);
 }
 
 bool CLocoDoc::EditSettings(QWidget *parent)
@@ -57,12 +58,15 @@ bool CLocoDoc::EditSettings(QWidget *parent)
 
 void CLocoDoc::OnSrcpReport(const SrcpReport &report)
 {
-    emit ReportArrived(report);
+    if (report.kind == SrcpKind::LocoState && report.loco.address == m_data.m_nAddress)
+        m_state.Reported(m_data.Scale(), report.loco);
+    else if (report.kind == SrcpKind::PowerState)
+        emit PowerReported(report.PowerOn());
 }
 
 void CLocoDoc::OnServerConnected()
 {
-    emit ServerConnected();
+    emit StateWanted();
 }
 
 bool CLocoDoc::OnUpdateCommand(CCmdUI &ui)

@@ -2,15 +2,18 @@
 
 #include "docview/CDocument.h"
 #include "locomotive/CLocoData.h"
+#include "locomotive/CLocoState.h"
 #include "srcp/SrcpCommand.h"
 
 #include <array>
 #include <functional>
 
+static_assert(CLocoState::kFunctionCount == CLocoData::kFunctionCount, "a command carries every function");
 class QWidget;
 
-// A locomotive document: one locomotive's data and its .lok file. Driving
-// never changes it; only the settings sheet does (EditSettings).
+// A locomotive document: one locomotive's data and its .lok file, and what
+// is known of its motion (State). Driving never changes the data; only the
+// settings sheet does (EditSettings).
 class CLocoDoc : public CDocument
 {
     Q_OBJECT
@@ -27,9 +30,14 @@ public:
     // Whether the locomotive has a decoder protocol: without one no command
     // or query can name it, and none is sent.
     bool CanDrive() const;
+    // The locomotive's motion as commanded and reported; its Changed signal
+    // is what windows and phones follow.
+    const CLocoState &State() const { return m_state; }
+    CLocoState &State() { return m_state; }
+
     // Sends one drive command for the locomotive (direction 0, 1 or 2 for an
     // emergency stop; speed in the slider's steps; F0..F8) through the
-    // context's command sink, then announces it (Driven); nothing while it
+    // context's command sink, then records it in State; nothing while it
     // cannot drive. The throttle windows drive through here, and so does
     // anyone driving as they do.
     void Drive(int direction, int speed, const std::array<bool, CLocoData::kFunctionCount> &functions);
@@ -51,23 +59,21 @@ public:
     // Enables the function commands IdLocoFunction0 + n exactly for the
     // usable functions of a locomotive that can drive.
     bool OnUpdateCommand(CCmdUI &ui) override;
-    // Hands the report to every window of the locomotive (ReportArrived),
-    // which takes it into its own driving state.
+    // A report of this locomotive's address goes to State; a power report is
+    // announced (PowerReported).
     void OnSrcpReport(const SrcpReport &report) override;
-    // Every window asks for power and the locomotive, as when it was shown
-    // (ServerConnected).
+    // Announces that the state shown is to be asked for again
+    // (StateWanted).
     void OnServerConnected() override;
 
     // The locomotive's file, encoded at once (it is small).
     std::unique_ptr<CContentEncoder> EncodeContent() const override;
 
 signals:
-    // A drive command for this locomotive was sent (Drive).
-    void Driven(const Srcp::DriveLoco &command);
-    // A report from the server, for the windows of the locomotive.
-    void ReportArrived(const SrcpReport &report);
-    // A new connection to the server was made.
-    void ServerConnected();
+    void PowerReported(bool on);
+    // The server is connected anew: every window asks for power and the
+    // locomotive, as when it was shown.
+    void StateWanted();
 
 protected:
     LoadResult LoadFromFile(const QString &path, QString &reason) override;
@@ -76,4 +82,5 @@ protected:
 private:
     CLocoData m_data;
     SettingsEditor m_settingsEditor;
+    CLocoState m_state;
 };

@@ -33,17 +33,6 @@ struct CLocoData
 
     // The slider's extent: the shown steps, or the decoder's own when 0.
     int Scale() const { return m_nShownSteps != 0 ? m_nShownSteps : m_nDecoderSteps; }
-    // The slider step a server report of `speed` at `vmax` steps stands for:
-    // scaled to Scale() (truncated, but never 0 for a moving locomotive)
-    // unless vmax is 0 or Scale() already.
-    qint64 StepFromReport(qint64 speed, qint64 vmax) const
-    {
-        const qint64 scale = Scale();
-        if (vmax == 0 || vmax == scale)
-            return speed;
-        const qint64 step = scale * speed / vmax;
-        return step == 0 && speed != 0 ? 1 : step;
-    }
     bool IsFunctionUsable(int n) const { return n >= 0 && n < kFunctionCount && n < m_nFunctions; }
 
     friend bool operator==(const CLocoData &, const CLocoData &) = default;

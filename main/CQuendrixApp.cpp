@@ -40,11 +40,11 @@ void CQuendrixApp::RegisterTemplates()
 
 COverviewBar::Kinds CQuendrixApp::OverviewKinds()
 {
-    return {[](CDocument *document) -> CTrackPlan * {
-                auto *plan = dynamic_cast<CTrackDoc *>(document);
-                return plan ? &plan->Plan() : nullptr;
-            },
-            [](CDocument *document) { return dynamic_cast<CLocoDoc *>(document) != nullptr; }};
+    return {[](CDocManager &documents, COverviewBar &bar) {
+        documents.FollowDocuments<CTrackDoc>(&bar,
+                                             [&bar](CTrackDoc *plan) { bar.AddPlan(plan, plan->Plan()); });
+        documents.FollowDocuments<CLocoDoc>(&bar, [&bar](CLocoDoc *loco) { bar.AddLoco(loco); });
+    }};
 }
 
 void CQuendrixApp::CreateBars(CMainFrame &frame)

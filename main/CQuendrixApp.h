@@ -43,7 +43,7 @@ public:
     CThrottleService *ThrottleService() const { return m_throttles.get(); }
     // The status bar's pane with the address phones use (hidden while off).
     QLabel *PhonePane() const { return m_phonePane; }
-    // How the overview tells track plans and locomotives apart.
+    // How the overview learns of the open track plans and locomotives.
     static COverviewBar::Kinds OverviewKinds();
 
 protected:

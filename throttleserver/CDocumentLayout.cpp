@@ -21,14 +21,9 @@ struct CDocumentLayout::Loco
 {
     int handle = 0;
     QPointer<CLocoDoc> doc;
-    bool known = false; // commanded or reported at least once
-    int step = 0;
-    int phoneSpeed = 0; // kept while it still means `step`, so a phone is not moved by rounding
-    int direction = 0;
-    bool emergency = false;
-    std::array<bool, CLocoData::kFunctionCount> functions{};
-    std::deque<Srcp::DriveLoco> unconfirmed;
-    std::optional<Srcp::DriveLoco> confirmed; // the last command a report confirmed
+    int phoneSpeed = 0; // kept while it still means the state's step, so a phone is not moved by rounding
+
+    const CLocoState &State() const { return doc->State(); }
 };
 
 // Watches one open plan for changes of its accessories.
@@ -79,56 +74,61 @@ CDocumentLayout::CDocumentLayout(CDocManager &documents, IAppContext &context, C
     , m_documents(documents)
     , m_context(context)
 {
-    connect(&documents, &CDocManager::DocumentOpened, this, &CDocumentLayout::OnDocumentOpened);
-    connect(&documents, &CDocManager::DocumentClosing, this, &CDocumentLayout::OnDocumentClosing);
     connect(&dispatcher, &CReplyDispatcher::ReportDispatched, this, &CDocumentLayout::OnReport);
-    for (CDocument *document : documents.Documents())
-        OnDocumentOpened(document);
+    documents.FollowDocuments<CLocoDoc>(
+        this, [this](CLocoDoc *loco) { OnLocoOpened(loco); },
+        [this](CLocoDoc *loco) { OnLocoClosing(loco); });
+    documents.FollowDocuments<CTrackDoc>(
+        this, [this](CTrackDoc *plan) { OnPlanOpened(plan); },
+        [this](CTrackDoc *plan) { OnPlanClosing(plan); });
 }
 
 CDocumentLayout::~CDocumentLayout() = default;
 
-void CDocumentLayout::OnDocumentOpened(CDocument *document)
+void CDocumentLayout::OnLocoOpened(CLocoDoc *document)
 {
-    if (auto *loco = qobject_cast<CLocoDoc *>(document)) {
-        auto entry = std::make_unique<Loco>();
-        entry->handle = ++m_nextLoco;
-        entry->doc = loco;
-        Loco *raw = entry.get();
-        m_locos.emplace(raw->handle, std::move(entry));
-        connect(loco, &CLocoDoc::Driven, this,
-                [this, raw](const Srcp::DriveLoco &command) { OnDriven(*raw, command); });
-        connect(loco, &CDocument::Renamed, this, [this, handle = raw->handle] {
-            emit RosterChanged();
-            emit LocoChanged(handle);
-        });
+    auto entry = std::make_unique<Loco>();
+    entry->handle = ++m_nextLoco;
+    entry->doc = document;
+    Loco *raw = entry.get();
+    m_locos.emplace(raw->handle, std::move(entry));
+    connect(&document->State(), &CLocoState::Changed, this, [this, raw] { OnStateChanged(*raw); });
+    connect(document, &CDocument::Renamed, this, [this, handle = raw->handle] {
         emit RosterChanged();
-    } else if (auto *plan = qobject_cast<CTrackDoc *>(document)) {
-        m_plans.push_back(std::make_unique<PlanWatch>(*this, plan, ++m_nextPlan));
-        PostTurnoutRebuild();
-    }
+        emit LocoChanged(handle);
+    });
+    emit RosterChanged();
 }
 
-void CDocumentLayout::OnDocumentClosing(CDocument *document)
+void CDocumentLayout::OnPlanOpened(CTrackDoc *document)
 {
-    for (auto it = m_locos.begin(); it != m_locos.end(); ++it) {
-        if (it->second->doc == document) {
-            const int handle = it->first;
-            document->disconnect(this);
-            m_locos.erase(it);
-            emit LocoGone(handle);
-            emit RosterChanged();
-            return;
-        }
-    }
-    for (auto it = m_plans.begin(); it != m_plans.end(); ++it) {
-        if ((*it)->doc == document) {
-            m_plans.erase(it);
-            // Ids of the closed plan must not switch anything from now on.
-            RebuildTurnouts();
-            return;
-        }
-    }
+    m_plans.push_back(std::make_unique<PlanWatch>(*this, document, ++m_nextPlan));
+    PostTurnoutRebuild();
+}
+
+void CDocumentLayout::OnLocoClosing(CLocoDoc *document)
+{
+    const auto it = std::find_if(m_locos.begin(), m_locos.end(),
+                                 [document](const auto &entry) { return entry.second->doc == document; });
+    if (it == m_locos.end())
+        return;
+    const int handle = it->first;
+    document->disconnect(this);
+    document->State().disconnect(this);
+    m_locos.erase(it);
+    emit LocoGone(handle);
+    emit RosterChanged();
+}
+
+void CDocumentLayout::OnPlanClosing(CTrackDoc *document)
+{
+    const auto it = std::find_if(m_plans.begin(), m_plans.end(),
+                                 [document](const auto &watch) { return watch->doc == document; });
+    if (it == m_plans.end())
+        return;
+    m_plans.erase(it);
+    // Ids of the closed plan must not switch anything from now on.
+    RebuildTurnouts();
 }
 
 CDocumentLayout::Loco *CDocumentLayout::Find(int loco) const
@@ -197,18 +197,17 @@ CThrottleLayout::LocoState CDocumentLayout::State(int loco) const
     if (!entry)
         return state;
     const CLocoData &data = entry->doc->Data();
-    state.speed = entry->emergency ? -1 : entry->phoneSpeed;
-    state.direction = entry->direction;
+    state.speed = entry->State().EmergencyStopped() ? -1 : entry->phoneSpeed;
+    state.direction = entry->State().Direction();
     state.steps = data.Scale();
     for (int n = 0; data.IsFunctionUsable(n); ++n)
-        state.functions.append(entry->functions[size_t(n)]);
+        state.functions.append(entry->State().FunctionStates()[size_t(n)]);
     return state;
 }
 
-void CDocumentLayout::Drive(Loco &loco, int direction, int step,
-                            const std::array<bool, CLocoData::kFunctionCount> &functions)
+void CDocumentLayout::Drive(Loco &loco, int direction, int step, const CLocoState::Functions &functions)
 {
-    loco.doc->Drive(direction, step, functions); // comes back through OnDriven
+    loco.doc->Drive(direction, step, functions);
 }
 
 void CDocumentLayout::SetSpeed(int handle, int speed)
@@ -216,11 +215,12 @@ void CDocumentLayout::SetSpeed(int handle, int speed)
     Loco *loco = Find(handle);
     if (!loco)
         return;
+    const CLocoState &state = loco->State();
     const int step = StepFromPhone(speed, loco->doc->Data().Scale());
-    const bool changes = !loco->known || loco->emergency || step != loco->step;
+    const bool changes = !state.Known() || state.EmergencyStopped() || step != state.Step();
     loco->phoneSpeed = speed;
     if (changes)
-        Drive(*loco, loco->direction, step, loco->functions);
+        Drive(*loco, state.Direction(), step, state.FunctionStates());
     else
         emit LocoChanged(handle);
 }
@@ -228,17 +228,17 @@ void CDocumentLayout::SetSpeed(int handle, int speed)
 void CDocumentLayout::EmergencyStop(int handle)
 {
     if (Loco *loco = Find(handle))
-        Drive(*loco, 2, 0, loco->functions);
+        Drive(*loco, 2, 0, loco->State().FunctionStates());
 }
 
 void CDocumentLayout::SetDirection(int handle, int direction)
 {
     Loco *loco = Find(handle);
-    if (!loco || (loco->known && direction == loco->direction))
+    if (!loco || (loco->State().Known() && direction == loco->State().Direction()))
         return;
     // As the window's direction button: the new direction at speed 0.
     loco->phoneSpeed = 0;
-    Drive(*loco, direction, 0, loco->functions);
+    Drive(*loco, direction, 0, loco->State().FunctionStates());
 }
 
 void CDocumentLayout::PressFunction(int handle, int function, bool pressed)
@@ -249,24 +249,27 @@ void CDocumentLayout::PressFunction(int handle, int function, bool pressed)
     const bool momentary = loco->doc->Data().m_bMomentary[size_t(function)] != 0;
     if (!momentary && !pressed)
         return;
-    ForceFunction(handle, function, momentary ? pressed : !loco->functions[size_t(function)]);
+    ForceFunction(handle, function, momentary ? pressed : !loco->State().FunctionStates()[size_t(function)]);
 }
 
 void CDocumentLayout::ForceFunction(int handle, int function, bool on)
 {
     Loco *loco = Find(handle);
-    if (!loco || !loco->doc->Data().IsFunctionUsable(function) || loco->functions[size_t(function)] == on)
+    if (!loco || !loco->doc->Data().IsFunctionUsable(function))
         return;
-    std::array<bool, CLocoData::kFunctionCount> functions = loco->functions;
+    const CLocoState &state = loco->State();
+    CLocoState::Functions functions = state.FunctionStates();
+    if (functions[size_t(function)] == on)
+        return;
     functions[size_t(function)] = on;
     // After an emergency stop the window, too, sends its direction at speed 0.
-    Drive(*loco, loco->direction, loco->emergency ? 0 : loco->step, functions);
+    Drive(*loco, state.Direction(), state.EmergencyStopped() ? 0 : state.Step(), functions);
 }
 
 void CDocumentLayout::Acquired(int handle)
 {
     Loco *loco = Find(handle);
-    if (loco && !loco->known && loco->doc->CanDrive())
+    if (loco && !loco->State().Known() && loco->doc->CanDrive())
         m_context.CommandSink().Send(Srcp::QueryLoco{loco->doc->Decoder()});
 }
 
@@ -275,89 +278,24 @@ void CDocumentLayout::SetPower(bool on)
     m_context.CommandSink().Send(Srcp::SwitchPower{on});
 }
 
-// Direction 2 is an emergency stop, which keeps the direction. The phone's
-// speed is kept while it still means the step, so rounding moves no phone.
-void CDocumentLayout::SetMotion(Loco &loco, int direction, int step, int steps)
+void CDocumentLayout::OnStateChanged(Loco &loco)
 {
-    loco.known = true;
-    loco.emergency = direction == 2;
-    if (loco.emergency) {
-        loco.step = 0;
+    const CLocoState &state = loco.State();
+    const int steps = loco.doc->Data().Scale();
+    if (state.EmergencyStopped())
         loco.phoneSpeed = 0;
-        return;
-    }
-    loco.direction = direction;
-    loco.step = step;
-    if (StepFromPhone(loco.phoneSpeed, steps) != step)
-        loco.phoneSpeed = PhoneFromStep(step, steps);
-}
-
-void CDocumentLayout::OnDriven(Loco &loco, const Srcp::DriveLoco &command)
-{
-    SetMotion(loco, command.direction, command.speed, command.loco.steps);
-    loco.functions[0] = command.f0 != 0;
-    for (size_t k = 0; k < command.functions.size(); ++k)
-        loco.functions[k + 1] = command.functions[k] != 0;
-    loco.unconfirmed.push_back(command);
-    if (loco.unconfirmed.size() > kMaxUnconfirmed)
-        loco.unconfirmed.pop_front();
+    else if (StepFromPhone(loco.phoneSpeed, steps) != state.Step())
+        loco.phoneSpeed = PhoneFromStep(state.Step(), steps);
     emit LocoChanged(loco.handle);
 }
 
 void CDocumentLayout::OnReport(const SrcpReport &report)
 {
+    // Every report, changed or not: a phone that guessed wrong is put right.
     if (report.kind == SrcpKind::PowerState) {
-        // Every report, changed or not: a phone that guessed wrong is put right.
         m_power = report.PowerOn() ? PowerOn : PowerOff;
         emit PowerChanged(m_power);
-        return;
     }
-    if (report.kind != SrcpKind::LocoState)
-        return;
-    // The window takes every report for its address; so does its phone.
-    std::vector<int> handles;
-    for (const auto &[handle, loco] : m_locos) {
-        if (loco->doc && loco->doc->Data().m_nAddress == report.loco.address)
-            handles.push_back(handle);
-    }
-    for (int handle : handles) {
-        if (Loco *loco = Find(handle))
-            ApplyReport(*loco, report.loco);
-    }
-}
-
-void CDocumentLayout::ApplyReport(Loco &loco, const SrcpGLInfo &info)
-{
-    const auto confirms = [&info](const Srcp::DriveLoco &sent) {
-        if (sent.direction != info.direction || sent.speed != info.speed || sent.f0 != (info.f0 != 0 ? 1 : 0))
-            return false;
-        for (int k = 0; k < qMin(info.count, 8); ++k) {
-            if (sent.functions[size_t(k)] != (info.functions[size_t(k)] != 0 ? 1 : 0))
-                return false;
-        }
-        return true;
-    };
-    for (size_t i = 0; i < loco.unconfirmed.size(); ++i) {
-        if (confirms(loco.unconfirmed[i])) {
-            // Says what was sent: what was sent after it still stands.
-            loco.confirmed = loco.unconfirmed[i];
-            loco.unconfirmed.erase(loco.unconfirmed.begin(), loco.unconfirmed.begin() + qsizetype(i) + 1);
-            return;
-        }
-    }
-    // A server that reports a command twice (on two ports, say).
-    if (!loco.unconfirmed.empty() && loco.confirmed && confirms(*loco.confirmed))
-        return;
-    loco.unconfirmed.clear();
-    loco.confirmed.reset();
-    const CLocoData &data = loco.doc->Data();
-    const int step =
-        int(std::clamp<qint64>(data.StepFromReport(info.speed, info.vmax), 0, qMax(0, data.Scale())));
-    SetMotion(loco, info.direction == 2 ? 2 : info.direction != 0 ? 1 : 0, step, data.Scale());
-    loco.functions[0] = info.f0 != 0;
-    for (int k = 1; k <= qMin(info.count, 8); ++k)
-        loco.functions[size_t(k)] = info.functions[size_t(k - 1)] != 0;
-    emit LocoChanged(loco.handle);
 }
 
 int CDocumentLayout::TurnoutState(const CTrackElement &element)

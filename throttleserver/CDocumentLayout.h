@@ -1,25 +1,20 @@
 #pragma once
 
-#include "locomotive/CLocoData.h"
-#include "srcp/SrcpCommand.h"
+#include "locomotive/CLocoState.h"
 #include "throttleserver/CThrottleLayout.h"
 
 #include <QHash>
 #include <QPointer>
-#include <array>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
 class CDocManager;
-class CDocument;
 class CLocoDoc;
 class CReplyDispatcher;
 class CTrackDoc;
 class CTrackElement;
 class IAppContext;
-struct SrcpGLInfo;
 struct SrcpReport;
 
 // The layout as the open documents make it: the open locomotive documents
@@ -27,11 +22,11 @@ struct SrcpReport;
 // track plans the turnout list, and power is what the server last reported.
 //
 // Phones drive through CLocoDoc::Drive, as the throttle windows do, with the
-// locomotive's protocol, steps and function count; a window's commands and
-// the server's reports are followed. Each locomotive has one driving state
-// shared by all phones: what was last commanded or reported. Reports that
-// merely confirm a command already sent are recognised and do not move a
-// phone back to an older speed.
+// locomotive's protocol, steps and function count, and see the document's
+// CLocoState: one driving state shared by all phones, what was last
+// commanded (by a phone or a window) or reported. Only the phones' own speed
+// value is kept here, so that rounding between the phones' scale and the
+// locomotive's steps moves no phone.
 //
 // Turnouts are named "P<plan>:<number>", the plan being a number given to
 // each track plan as it opens (never reused); manual accessories are left
@@ -48,10 +43,6 @@ class CDocumentLayout : public CThrottleLayout
     Q_OBJECT
 
 public:
-    // How many sent commands are remembered per locomotive, waiting for the
-    // reports that confirm them.
-    static constexpr size_t kMaxUnconfirmed = 64;
-
     CDocumentLayout(CDocManager &documents, IAppContext &context, CReplyDispatcher &dispatcher,
                     QObject *parent = nullptr);
     ~CDocumentLayout() override;
@@ -82,14 +73,16 @@ private:
     struct Loco;
     class PlanWatch;
 
-    void OnDocumentOpened(CDocument *document);
-    void OnDocumentClosing(CDocument *document);
+    void OnLocoOpened(CLocoDoc *document);
+    void OnLocoClosing(CLocoDoc *document);
+    void OnPlanOpened(CTrackDoc *document);
+    void OnPlanClosing(CTrackDoc *document);
     void OnReport(const SrcpReport &report);
-    static void SetMotion(Loco &loco, int direction, int step, int steps);
-    void OnDriven(Loco &loco, const Srcp::DriveLoco &command);
-    void ApplyReport(Loco &loco, const SrcpGLInfo &info);
+    // The state moved: the phones' speed follows unless it still means the
+    // step.
+    void OnStateChanged(Loco &loco);
     Loco *Find(int loco) const;
-    void Drive(Loco &loco, int direction, int step, const std::array<bool, CLocoData::kFunctionCount> &f);
+    void Drive(Loco &loco, int direction, int step, const CLocoState::Functions &functions);
 
     // The plans' accessories, kept current as the plans change.
     struct Turnout

@@ -9,7 +9,7 @@
 std::unique_ptr<CDocTemplate> MakeTrackDocTemplate()
 {
     auto dialogs = std::make_shared<CPlanDialogs>();
-    return std::make_unique<CDocTemplate>(
+    return CDocTemplate::Make<CTrackDoc>(
         IdrTrackPlan, [dialogs](CDocTemplate *t) { return std::make_unique<CTrackDoc>(t, dialogs); },
-        [](CDocument *d) { return new CTrackView(static_cast<CTrackDoc *>(d)); });
+        [](CTrackDoc *document) { return new CTrackView(document); });
 }

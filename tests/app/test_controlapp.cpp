@@ -349,7 +349,7 @@ private slots:
         LoopbackPorts ports;
         FixtureApp app;
         QVERIFY(ConnectOnLoopback(app, ports));
-        CConnectionPane pane(app);
+        CConnectionPane pane(app.Link());
         const QString connected = u"Verbunden mit 127.0.0.1:%1 (SRCP 0.7.3)"_s.arg(ports.Base());
         QCOMPARE(pane.Text(), connected);
         QCOMPARE(pane.LampColour(), QColor(0, 176, 0));

@@ -15,6 +15,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
+// Two document classes, as the program has track plans and locomotives.
+class PlanFixtureDoc : public FixtureDoc
+{
+    Q_OBJECT
+
+public:
+    using FixtureDoc::FixtureDoc;
+};
+
+class LocoFixtureDoc : public FixtureDoc
+{
+    Q_OBJECT
+
+public:
+    using FixtureDoc::FixtureDoc;
+};
+
 class TestDocView : public QObject
 {
     Q_OBJECT
@@ -41,6 +60,45 @@ private slots:
     {
         manager.CloseAllDocuments();
         messages.clear();
+    }
+
+    // Documents are listed and followed by the class their template
+    // declares; a template that declares none lists under no class.
+    void documentsAreListedByDeclaredClass()
+    {
+        CDocManager typed;
+        const auto view = [](CDocument *document) { return new FixtureView(document); };
+        CDocTemplate *planTemplate =
+            typed.AddDocTemplate(CDocTemplate::Make<PlanFixtureDoc>(IdrTrackPlan, view));
+        CDocTemplate *locoTemplate = typed.AddDocTemplate(CDocTemplate::Make<LocoFixtureDoc>(IdrLoco, view));
+        CDocTemplate *undeclared = typed.AddDocTemplate(std::make_unique<CDocTemplate>(
+            IdrTrackPlan, [](CDocTemplate *t) { return std::make_unique<PlanFixtureDoc>(t); }, view));
+        QCOMPARE(planTemplate->DocumentType(), &PlanFixtureDoc::staticMetaObject);
+        QCOMPARE(undeclared->DocumentType(), nullptr);
+        CDocument *firstLoco = typed.NewDocument(locoTemplate);
+        CDocument *plan = typed.NewDocument(planTemplate);
+        typed.NewDocument(undeclared);
+        QVERIFY(firstLoco && plan);
+
+        QCOMPARE(typed.DocumentsOf<PlanFixtureDoc>(),
+                 std::vector<PlanFixtureDoc *>{static_cast<PlanFixtureDoc *>(plan)});
+        std::vector<std::pair<QString, CDocument *>> seen;
+        auto receiver = std::make_unique<QObject>();
+        typed.FollowDocuments<LocoFixtureDoc>(
+            receiver.get(), [&seen](LocoFixtureDoc *doc) { seen.emplace_back(u"opened"_s, doc); },
+            [&seen](LocoFixtureDoc *doc) { seen.emplace_back(u"closing"_s, doc); });
+        QCOMPARE(seen.size(), size_t(1));
+        QCOMPARE(seen.back().second, firstLoco);
+        CDocument *secondLoco = typed.NewDocument(locoTemplate);
+        typed.NewDocument(planTemplate);
+        typed.CloseDocument(firstLoco);
+        const std::vector<std::pair<QString, CDocument *>> expected{
+            {u"opened"_s, firstLoco}, {u"opened"_s, secondLoco}, {u"closing"_s, firstLoco}};
+        QVERIFY(seen == expected);
+        QCOMPARE(typed.DocumentsOf<LocoFixtureDoc>().size(), size_t(1));
+        receiver.reset();
+        typed.CloseAllDocuments();
+        QCOMPARE(seen.size(), size_t(3));
     }
 
     void typeStringsAndExtensions()

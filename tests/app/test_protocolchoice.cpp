@@ -5,6 +5,7 @@
 #include "tests/support/UserSettings.h"
 
 #include "srcp/CSrcpConnection.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -14,56 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kWelcome08 = u"srcpd V2.1.3; SRCP 0.8.4; SRCPOTHER 0.8.3"_s;
-
-// A server on the command port of ports that greets every connection with
-// welcome (nothing when it is null) and answers each line it receives with
-// what answer gives for it (nothing for an empty text); session counts the
-// connections from 0.
-class ScriptedServer : public QObject
-{
-public:
-    std::function<QByteArray(int session, const QByteArray &line)> answer = [](int, const QByteArray &) {
-        return QByteArray();
-    };
-    QList<QByteArray> received; // "<session>:<line>"
-
-    ScriptedServer(QTcpServer &server, const QString &welcome)
-    {
-        connect(&server, &QTcpServer::newConnection, this, [this, &server, welcome] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                const int session = m_sessions++;
-                if (!welcome.isNull())
-                    socket->write(welcome.toLatin1() + '\n');
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] {
-                    m_pending[session] += socket->readAll();
-                    QByteArray &pending = m_pending[session];
-                    for (qsizetype lf = pending.indexOf('\n'); lf >= 0; lf = pending.indexOf('\n')) {
-                        const QByteArray line = pending.left(lf);
-                        pending.remove(0, lf + 1);
-                        received.append(QByteArray::number(session) + ':' + line);
-                        socket->write(answer(session, line));
-                    }
-                });
-            }
-        });
-    }
-
-private:
-    int m_sessions = 0;
-    QHash<int, QByteArray> m_pending;
-};
-
-// The answers srcpd gives to a handshake.
-QByteArray Srcpd08Answer(int session, const QByteArray &line)
-{
-    if (line.startsWith("SET PROTOCOL"))
-        return "1700000000.001 201 OK PROTOCOL SRCP\n";
-    if (line.startsWith("SET CONNECTIONMODE"))
-        return "1700000000.002 202 OK CONNECTIONMODE\n";
-    if (line == "GO")
-        return "1700000000.003 200 OK GO " + QByteArray::number(session + 7) + '\n';
-    return {};
-}
 
 QStringList Texts(const QSignalSpy &spy)
 {
@@ -153,10 +104,10 @@ private slots:
         QCOMPARE(a.app.Connection().CurrentProtocol(), CSrcpConnection::Protocol::Srcp073);
         // Only silence in automatic mode is waited out, and no longer than the limit.
         const bool waited = welcome.isNull() && version == u"automatisch";
-        QVERIFY2(waited ? took >= CControlApp::kWelcomeWait.count() - 50
-                        : took < CControlApp::kWelcomeWait.count(),
+        QVERIFY2(waited ? took >= CSrcpLink::kWelcomeWait.count() - 50
+                        : took < CSrcpLink::kWelcomeWait.count(),
                  qPrintable(QString::number(took)));
-        QVERIFY(took < CControlApp::kWelcomeWait.count() + 1000);
+        QVERIFY(took < CSrcpLink::kWelcomeWait.count() + 1000);
         QTest::qWait(50);
         QCOMPARE(a.server.received, QList<QByteArray>());
     }
@@ -223,7 +174,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         a.app.ConnectToServer();
-        QVERIFY(clock.elapsed() < CControlApp::kSessionWait.count() * 2 + 1000);
+        QVERIFY(clock.elapsed() < CSrcpLink::kSessionWait.count() * 2 + 1000);
         QCOMPARE(Texts(a.rows).mid(1),
                  (QStringList{row, u"Es konnte keine Verbindung zum SRCP-Server aufgebaut werden! [2]"_s,
                               Failed(a.ports.Base())}));

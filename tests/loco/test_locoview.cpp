@@ -353,7 +353,7 @@ private slots:
         Slide(view, 1);
         QCOMPARE(view->SpeedReadout()->text(), QStringLiteral("Fahrstufe 1 von 14"));
         // A report moving the thumb shows in the readout too.
-        view->OnSrcpReport(LocoReport(3, 9, 14));
+        view->GetLocoDoc()->OnSrcpReport(LocoReport(3, 9, 14));
         QCOMPARE(view->SpeedReadout()->text(), QStringLiteral("Fahrstufe 9 von 14"));
     }
 
@@ -487,7 +487,7 @@ private slots:
         view->OnCommand(IdLocoFunction0);
         QCOMPARE(m_sink.lines, (QStringList{on, off}));
 
-        view->OnSrcpReport(LocoReport(3, 0, 14, 1, {1, 1}));
+        view->GetLocoDoc()->OnSrcpReport(LocoReport(3, 0, 14, 1, {1, 1}));
         QVERIFY(!view->FunctionButton(0)->isChecked());
         QVERIFY(view->FunctionButton(1)->isChecked());
     }
@@ -501,19 +501,19 @@ private slots:
         QCOMPARE(m_sink.Take(), QStringLiteral("SET POWER OFF"));
         QCOMPARE(power->text(), QStringLiteral("Strom aus")); // only a report changes it
         QVERIFY(view->PowerOn());
-        view->OnSrcpReport(PowerReport(false));
+        view->GetLocoDoc()->OnSrcpReport(PowerReport(false));
         QCOMPARE(power->text(), QStringLiteral("Strom an"));
         QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(IdiLocoPowerOff).toImage());
         QTest::mouseClick(power, Qt::LeftButton);
         QCOMPARE(m_sink.Take(), QStringLiteral("SET POWER ON"));
-        view->OnSrcpReport(PowerReport(true));
+        view->GetLocoDoc()->OnSrcpReport(PowerReport(true));
         QCOMPARE(power->text(), QStringLiteral("Strom aus"));
         QCOMPARE(power->icon().pixmap(16).toImage(), LocoButtonImage(IdiLocoPowerOn).toImage());
         // Accessory and feedback reports are none of the throttle's business.
         SrcpReport accessory;
         accessory.kind = SrcpKind::AccessoryState;
         accessory.packed = 3u << 16;
-        view->OnSrcpReport(accessory);
+        view->GetLocoDoc()->OnSrcpReport(accessory);
         QCOMPARE(power->text(), QStringLiteral("Strom aus"));
         QVERIFY(m_sink.lines.isEmpty());
     }
@@ -563,7 +563,7 @@ private slots:
         CLocoView *view = Open(d);
         Slide(view, 2);
         m_sink.lines.clear();
-        view->OnSrcpReport(LocoReport(address, speed, vmax));
+        view->GetLocoDoc()->OnSrcpReport(LocoReport(address, speed, vmax));
         QCOMPARE(view->Slider()->value(), thumb);
         QCOMPARE(view->Slider()->HasSelection(), band);
         if (band) {
@@ -584,18 +584,18 @@ private slots:
         d.m_nFunctions = 9;
         d.m_bMomentary[3] = 1;
         CLocoView *view = Open(d);
-        view->OnSrcpReport(LocoReport(3, 0, 14, 1, {1, 0, 1, 1}));
+        view->GetLocoDoc()->OnSrcpReport(LocoReport(3, 0, 14, 1, {1, 0, 1, 1}));
         QVERIFY(view->FunctionButton(0)->isChecked());
         QVERIFY(view->FunctionButton(1)->isChecked());
         QVERIFY(!view->FunctionButton(2)->isChecked());
         QVERIFY(!view->FunctionButton(3)->isChecked()); // momentary: untouched
         QVERIFY(view->FunctionButton(4)->isChecked());
         // Functions the report does not carry keep their look; other addresses change nothing.
-        view->OnSrcpReport(LocoReport(3, 0, 14, 0, {0}));
+        view->GetLocoDoc()->OnSrcpReport(LocoReport(3, 0, 14, 0, {0}));
         QVERIFY(!view->FunctionButton(0)->isChecked());
         QVERIFY(!view->FunctionButton(1)->isChecked());
         QVERIFY(view->FunctionButton(4)->isChecked());
-        view->OnSrcpReport(LocoReport(7, 0, 14, 1, {1, 1, 1, 1, 1, 1, 1, 1}));
+        view->GetLocoDoc()->OnSrcpReport(LocoReport(7, 0, 14, 1, {1, 1, 1, 1, 1, 1, 1, 1}));
         QVERIFY(!view->FunctionButton(0)->isChecked());
         // Looks are not driving state.
         for (int n = 0; n < 9; ++n)
@@ -776,7 +776,7 @@ private slots:
             QVERIFY2(timer.elapsed() < 200,
                      qPrintable(QStringLiteral("paint took %1 ms").arg(timer.elapsed())));
         }
-        view->OnSrcpReport(LocoReport(3, steps / 2, steps));
+        view->GetLocoDoc()->OnSrcpReport(LocoReport(3, steps / 2, steps));
         QCOMPARE(slider->value(), -(steps / 2));
         m_sink.lines.clear();
         Slide(view, 1);
