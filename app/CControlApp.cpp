@@ -94,6 +94,9 @@ bool CControlApp::InitInstance(const QStringList &args)
     m_mainFrame->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    // The program object may be made well before it starts: the settings
+    // are those of the start.
+    m_store->Reload();
     ReportUnreadableSettings();
     const CAppSettings &stored = m_store->Values();
     for (const CAppSettings::Replaced &value : m_store->Replaced())

@@ -93,8 +93,8 @@ private slots:
         QFETCH(QString, welcome);
         QFETCH(QString, version);
         Attempt a(welcome);
-        QVERIFY(a.Listen(true));
         WriteVersion(version);
+        QVERIFY(a.Listen(true));
         QElapsedTimer clock;
         clock.start();
         a.app.ConnectToServer();

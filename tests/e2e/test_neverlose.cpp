@@ -18,6 +18,7 @@
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "settings/CSettingsStore.h"
 #include "trackplan/CTrackPlanFile.h"
 
 #include <QDirIterator>

@@ -9,6 +9,7 @@
 #include "resources/Strings.h"
 #include "tests/support/MessageBoxes.h"
 #include "trackplan/CTrackPlanFile.h"
+#include "trackview/CPlanDialogs.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -228,7 +229,7 @@ private slots:
     void failedSaveAsRemovesOnlyWhatItWrote()
     {
         QTemporaryDir dir;
-        PartialSaveDoc doc(m_template);
+        PartialSaveDoc doc(m_template, std::make_shared<CPlanDialogs>());
         doc.Plan().NewPlan(2, 2);
         QStringList filters;
         const QString fresh = dir.filePath(QStringLiteral("neu.gpl"));
