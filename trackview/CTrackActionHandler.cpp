@@ -8,7 +8,7 @@
 #include "plandoc/CTrackDoc.h"
 #include "trackview/CTrackView.h"
 #include "trackview/PlanClipboard.h"
-#include "trackview/PlanDialogs.h"
+#include "trackview/PlanCommandDialogs.h"
 #include "trackview/PlanZoom.h"
 #include "trackview/tools/CToolManager.h"
 
@@ -178,7 +178,7 @@ void CTrackActionHandler::Run(int id, CTrackView &view)
         return;
     }
     if (Contains(kDigitalDialogs, id)) {
-        if (PlanDialogs::RunDigital(id, m_doc, &view))
+        if (PlanCommandDialogs::RunDigital(id, m_doc, &view))
             view.viewport()->update();
         return;
     }
@@ -190,7 +190,7 @@ void CTrackActionHandler::RunPlanCommand(int id, CTrackView &view)
 {
     switch (id) {
     case IdPlanSize:
-        PlanDialogs::ChangeSize(m_doc, &view);
+        PlanCommandDialogs::ChangeSize(m_doc, &view);
         break;
     case IdLinkTurnouts:
         m_doc.Link();

@@ -5,7 +5,7 @@ class QWidget;
 
 // The dialogs of the track plan commands, each ending in one of the
 // document's operations.
-namespace PlanDialogs {
+namespace PlanCommandDialogs {
 
 // "Gleisplangröße": OK resizes, "Optimieren" trims the plan.
 void ChangeSize(CTrackDoc &doc, QWidget *parent);
@@ -13,4 +13,4 @@ void ChangeSize(CTrackDoc &doc, QWidget *parent);
 // IdShowFeedbackBlocks, IdSwitchTurnout); whether the plan changed.
 bool RunDigital(int id, CTrackDoc &doc, QWidget *parent);
 
-} // namespace PlanDialogs
+} // namespace PlanCommandDialogs

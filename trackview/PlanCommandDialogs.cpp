@@ -1,4 +1,4 @@
-#include "trackview/PlanDialogs.h"
+#include "trackview/PlanCommandDialogs.h"
 
 #include "dialogs/CDlgCheckNumbers.h"
 #include "dialogs/CDlgFeedbackList.h"
@@ -9,7 +9,7 @@
 #include "resources/CommandIds.h"
 #include "plandoc/CTrackDoc.h"
 
-namespace PlanDialogs {
+namespace PlanCommandDialogs {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool RunDigital(int id, CTrackDoc &doc, QWidget *parent)
     }
 }
 
-} // namespace PlanDialogs
+} // namespace PlanCommandDialogs
