@@ -5,11 +5,16 @@
 #include <cstdint>
 
 // Everything stored about one locomotive: decoder, throttle settings,
-// functions F0..F8, picture and name. A plain value: the document owns one,
+// functions F0..F28, picture and name. A plain value: the document owns one,
 // the settings sheet edits a copy.
 struct CLocoData
 {
-    static constexpr int kFunctionCount = 9; // F0..F8, whatever m_nFunctions says
+    // F0..F8: what the throttle window and the phones drive, and all a file
+    // of version 3 or older holds (with a reserved value each).
+    static constexpr int kFunctionCount = 9;
+    // F0..F28: the captions and momentary flags kept, whatever m_nFunctions
+    // says; F9 and above need the newer file version.
+    static constexpr int kMaxFunctions = 29;
     // The longest texts the file takes: name and function captions, the
     // protocol code, the picture's path.
     static constexpr int kMaxNameLength = 255;
@@ -25,8 +30,8 @@ struct CLocoData
     int32_t m_nAddress = 0;
     std::array<int32_t, kFunctionCount> m_nFunctionReserved{}; // carried through unchanged
     int32_t m_nSpeedFeedback = 0; // 0 reports move the slider, 1 reports show a selection band
-    std::array<int32_t, kFunctionCount> m_bMomentary{};
-    std::array<QString, kFunctionCount> m_strFunctionName;
+    std::array<int32_t, kMaxFunctions> m_bMomentary{};
+    std::array<QString, kMaxFunctions> m_strFunctionName;
     QString m_strProtocol;
     QString m_strPicture;
     QString m_strName;

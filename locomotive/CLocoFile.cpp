@@ -11,7 +11,10 @@
 
 namespace {
 
-const QString kSignature = QStringLiteral("ZK3-LOCO");
+QString Signature(int version)
+{
+    return QStringLiteral("ZK%1-LOCO").arg(version);
+}
 // Longer than any known signature: what is longer is no locomotive.
 constexpr qint64 kMaxSignatureLength = 16;
 
@@ -31,7 +34,47 @@ QString TooLongToWrite(const CLocoData &data)
     return {};
 }
 
+bool IsFunctionCountOfVersion4(int32_t count)
+{
+    return count >= 0 && count <= CLocoData::kMaxFunctions;
+}
+
+// The part version 4 adds: caption and momentary flag of F9..F28. Returns
+// why a value read is none the file can hold; empty when all are.
+QString ReadFunctionsBeyondF8(CArchiveReader &in, CLocoData &read)
+{
+    QString bad;
+    if (!IsFunctionCountOfVersion4(read.m_nFunctions))
+        bad = ResString(IdsLocoFileFunctionCount).arg(read.m_nFunctions).arg(CLocoData::kMaxFunctions);
+    for (size_t n = CLocoData::kFunctionCount; n < CLocoData::kMaxFunctions && in.ok(); ++n) {
+        read.m_strFunctionName[n] = in.ReadString(CLocoData::kMaxNameLength);
+        read.m_bMomentary[n] = in.ReadI32();
+        if (in.ok() && read.m_bMomentary[n] != 0 && read.m_bMomentary[n] != 1 && bad.isEmpty())
+            bad = ResString(IdsLocoFileMomentaryFlag).arg(n).arg(read.m_bMomentary[n]);
+    }
+    return bad;
+}
+
+void WriteFunctionsBeyondF8(CArchiveWriter &out, const CLocoData &data)
+{
+    for (size_t n = CLocoData::kFunctionCount; n < CLocoData::kMaxFunctions; ++n) {
+        out.WriteString(data.m_strFunctionName[n]);
+        out.WriteI32(data.m_bMomentary[n] != 0 ? 1 : 0);
+    }
+}
+
 } // namespace
+
+int CLocoFile::VersionFor(const CLocoData &data)
+{
+    for (size_t n = CLocoData::kFunctionCount; n < CLocoData::kMaxFunctions; ++n) {
+        if (!data.m_strFunctionName[n].isEmpty() || data.m_bMomentary[n] != 0)
+            return kVersion;
+    }
+    return data.m_nFunctions > CLocoData::kFunctionCount && IsFunctionCountOfVersion4(data.m_nFunctions)
+               ? kVersion
+               : kClassicVersion;
+}
 
 CLocoFile::Status CLocoFile::Fail(Status status, const QString &error)
 {
@@ -71,10 +114,13 @@ CLocoFile::Status CLocoFile::Read(QIODevice *device, CLocoData &data)
         }
     }
     read.m_nSpeedFeedback = version >= 3 ? in.ReadI32() : 0;
+    const QString badValue = version >= 4 ? ReadFunctionsBeyondF8(in, read) : QString();
     if (!in.ok()) {
         const QString tooLong = in.TooLongText();
         return Fail(Status::BadFormat, tooLong.isEmpty() ? ResString(IdsLocoFileTruncated) : tooLong);
     }
+    if (!badValue.isEmpty())
+        return Fail(Status::BadFormat, badValue);
     data = std::move(read);
     m_error.clear();
     return Status::Ok;
@@ -87,8 +133,14 @@ bool CLocoFile::Write(QIODevice *device, const CLocoData &data)
         m_error = tooLong;
         return false;
     }
+    const int version = VersionFor(data);
+    if (version >= 4 && !IsFunctionCountOfVersion4(data.m_nFunctions)) {
+        m_error =
+            ResString(IdsLocoFunctionCountNotWritten).arg(data.m_nFunctions).arg(CLocoData::kMaxFunctions);
+        return false;
+    }
     CArchiveWriter out(device);
-    out.WriteString(kSignature);
+    out.WriteString(Signature(version));
     out.WriteString(data.m_strName);
     out.WriteString(data.m_strProtocol);
     out.WriteI32(data.m_nAddress);
@@ -103,6 +155,8 @@ bool CLocoFile::Write(QIODevice *device, const CLocoData &data)
         out.WriteI32(data.m_nFunctionReserved[n]);
     }
     out.WriteI32(data.m_nSpeedFeedback);
+    if (version >= 4)
+        WriteFunctionsBeyondF8(out, data);
     if (!out.ok()) {
         m_error = WriteFailureText(*device);
         return false;

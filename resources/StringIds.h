@@ -279,6 +279,9 @@ enum StringId : int
     IdsNotALocoFile = 39104,
     IdsLocoFileTruncated = 39105,
     IdsUnknownFileType = 39106,
+    IdsLocoFileFunctionCount = 39107,       // %1 the count read, %2 the highest
+    IdsLocoFileMomentaryFlag = 39108,       // %1 the function's number, %2 the value read
+    IdsLocoFunctionCountNotWritten = 39109, // %1 the count, %2 the highest
 
     // Track plan view
     IdsXmlFilter = 4001,

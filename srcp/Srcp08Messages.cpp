@@ -23,7 +23,7 @@ std::optional<int> Number(QStringView field)
 // The function count of the INIT line, F0 counted.
 int FunctionCount(const Srcp::LocoDecoder &loco)
 {
-    return std::clamp(loco.functions, 1, 9);
+    return std::clamp(loco.functions, 1, Srcp::kDriveFunctions);
 }
 
 struct InitProtocol
@@ -133,9 +133,8 @@ QString FormatSetGL(int bus, const Srcp::DriveLoco &drive)
                        .arg(drive.speed)
                        .arg(std::max(drive.loco.steps, 1))
                        .arg(drive.f0);
-    const int more = FunctionCount(drive.loco) - 1;
-    for (int i = 0; i < more; ++i)
-        line += u' ' + QString::number(drive.functions[size_t(i)]);
+    for (int n = 1; n < FunctionCount(drive.loco); ++n)
+        line += u' ' + QString::number(drive.Function(n));
     return line;
 }
 
@@ -199,10 +198,9 @@ std::optional<SrcpReport> ParseReport(const QString &cleanedLine, int bus, int f
         info.direction = values[1];
         info.speed = values[2];
         info.vmax = values[3];
-        info.f0 = uint8_t(values[4]);
-        info.count = int(std::min<size_t>(values.size() - 5, info.functions.size()));
-        for (int i = 0; i < info.count; ++i)
-            info.functions[size_t(i)] = uint8_t(values[size_t(5 + i)]);
+        info.count = int(std::min<size_t>(values.size() - 4, SrcpGLInfo::kMaxFunctions)) - 1;
+        for (int n = 0; n <= info.count; ++n)
+            info.SetFunction(n, values[size_t(4 + n)]);
         return SrcpReport{SrcpKind::LocoState, 0, info};
     }
     return std::nullopt;

@@ -51,7 +51,7 @@ QString FormatInitGA(int bus, char protocol, int address);
 QString FormatSetGA(int bus, int address, int port);
 // "INIT <bus> GL <address> <protocol> <version> <steps> <functions>" from the
 // locomotive sheet's protocol code; nullopt for a code that maps to none.
-// The function count is held to 1..9 (F0 counted).
+// The function count is held to 1..29 (F0 to F28).
 std::optional<QString> FormatInitGL(int bus, const Srcp::LocoDecoder &loco);
 // "SET <bus> GL <address> <drivemode> <V> <V_max> <F0> .. <F(n-1)>" with n
 // as FormatInitGL counts it and V_max the throttle's extent (at least 1).
@@ -63,9 +63,9 @@ QString FormatGetFB(int feedbackBus, int contact);
 
 // Reads a "100 INFO" line into the report the views take (the same values
 // as SRCP 0.7.3's): GA, GL and POWER of bus, FB of feedbackBus. The function
-// count of a GL line is the number of values after F0, at most 8. nullopt
-// for other codes, buses and groups, for lines whose fields do not fit and
-// for addresses beyond Srcp::kMaxReportAddress.
+// count of a GL line is the number of values after F0, at most 31 (F1..F31;
+// more are not read). nullopt for other codes, buses and groups, for lines
+// whose fields do not fit and for addresses beyond Srcp::kMaxReportAddress.
 std::optional<SrcpReport> ParseReport(const QString &cleanedLine, int bus, int feedbackBus);
 
 } // namespace Srcp08

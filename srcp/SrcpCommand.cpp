@@ -1,8 +1,21 @@
 #include "srcp/SrcpCommand.h"
 
+#include "srcp/FunctionFields.h"
 #include "srcp/SrcpMessages.h"
 
 namespace Srcp {
+
+int DriveLoco::Function(int n) const
+{
+    const int *field = FunctionField(*this, n);
+    return field ? *field : 0;
+}
+
+void DriveLoco::SetFunction(int n, int value)
+{
+    if (int *field = FunctionField(*this, n))
+        *field = value;
+}
 
 QString FormatLine(const SrcpCommand &command, const QString &feedbackBusName)
 {

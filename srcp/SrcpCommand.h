@@ -17,7 +17,7 @@ struct LocoDecoder
     int address = 0;
     int shownSteps = 0; // stored shown steps, also SRCP 0.7.3's V_max (0: the decoder's)
     int steps = 0;      // the throttle's extent: speeds run from 0 to this
-    int functions = 0;  // usable functions, F0 counted
+    int functions = 0;  // usable functions, F0 counted (SRCP 0.8 tells the server F0..F28 of them)
 
     friend bool operator==(const LocoDecoder &, const LocoDecoder &) = default;
 };
@@ -31,15 +31,23 @@ struct SwitchAccessory
     int port = 0;
 };
 
+// The functions a drive command carries: F0..F28.
+constexpr int kDriveFunctions = 29;
+
 // Drives a locomotive: direction 0 backward, 1 forward, 2 emergency stop;
-// speed 0..loco.steps; F0 and F1..F8 as 0 or 1.
+// speed 0..loco.steps; F0..F28 as 0 or 1. SRCP 0.7.3 carries F0..F8 only.
 struct DriveLoco
 {
     LocoDecoder loco;
     int direction = 0;
     int speed = 0;
     int f0 = 0;
-    std::array<int, 8> functions{};
+    std::array<int, 8> functions{};                         // F1..F8
+    std::array<int, kDriveFunctions - 9> higherFunctions{}; // F9..F28
+
+    // The value of Fn; 0 for a function the command does not carry.
+    int Function(int n) const;
+    void SetFunction(int n, int value);
 };
 
 // Asks for a locomotive's state; also says that its settings may have

@@ -1,5 +1,7 @@
 #include "srcp/SrcpMessages.h"
 
+#include "srcp/FunctionFields.h"
+
 #include <algorithm>
 #include <array>
 
@@ -150,6 +152,18 @@ SrcpReport ParsePower(QStringView line)
 }
 
 } // namespace
+
+int SrcpGLInfo::Function(int n) const
+{
+    const uint8_t *field = Srcp::FunctionField(*this, n);
+    return field && n <= count ? *field : 0;
+}
+
+void SrcpGLInfo::SetFunction(int n, int value)
+{
+    if (uint8_t *field = Srcp::FunctionField(*this, n))
+        *field = static_cast<uint8_t>(value);
+}
 
 namespace Srcp {
 

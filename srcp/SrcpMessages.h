@@ -13,13 +13,21 @@
 // The values of one locomotive state report.
 struct SrcpGLInfo
 {
+    // The most functions a report is read with, F0 counted: F0..F31.
+    static constexpr int kMaxFunctions = 32;
+
     int32_t address = 0;
     int32_t direction = 0;
     int32_t speed = 0;
     int32_t vmax = 0;
     uint8_t f0 = 0;
-    int32_t count = 0;                  // at most 8
+    int32_t count = 0;                  // values after F0: at most 8 over SRCP 0.7.3, 31 over SRCP 0.8
     std::array<uint8_t, 8> functions{}; // F1..F8; only the first count are set
+    std::array<uint8_t, kMaxFunctions - 9> higherFunctions{}; // F9..F31, as far as count says
+
+    // The value of Fn as reported; 0 for a function the report does not carry.
+    int Function(int n) const;
+    void SetFunction(int n, int value);
 
     friend bool operator==(const SrcpGLInfo &, const SrcpGLInfo &) = default;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/SpecialFiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -34,6 +35,19 @@ CLocoData FullLoco()
         d.m_nFunctionReserved[n] = -n * 1000;
         d.m_bMomentary[n] = n % 2 ? n : 0;
         d.m_strFunctionName[n] = n == 8 ? QString() : QStringLiteral("Funktion ä%1").arg(n);
+    }
+    return d;
+}
+
+// A sound locomotive: F0..F28 usable, every one named, the odd ones
+// momentary.
+CLocoData SoundLoco()
+{
+    CLocoData d = FullLoco();
+    d.m_nFunctions = CLocoData::kMaxFunctions;
+    for (size_t n = CLocoData::kFunctionCount; n < CLocoData::kMaxFunctions; ++n) {
+        d.m_strFunctionName[n] = QStringLiteral("Geräusch %1").arg(n);
+        d.m_bMomentary[n] = n % 2;
     }
     return d;
 }
@@ -98,6 +112,25 @@ QByteArray OldFile(const QString &signature, int records, bool feedback, const C
     return buffer.data();
 }
 
+// What version 4 appends to the fields of version 3: caption and momentary
+// flag of F9..F28.
+QByteArray FunctionsBeyondF8(const CLocoData &d)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchiveWriter out(&buffer);
+    for (size_t n = CLocoData::kFunctionCount; n < CLocoData::kMaxFunctions; ++n) {
+        out.WriteString(d.m_strFunctionName[n]);
+        out.WriteI32(d.m_bMomentary[n]);
+    }
+    return buffer.data();
+}
+
+QByteArray Version4File(const CLocoData &d)
+{
+    return OldFile(u"ZK4-LOCO"_s, 2, true, d) + FunctionsBeyondF8(d);
+}
+
 QByteArray Le32(int32_t v)
 {
     QByteArray b(4, 0);
@@ -154,30 +187,84 @@ private slots:
         QCOMPARE(WriteBytes(d), expected);
     }
 
+    // Up to F8 the file is version 3, laid out as ever and read by older
+    // programs; anything stored for F9 and above makes it version 4, which
+    // their reading rules refuse. Every version reads back what was written.
     void roundTrip_data()
     {
         QTest::addColumn<CLocoData>("data");
-        QTest::newRow("new locomotive") << CLocoData();
-        QTest::newRow("every field set") << FullLoco();
+        QTest::addColumn<int>("version");
+        QTest::newRow("new locomotive") << CLocoData() << 3;
+        QTest::newRow("every field set") << FullLoco() << 3;
         CLocoData zero = FullLoco();
         zero.m_nFunctions = 0; // records beyond the count are kept all the same
-        QTest::newRow("no usable functions") << zero;
+        QTest::newRow("no usable functions") << zero << 3;
+        CLocoData nine = FullLoco();
+        nine.m_nFunctions = CLocoData::kFunctionCount;
+        QTest::newRow("F0 to F8") << nine << 3;
+        CLocoData hundred = FullLoco();
+        hundred.m_nFunctions = 100; // as an older program may have stored it
+        QTest::newRow("count beyond F28, nothing stored beyond F8") << hundred << 3;
         CLocoData longStrings = FullLoco();
         longStrings.m_strFunctionName[0] = QString(254, u'f'); // longest one-byte length
         longStrings.m_strFunctionName[1] = QString(255, u'g'); // shortest 16-bit length
-        QTest::newRow("long strings") << longStrings;
-        QTest::newRow("every text at its limit") << BigLoco();
+        QTest::newRow("long strings") << longStrings << 3;
+        QTest::newRow("F0 to F28") << SoundLoco() << 4;
+        CLocoData ten = FullLoco();
+        ten.m_nFunctions = 10;
+        QTest::newRow("F0 to F9, F9 without caption") << ten << 4;
+        CLocoData captionOnly = FullLoco();
+        captionOnly.m_strFunctionName[28] = QStringLiteral("Kupplung");
+        QTest::newRow("caption of F28 beyond the count") << captionOnly << 4;
+        CLocoData flagOnly = FullLoco();
+        flagOnly.m_bMomentary[20] = 1;
+        QTest::newRow("momentary F20 beyond the count") << flagOnly << 4;
+        QTest::newRow("every text at its limit") << BigLoco() << 4;
     }
     void roundTrip()
     {
         QFETCH(CLocoData, data);
+        QFETCH(int, version);
         const QByteArray bytes = WriteBytes(data);
-        QVERIFY(bytes.startsWith(QByteArray("\x08ZK3-LOCO")));
+        QCOMPARE(bytes, version == 3 ? OldFile(u"ZK3-LOCO"_s, 2, true, data) : Version4File(data));
+        QCOMPARE(CLocoFile::VersionFor(data), version);
+        // An older program's rules know versions 1 to 3 only.
+        QCOMPARE(KnownSignatureVersion(QString::fromLatin1(bytes.mid(1, 8)), u"-LOCO", 3),
+                 version == 3 ? 3 : 0);
         CLocoData read;
         read.m_strName = QStringLiteral("vorher");
         QCOMPARE(ReadBytes(bytes, read), CLocoFile::Status::Ok);
         QCOMPARE(read, data);
         QCOMPARE(WriteBytes(read), bytes);
+    }
+
+    // Every locomotive kept in the repository (the example and the fuzzing
+    // seeds that are read at all) is written again in the layout of its
+    // version, 3 unless it stores F9 and above; the files named .lok, as this
+    // writer wrote them, come back byte for byte.
+    void repositoryFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QString root = qEnvironmentVariable("QUENDRIX_SOURCE_DIR");
+        QTest::newRow("examples/demo.lok") << root + u"/examples/demo.lok"_s;
+        const QDir seeds(root + u"/tests/fuzz/corpus/fuzz_lok"_s);
+        for (const QString &name : seeds.entryList(QDir::Files, QDir::Name)) {
+            CLocoData read;
+            if (ReadBytes(FileBytes(seeds.filePath(name)), read) == CLocoFile::Status::Ok)
+                QTest::addRow("seed %s", qPrintable(name)) << seeds.filePath(name);
+        }
+    }
+    void repositoryFiles()
+    {
+        QFETCH(QString, path);
+        const QByteArray bytes = FileBytes(path);
+        CLocoData read;
+        QCOMPARE(ReadBytes(bytes, read), CLocoFile::Status::Ok);
+        const QByteArray written = WriteBytes(read);
+        const bool version4 = bytes.startsWith("\x08ZK4-LOCO");
+        QCOMPARE(written, version4 ? Version4File(read) : OldFile(u"ZK3-LOCO"_s, 2, true, read));
+        if (path.endsWith(u".lok"_s))
+            QCOMPARE(written, bytes);
     }
 
     void roundTripThroughFile()
@@ -202,6 +289,7 @@ private slots:
         QTest::newRow("version 1") << QStringLiteral("ZK1-LOCO") << 1 << false;
         QTest::newRow("version 2") << QStringLiteral("ZK2-LOCO") << 2 << false;
         QTest::newRow("version 3") << QStringLiteral("ZK3-LOCO") << 2 << true;
+        QTest::newRow("version 4, nothing beyond F8") << QStringLiteral("ZK4-LOCO") << 2 << true;
     }
     void versions()
     {
@@ -211,7 +299,10 @@ private slots:
 
         const CLocoData full = FullLoco();
         // Trailing bytes after the last field are ignored.
-        const QByteArray bytes = OldFile(signature, records, feedback, full) + QByteArray("\xFF\xFF\xFF", 3);
+        QByteArray bytes = OldFile(signature, records, feedback, full);
+        if (signature == u"ZK4-LOCO"_s)
+            bytes += FunctionsBeyondF8(CLocoData());
+        bytes += QByteArray("\xFF\xFF\xFF", 3);
         CLocoData read;
         QCOMPARE(ReadBytes(bytes, read), CLocoFile::Status::Ok);
 
@@ -236,8 +327,9 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QString notALoco = ResString(IdsNotALocoFile);
         const CLocoData full = FullLoco();
-        const char *const foreign[] = {"ZK9-LOCO",  "ZK0-LOCO", "ZKX-LOCO", "ZK12-LOCO", "XY3-LOCO",
-                                       "ZK3-LOCOS", "zk3-loco", "ZK3-GPL",  "ZK",        ""};
+        const char *const foreign[] = {"ZK9-LOCO",  "ZK5-LOCO", "ZK0-LOCO",  "ZKX-LOCO",
+                                       "ZK12-LOCO", "XY3-LOCO", "ZK3-LOCOS", "zk3-loco",
+                                       "ZK3-GPL",   "ZK",       ""};
         for (const char *signature : foreign)
             QTest::addRow("signature \"%s\"", signature)
                 << OldFile(QString::fromLatin1(signature), 2, true, full) << notALoco;
@@ -249,6 +341,23 @@ private slots:
         QTest::newRow("a text file") << QByteArray("Dies ist keine Lok.\r\n") << notALoco;
         QTest::newRow("empty") << QByteArray() << notALoco;
         QTest::newRow("cut short") << WriteBytes(full).chopped(1) << ResString(IdsLocoFileTruncated);
+        QTest::newRow("version 4 cut short")
+            << WriteBytes(SoundLoco()).chopped(1) << ResString(IdsLocoFileTruncated);
+        QTest::newRow("version 4 without F9..F28")
+            << OldFile(u"ZK4-LOCO"_s, 2, true, full) << ResString(IdsLocoFileTruncated);
+        for (const int count : {CLocoData::kMaxFunctions + 1, -1, INT32_MIN}) {
+            CLocoData counted = SoundLoco();
+            counted.m_nFunctions = count;
+            QTest::addRow("version 4 with %d functions", count)
+                << Version4File(counted)
+                << ResString(IdsLocoFileFunctionCount).arg(count).arg(CLocoData::kMaxFunctions);
+        }
+        for (const int flag : {2, -1}) {
+            CLocoData flagged = SoundLoco();
+            flagged.m_bMomentary[27] = flag;
+            QTest::addRow("momentary flag %d of F27", flag)
+                << Version4File(flagged) << ResString(IdsLocoFileMomentaryFlag).arg(27).arg(flag);
+        }
 
         const auto tooLong = [](qint64 length, int limit) {
             return ResString(IdsFileTextTooLong).arg(length).arg(limit);
@@ -273,6 +382,10 @@ private slots:
         caption.m_strFunctionName[8] = QString(CLocoData::kMaxNameLength + 1, u'f');
         QTest::newRow("caption of F8") << OldFile(u"ZK1-LOCO"_s, 1, false, caption)
                                        << tooLong(CLocoData::kMaxNameLength + 1, CLocoData::kMaxNameLength);
+        CLocoData caption28 = SoundLoco();
+        caption28.m_strFunctionName[28] = QString(CLocoData::kMaxNameLength + 1, u'f');
+        QTest::newRow("caption of F28")
+            << Version4File(caption28) << tooLong(CLocoData::kMaxNameLength + 1, CLocoData::kMaxNameLength);
     }
     // Anything but a locomotive of a known version with texts of sensible
     // length is refused at once, saying why, and the data stay as they were.
@@ -298,35 +411,47 @@ private slots:
     void overlongTextsNotWritten_data()
     {
         QTest::addColumn<CLocoData>("data");
+        QTest::addColumn<QString>("reason");
+        const QString tooLong =
+            ResString(IdsTextTooLongToWrite).arg(QString(40, u'n') + u'…').arg(CLocoData::kMaxNameLength);
         CLocoData name = FullLoco();
         name.m_strName = QString(CLocoData::kMaxNameLength + 1, u'n');
-        QTest::newRow("name") << name;
+        QTest::newRow("name") << name << tooLong;
         CLocoData caption = FullLoco();
         caption.m_strFunctionName[4] = QString(CLocoData::kMaxNameLength + 1, u'n');
-        QTest::newRow("caption") << caption;
+        QTest::newRow("caption") << caption << tooLong;
+        CLocoData caption20 = SoundLoco();
+        caption20.m_strFunctionName[20] = QString(CLocoData::kMaxNameLength + 1, u'n');
+        QTest::newRow("caption of F20") << caption20 << tooLong;
+        // Version 4 could not read the count back.
+        CLocoData counted = SoundLoco();
+        counted.m_nFunctions = 40;
+        QTest::newRow("40 functions with F9..F28")
+            << counted << ResString(IdsLocoFunctionCountNotWritten).arg(40).arg(CLocoData::kMaxFunctions);
     }
     void overlongTextsNotWritten()
     {
         QFETCH(CLocoData, data);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("lok.lok"));
         CLocoFile file;
         QCOMPARE(file.Write(path, FullLoco()), CLocoFile::Status::Ok);
         QCOMPARE(file.Write(path, data), CLocoFile::Status::CannotWrite);
-        QCOMPARE(
-            file.ErrorString(),
-            ResString(IdsTextTooLongToWrite).arg(QString(40, u'n') + u'…').arg(CLocoData::kMaxNameLength));
+        QCOMPARE(file.ErrorString(), reason);
         QCOMPARE(FileBytes(path), WriteBytes(FullLoco()));
     }
 
     void everyTruncationIsRefused()
     {
-        const QByteArray bytes = WriteBytes(FullLoco());
-        for (qsizetype size = 0; size < bytes.size(); ++size) {
-            CLocoData read;
-            read.m_nAddress = 77;
-            QCOMPARE(ReadBytes(bytes.left(size), read), CLocoFile::Status::BadFormat);
-            QCOMPARE(read.m_nAddress, 77); // untouched
+        for (const CLocoData &loco : {FullLoco(), SoundLoco()}) {
+            const QByteArray bytes = WriteBytes(loco);
+            for (qsizetype size = 0; size < bytes.size(); ++size) {
+                CLocoData read;
+                read.m_nAddress = 77;
+                QCOMPARE(ReadBytes(bytes.left(size), read), CLocoFile::Status::BadFormat);
+                QCOMPARE(read.m_nAddress, 77); // untouched
+            }
         }
     }
 

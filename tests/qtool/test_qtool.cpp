@@ -77,6 +77,7 @@ private slots:
     void exportWritesXml();
     void copyPlanAppliesStartupPositions_data();
     void copyPlanAppliesStartupPositions();
+    void copyLoco_data();
     void copyLoco();
     void dumpPlan();
     void dumpPlanLaidOutAsQtDoes_data();
@@ -190,14 +191,27 @@ void TestQTool::copyPlanAppliesStartupPositions()
     QCOMPARE(Contents(u"out.gpl"_s), output);
 }
 
+void TestQTool::copyLoco_data()
+{
+    QTest::addColumn<int>("functions");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("F0 to F8") << 9 << QByteArray("\x08ZK3-LOCO");
+    QTest::newRow("F0 to F28") << CLocoData::kMaxFunctions << QByteArray("\x08ZK4-LOCO");
+}
+
 void TestQTool::copyLoco()
 {
+    QFETCH(int, functions);
+    QFETCH(QByteArray, signature);
     CLocoData data;
     data.m_strName = u"Köf II"_s;
     data.m_nAddress = 42;
-    data.m_strFunctionName[3] = u"Pfeife"_s;
+    data.m_nFunctions = functions;
+    data.m_strFunctionName[size_t(functions - 1)] = u"Pfeife"_s;
+    data.m_bMomentary[size_t(functions - 1)] = 1;
     CLocoFile file;
     QCOMPARE(file.Write(m_dir.filePath(u"in.lok"_s), data), CLocoFile::Status::Ok);
+    QVERIFY(Contents(u"in.lok"_s).startsWith(signature));
     const Result r = Run({u"copy"_s, u"in.lok"_s, u"out.lok"_s});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(Contents(u"out.lok"_s), Contents(u"in.lok"_s));
@@ -267,6 +281,9 @@ void TestQTool::dumpLoco()
     data.m_strName = u"V 100"_s;
     data.m_nAddress = 7;
     data.m_strProtocol = u"M2"_s;
+    data.m_nFunctions = CLocoData::kMaxFunctions;
+    data.m_strFunctionName[20] = u"Bremse"_s;
+    data.m_bMomentary[20] = 1;
     CLocoFile file;
     QCOMPARE(file.Write(m_dir.filePath(u"v100.lok"_s), data), CLocoFile::Status::Ok);
     const Result r = Run({u"dump"_s, u"v100.lok"_s});
@@ -275,7 +292,11 @@ void TestQTool::dumpLoco()
     QCOMPARE(json[u"m_strName"_s].toString(), u"V 100"_s);
     QCOMPARE(json[u"m_nAddress"_s].toInt(), 7);
     QCOMPARE(json[u"m_strProtocol"_s].toString(), u"M2"_s);
-    QCOMPARE(json[u"m_strFunctionName"_s].toArray().size(), CLocoData::kFunctionCount);
+    QCOMPARE(json[u"m_nFunctions"_s].toInt(), CLocoData::kMaxFunctions);
+    QCOMPARE(json[u"m_strFunctionName"_s].toArray().size(), CLocoData::kMaxFunctions);
+    QCOMPARE(json[u"m_strFunctionName"_s].toArray()[20].toString(), u"Bremse"_s);
+    QCOMPARE(json[u"m_bMomentary"_s].toArray()[20].toInt(), 1);
+    QCOMPARE(json[u"m_nFunctionReserved"_s].toArray().size(), CLocoData::kFunctionCount);
 }
 
 void TestQTool::errors_data()

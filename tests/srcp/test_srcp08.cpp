@@ -1,13 +1,19 @@
 // SRCP 0.8: the welcome line, the command texts, the reading of the server's
-// lines, and the client's side of a COMMAND session.
+// lines, the client's side of a COMMAND session, and a locomotive's
+// functions against the simulator.
 
 #include "srcp/CSrcpCommandSession.h"
+#include "srcp/CSrcpConnection.h"
 #include "srcp/Srcp08Messages.h"
 #include "srcp/SrcpCommand.h"
+#include "tests/support/Simulator.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(SrcpCommand)
 
@@ -78,7 +84,9 @@ private slots:
         for (const auto &[code, init] : map)
             QTest::newRow(qPrintable(code)) << code << 5 << u"INIT 2 GL 7 %1 5"_s.arg(init);
         QTest::newRow("no functions: F0 all the same") << u"N1"_s << 0 << u"INIT 2 GL 7 N 1 28 1"_s;
-        QTest::newRow("more than F0..F8") << u"N1"_s << 12 << u"INIT 2 GL 7 N 1 28 9"_s;
+        QTest::newRow("F0..F11") << u"N1"_s << 12 << u"INIT 2 GL 7 N 1 28 12"_s;
+        QTest::newRow("F0..F28") << u"N2"_s << 29 << u"INIT 2 GL 7 N 1 128 29"_s;
+        QTest::newRow("more than F0..F28") << u"N2"_s << 40 << u"INIT 2 GL 7 N 1 128 29"_s;
         QTest::newRow("unknown code") << u"X9"_s << 5 << QString();
         QTest::newRow("empty code") << QString() << 5 << QString();
     }
@@ -100,6 +108,18 @@ private slots:
                                         << u"SET 1 GL 3 1 7 28 1 0 1"_s;
         QTest::newRow("SET GL, no steps yet")
             << Srcp08::FormatSetGL(1, {{u"N1"_s, 3, 0, 0, 1}, 0, 0, 0, {}}) << u"SET 1 GL 3 0 0 1 0"_s;
+        Srcp::DriveLoco f20{{u"N2"_s, 3, 0, 128, 29}, 1, 7, 1, {}};
+        f20.SetFunction(2, 1);
+        f20.SetFunction(20, 1);
+        const QString f1toF19 = u" 0 1"_s + u" 0"_s.repeated(17);
+        QTest::newRow("SET GL, F0..F28, F20 on")
+            << Srcp08::FormatSetGL(1, f20)
+            << u"SET 1 GL 3 1 7 128 1"_s + f1toF19 + u" 1"_s + u" 0"_s.repeated(8);
+        f20.loco.functions = 21;
+        QTest::newRow("SET GL, F0..F20")
+            << Srcp08::FormatSetGL(1, f20) << u"SET 1 GL 3 1 7 128 1"_s + f1toF19 + u" 1"_s;
+        QTest::newRow("0.7.3 SET GL, F0..F28: F1..F8 only")
+            << Srcp::FormatLine(f20) << u"SET GL N2 3 1 7 0 1 21 0 1 0 0 0 0 0 0"_s;
         QTest::newRow("GET GL") << Srcp08::FormatGetGL(1, 3) << u"GET 1 GL 3"_s;
         QTest::newRow("SET POWER") << Srcp08::FormatSetPower(1, false) << u"SET 1 POWER OFF"_s;
         QTest::newRow("GET POWER") << Srcp08::FormatGetPower(3) << u"GET 3 POWER"_s;
@@ -137,9 +157,15 @@ private slots:
             << t + u"100 INFO 1 GL 3 1 7 28 1 0 1 1"_s << 0 << 0u << QList<int>{3, 1, 7, 28, 1, 3, 0, 1, 1};
         QTest::newRow("GL with F0 only")
             << t + u"100 INFO 1 GL 3 0 0 14 1"_s << 0 << 0u << QList<int>{3, 0, 0, 14, 1, 0};
-        QTest::newRow("GL with F0..F28 keeps F1..F8")
-            << t + u"100 INFO 1 GL 3 1 7 28 1"_s + u" 1"_s.repeated(28) << 0 << 0u
-            << QList<int>{3, 1, 7, 28, 1, 8, 1, 1, 1, 1, 1, 1, 1, 1};
+        QList<int> f20{3, 1, 7, 28, 1, 28};
+        for (int n = 1; n <= 28; ++n)
+            f20.append(n == 20 ? 1 : 0);
+        QTest::newRow("GL with F0..F28, F20 on")
+            << t + u"100 INFO 1 GL 3 1 7 28 1"_s + u" 0"_s.repeated(19) + u" 1"_s + u" 0"_s.repeated(8) << 0
+            << 0u << f20;
+        QTest::newRow("GL with F0..F32 keeps F0..F31")
+            << t + u"100 INFO 1 GL 3 1 7 28 1"_s + u" 1"_s.repeated(32) << 0 << 0u
+            << QList<int>{3, 1, 7, 28, 1, 31} + QList<int>(31, 1);
         QTest::newRow("GL too short") << t + u"100 INFO 1 GL 3 1 7 28"_s << -1 << 0u << QList<int>{};
         QTest::newRow("init line") << t + u"101 INFO 1 GL 3 N 1 28 5"_s << -1 << 0u << QList<int>{};
         QTest::newRow("error") << t + u"416 ERROR no data"_s << -1 << 0u << QList<int>{};
@@ -168,9 +194,10 @@ private slots:
         }
         const SrcpGLInfo &i = report->loco;
         QList<int> got{i.address, i.direction, i.speed, i.vmax, i.f0, i.count};
-        for (int k = 0; k < i.count; ++k)
-            got.append(i.functions[size_t(k)]);
+        for (int n = 1; n <= i.count; ++n)
+            got.append(i.Function(n));
         QCOMPARE(got, loco);
+        QCOMPARE(i.Function(i.count + 1), 0);
     }
 
     void accessoriesAreInitialisedOncePerAddressAndSession()
@@ -302,7 +329,55 @@ private slots:
         p.Answer(u"419 ERROR list too short"_s);
         QCOMPARE(p.refusals, QStringList{u"SET 1 POWER ON -> 419 ERROR list too short"_s});
     }
+
+    // A locomotive of F0..F28 is set up with all of them; F20 goes out in
+    // its own field and the simulator's report brings it back there.
+    void everyFunctionTravelsBothWays()
+    {
+        Simulator sim;
+        QVERIFY(sim.Start({u"--srcp"_s, u"0.8"_s}));
+        CSrcpConnection connection;
+        QSignalSpy sent(&connection, &CSrcpConnection::LineSent);
+        const QString host = u"127.0.0.1"_s;
+        for (const auto &[port, mode] :
+             {std::pair{CSrcpConnection::Port::Command, Srcp08::SessionMode::Command},
+              std::pair{CSrcpConnection::Port::Info, Srcp08::SessionMode::Info}}) {
+            QCOMPARE(connection.OpenPort(port, host, sim.Port(0)), 0);
+            QVERIFY(connection.OpenSession(port, mode, 5s).ok);
+        }
+        connection.UseSrcp08(1, 2);
+
+        Srcp::DriveLoco drive{{u"N4"_s, 3, 0, 128, 29}, 1, 7, 1, {}};
+        drive.SetFunction(20, 1);
+        connection.Send(Srcp::SwitchPower{true});
+        connection.Send(drive);
+
+        std::optional<SrcpGLInfo> reported;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QString line;
+                while (connection.DequeueLine(line)) {
+                    const std::optional<SrcpReport> report = connection.ParseReport(line);
+                    if (report && report->kind == SrcpKind::LocoState && report->loco.speed == 7)
+                        reported = report->loco;
+                }
+                return reported.has_value();
+            }(),
+            10000);
+        QCOMPARE(reported->count, 28);
+        for (int n = 0; n <= 28; ++n)
+            QCOMPARE(reported->Function(n), n == 0 || n == 20 ? 1 : 0);
+
+        QStringList lines;
+        for (const QList<QVariant> &signal : sent)
+            lines.append(signal.at(0).toString());
+        QVERIFY2(lines.contains(u"INIT 1 GL 3 N 2 128 29"_s), qPrintable(lines.join(u" | ")));
+        QVERIFY2(
+            lines.contains(u"SET 1 GL 3 1 7 128 1"_s + u" 0"_s.repeated(19) + u" 1"_s + u" 0"_s.repeated(8)),
+            qPrintable(lines.join(u" | ")));
+        connection.CloseAll();
+    }
 };
 
-QTEST_APPLESS_MAIN(TestSrcp08)
+QTEST_GUILESS_MAIN(TestSrcp08)
 #include "test_srcp08.moc"

@@ -141,6 +141,18 @@ private slots:
                            u"412 ERROR wrong value"_s,
                            u"419 ERROR list too short"_s}
             << QStringList();
+        // Every function the locomotive was set up with is kept and reported,
+        // F31 the last.
+        const QByteArray f20andF31 =
+            " 1" + QByteArray(" 0").repeated(19) + " 1" + QByteArray(" 0").repeated(10) + " 1";
+        const QString reported = u"100 INFO 1 GL 9 1 3 128"_s + QString::fromLatin1(f20andF31);
+        QTest::newRow("locomotive with F0 to F31")
+            << QStringList()
+            << QByteArray("INIT 1 GL 9 N 2 128 32\nSET 1 POWER ON\nSET 1 GL 9 1 3 128") + f20andF31 +
+                   "\nGET 1 GL 9\n"
+            << QStringList{ok, ok, ok, reported}
+            << QStringList{u"101 INFO 1 GL 9 N 2 128 32"_s, powerOn,
+                           u"100 INFO 1 GL 9 0 0 128"_s + QString(u" 0"_s).repeated(32), reported};
         QTest::newRow("locomotive")
             << QStringList()
             << QByteArray("INIT 1 GL 3 N 1 28 5\nGET 1 GL 3\nSET 1 POWER ON\nSET 1 GL 3 1 50 100 1 0 1\n"

@@ -17,10 +17,8 @@ constexpr size_t kQueueLength = 49;
 // the server forgets the switching off.
 constexpr size_t kMaxReleases = 50;
 // More functions than any decoder has; keeps a hostile count from making
-// huge lines.
+// huge lines. A SET GL line carries as many: F0 to F31.
 constexpr qint64 kMaxFunctions = 32;
-// Functions a SET GL line can carry: F0 to F28.
-constexpr qsizetype kSetFunctions = 29;
 
 qint64 Now()
 {
@@ -148,7 +146,7 @@ int CSimLayout08::Set(int bus, QStringView group, QStringView parameter)
         if (in.Long(address).Long(direction).Long(speed).Long(vmax).Count() < 4)
             return 419;
         quint32 bits = 0;
-        for (qsizetype i = 0; i < kSetFunctions; ++i) {
+        for (qint64 i = 0; i < kMaxFunctions; ++i) {
             qint64 value = 0;
             if (!in.Long(value).Ok())
                 break;
