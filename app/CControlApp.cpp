@@ -103,7 +103,7 @@ bool CControlApp::InitInstance(const QStringList &args)
         emit SystemMessage(ResString(IdsSettingReplaced).arg(value.key, value.stored, value.used), 1);
     if (!stored.serverNameStored || stored.serverName.isEmpty())
         OnSettings();
-    LoadSettings();
+    ApplySettings();
     ConnectToServer();
 
     const bool restored = OfferRecovery();
@@ -148,6 +148,11 @@ void CControlApp::ExitInstance()
 void CControlApp::LoadSettings()
 {
     m_store->Reload();
+    ApplySettings();
+}
+
+void CControlApp::ApplySettings()
+{
     m_link.SetAutoReconnect(Settings().autoReconnect);
     emit SettingsChanged(Settings());
 }

@@ -145,6 +145,8 @@ private:
     // choices as stored now.
     CSrcpLink::Target LinkTarget() const;
     void OnLinkStateChanged();
+    // Hands the values read to the connection and announces them.
+    void ApplySettings();
     void ReportUnreadableSettings();
     // Lists the copies programs that crashed left and restores those the
     // user ticks; whether any document was restored.
